@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// A folder path ending in a backslash: unchanged when it ends in one already, otherwise
+// stripped of surrounding blanks and given one; "" gives "\".
+QString AddBackslash(const QString &path);

@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// True when a directory search with the ordinary mask finds the path: an existing file
+// that is neither a folder nor hidden nor system (read-only and archive files count).
+bool FileExists(const QString &path);

@@ -1,0 +1,23 @@
+#include "common/ProcessEnd.h"
+#include <cstdio>
+#include <cstdlib>
+
+namespace common {
+namespace {
+std::function<void(int)> g_handler;
+} // namespace
+
+void endProcess(int exitCode)
+{
+    if (g_handler) {
+        g_handler(exitCode);
+        return;
+    }
+    std::fflush(nullptr);
+    // At once: no event loop, no destructors of windows that might write again.
+    std::_Exit(exitCode);
+}
+
+void setProcessEndHandler(std::function<void(int)> handler) { g_handler = std::move(handler); }
+
+} // namespace common

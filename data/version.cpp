@@ -1,0 +1,1 @@
+// The version record of the program file.

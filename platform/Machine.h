@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/ErrorKind.h"
+#include <QString>
+
+// The Windows 95 machine the programs see: a host folder whose drives are its one-letter
+// sub-folders or what machine.ini names.
+namespace platform {
+
+// Every program calls this first: opens $BOOTCUR_MACHINE (or the user's default machine
+// folder), creating the demo machine when the folder is missing or holds only C/Bootcur.
+// Opening again re-reads the environment and the machine, which is how tests switch.
+Status openMachine();
+// The host folder of the open machine.
+QString machineFolder();
+// The Windows name of a host path: the drive whose folder is the longest prefix of it
+// (Z:, the host root, last), spelt as on disk. "" when no drive holds it.
+QString windowsPathOfHostPath(const QString &hostPath);
+// The host path of an existing Windows path on a folder drive; "" when there is none.
+QString hostPathOf(const QString &windowsPath);
+
+} // namespace platform
