@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// The values the organizer holds for the whole run: where things are, and the start-up
+// logo switch as read. All paths are Windows paths.
+namespace core {
+
+struct Organizer {
+    QString ProgramDir;   // the program folder, root of the library, ends in a backslash
+    QString IniPath;      // ProgramDir + "bootcur.ini"
+    QString WinDirSlash;  // the Windows folder with a backslash
+    QString MsdosPath;    // MSDOS.SYS at the root of the Windows drive
+    QString StartRoot;    // root of the start-up drive, "C:\"
+    QString BrowseDir;    // where the logo manager opens
+    std::int16_t StartLogoValue = 1;
+    bool RandomMode = false;
+};
+
+// The one instance of the run.
+Organizer &organizer();
+
+} // namespace core
