@@ -1,0 +1,14 @@
+#pragma once
+#include "common/MessageBox.h"
+
+// The message-box service on a real message box: the request's text, title (the program
+// title when it names none), buttons, icon and default button, owned by the active
+// window; the button chosen comes back. Closing the box with Esc or its close box gives
+// Cancel where there is a Cancel button (OK alone: OK).
+class ClassicMessageBox : public common::MessageBoxService {
+public:
+    common::MessageResult show(const common::MessageRequest &request) override;
+};
+
+// Makes the classic message box the program's service.
+void installClassicMessageBox();

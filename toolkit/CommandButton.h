@@ -1,0 +1,17 @@
+#pragma once
+#include <QPushButton>
+
+// The classic command button: "&" marks the Alt access key, Enter or the space bar
+// presses it while it has the focus, and every press (mouse, keys, code) is one Click.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget *parent = nullptr);
+    CommandButton(const QString &caption, QWidget *parent = nullptr);
+
+    // The same as the user pressing it, as the classic Value = True.
+    void press() { click(); }
+
+signals:
+    void Click();
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include <QListWidget>
+#include <QString>
+
+// The classic list box, single selection. listIndex() is the selected entry (-1 none).
+// Click runs for a user's click on an entry (the selected one too), for a move of the
+// selection with the keys, and for a change of the selection by code, only when it
+// really changes. Taking the focus makes no entry current. Sorted lists keep the
+// classic order (ClassicOrder.h).
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+
+    void setSorted(bool sorted) { m_sorted = sorted; }
+    bool isSorted() const { return m_sorted; }
+
+    // Adds an entry where the order puts it (at the end when not sorted); returns its index.
+    int addItem(const QString &text);
+    void removeItem(int index);
+    // Empties the list; no Click runs.
+    void clear();
+
+    int listCount() const { return count(); }
+    QString list(int index) const;
+    int listIndex() const;
+    // -1 clears the selection; an index out of range is ignored.
+    void setListIndex(int index);
+    // The selected entry's text, "" when none.
+    QString text() const;
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void selectionMoved();
+
+    bool m_sorted = true;
+    bool m_quiet = false;
+    bool m_pressing = false;
+    int m_lastIndex = -1;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <QRadioButton>
+
+// The classic option button: the buttons with the same parent (the form or a frame) are
+// one group. Click runs for the button that became selected, by the user or by code,
+// never for the one that was cleared.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget *parent = nullptr);
+    OptionButton(const QString &caption, QWidget *parent = nullptr);
+
+    bool value() const { return isChecked(); }
+    void setValue(bool selected) { setChecked(selected); }
+
+signals:
+    void Click();
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Shows the application-wide mouse pointer value (common/Pointer.h) with Qt's override
+// cursor, keeping at most one override on Qt's stack: the hourglass or none.
+void installPointerShower();
