@@ -1,0 +1,31 @@
+#include "core/LogoSet.h"
+#include "core/Organizer.h"
+
+namespace core {
+
+bool isSingleLogoSet(const QString &name)
+{
+    return name.endsWith(QLatin1String(".sls"), Qt::CaseSensitive);
+}
+
+QString pictureFileName(int picture)
+{
+    switch (picture) {
+    case StartUpPicture:
+        return QStringLiteral("LOGO.SYS");
+    case WaitingPicture:
+        return QStringLiteral("LOGOW.SYS");
+    case ShutDownPicture:
+        return QStringLiteral("LOGOS.SYS");
+    }
+    return QString();
+}
+
+QString systemPicturePath(int picture)
+{
+    const Organizer &run = organizer();
+    const QString &folder = picture == StartUpPicture ? run.StartRoot : run.WinDirSlash;
+    return folder + pictureFileName(picture);
+}
+
+} // namespace core

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// What the library knows of a set by its name, and where the system keeps its pictures.
+namespace core {
+
+// DefaultLogo's text while the default set is not known; stored as an empty value.
+inline const QString UnknownDefaultName = QStringLiteral("<Don't know>");
+// The set the first start makes from the pictures Windows used then.
+inline const QString FirstRunSetName = QStringLiteral("Win95 default");
+
+// A single-logo set holds only the start-up picture: the last four characters of its
+// name are ".sls", letter case included.
+bool isSingleLogoSet(const QString &name);
+
+// The three pictures, always in this order.
+enum Picture { StartUpPicture = 0, WaitingPicture = 1, ShutDownPicture = 2 };
+constexpr int PictureCount = 3;
+
+// "LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS".
+QString pictureFileName(int picture);
+// The file Windows uses: StartRoot + "LOGO.SYS", WinDirSlash + "LOGOW.SYS" or "LOGOS.SYS".
+QString systemPicturePath(int picture);
+
+} // namespace core

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace core {
+
+class MainView;
+class RandomSource;
+
+// Random mode, after the main window is shown: picks a set other than the selected
+// default, selects (so previews) and applies it, then closes the window, whose exit
+// sequence saves the settings and ends the program. Fewer than two sets: only closes.
+void RandomLogo(MainView &view, RandomSource &random);
+
+// A position among count entries, uniform, never current (current -1: any position);
+// -1 when there is no other.
+int drawOtherPosition(RandomSource &random, int count, int current);
+
+} // namespace core
