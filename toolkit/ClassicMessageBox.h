@@ -3,8 +3,8 @@
 
 // The message-box service on a real message box: the request's text, title (the program
 // title when it names none), buttons, icon and default button, owned by the active
-// window; the button chosen comes back. Closing the box with Esc or its close box gives
-// Cancel where there is a Cancel button (OK alone: OK).
+// window; the button chosen comes back. Esc or the close box answers Cancel where there
+// is one, else No, else Abort, and OK in a box with OK alone.
 class ClassicMessageBox : public common::MessageBoxService {
 public:
     common::MessageResult show(const common::MessageRequest &request) override;

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The help file format: UTF-8 text, each topic headed by a line "#<context> <title>",
-// its body in a small Markdown subset (paragraphs, **bold**, *italic*, `code`, "- " lists,
+// its body in a small Markdown subset (paragraphs, **bold**, `code`, "- " and "1. " lists,
 // "## " headings) with links between topics written [text](#<context>). Lines before the
 // first topic are ignored.
 struct HelpTopic {

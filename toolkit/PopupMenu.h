@@ -42,9 +42,6 @@ public:
 signals:
     void triggered(int index);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QMenu *m_menu;
     QList<QAction *> m_actions;

@@ -14,7 +14,8 @@ public:
     void setText(const QString &text);
     QString text() const;
 
-    void setLocked(bool locked) { setReadOnly(locked); }
+    // Read-only, with the text still selectable by mouse and keys.
+    void setLocked(bool locked);
     void setScrollBars(bool shown);
     void setCentered(bool centered);
     void setBackColor(const QColor &color);

@@ -45,4 +45,5 @@ private:
     QList<common::MessageRequest> m_asked;
     QStringList m_failures;
     bool m_pendingReported = false;
+    common::MessageBoxService *m_before = nullptr;
 };

@@ -1,0 +1,80 @@
+#include "toolkit/ClassicMessageBox.h"
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <utility>
+
+using common::MessageButtons;
+using common::MessageIcon;
+using common::MessageResult;
+
+namespace {
+QList<std::pair<QMessageBox::StandardButton, MessageResult>> buttonsOf(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::OkCancel:
+        return {{QMessageBox::Ok, MessageResult::Ok}, {QMessageBox::Cancel, MessageResult::Cancel}};
+    case MessageButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, MessageResult::Abort},
+                {QMessageBox::Retry, MessageResult::Retry},
+                {QMessageBox::Ignore, MessageResult::Ignore}};
+    case MessageButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MessageResult::Yes},
+                {QMessageBox::No, MessageResult::No},
+                {QMessageBox::Cancel, MessageResult::Cancel}};
+    case MessageButtons::YesNo:
+        return {{QMessageBox::Yes, MessageResult::Yes}, {QMessageBox::No, MessageResult::No}};
+    case MessageButtons::RetryCancel:
+        return {{QMessageBox::Retry, MessageResult::Retry}, {QMessageBox::Cancel, MessageResult::Cancel}};
+    case MessageButtons::Ok:
+        break;
+    }
+    return {{QMessageBox::Ok, MessageResult::Ok}};
+}
+
+QMessageBox::Icon iconOf(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+MessageResult ClassicMessageBox::show(const common::MessageRequest &request)
+{
+    const auto buttons = buttonsOf(request.buttons);
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.title.isEmpty() ? common::programTitle() : request.title);
+    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(iconOf(request.icon));
+    for (const auto &button : buttons)
+        box.addButton(button.first);
+    const int chosenDefault = request.defaultButton >= 0 && request.defaultButton < buttons.size()
+        ? request.defaultButton : 0;
+    box.setDefaultButton(buttons[chosenDefault].first);
+    // Esc and the close box press Qt's escape button: Cancel, No, Abort, or OK alone.
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto &button : buttons)
+        if (button.first == clicked)
+            return button.second;
+    // Closed without any button: answer as the default button would.
+    return buttons[chosenDefault].second;
+}
+
+void installClassicMessageBox()
+{
+    static ClassicMessageBox classic;
+    common::setMessageBoxService(&classic);
+}

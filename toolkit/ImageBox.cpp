@@ -1,0 +1,74 @@
+#include "toolkit/ImageBox.h"
+#include "platform/FileServices.h"
+#include <QBuffer>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+constexpr int borderWidth = 2;
+}
+
+ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {}
+
+bool ImageBox::loadPicture(const QString &windowsPath)
+{
+    QByteArray bytes;
+    if (!platform::readFile(windowsPath, &bytes).ok() || bytes.isEmpty())
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The boot pictures are bitmaps named .SYS: only the bytes tell the format.
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return false;
+    setPicture(picture);
+    return true;
+}
+
+void ImageBox::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void ImageBox::clearPicture()
+{
+    m_picture = QImage();
+    update();
+}
+
+void ImageBox::setSingleBorder(bool border)
+{
+    m_singleBorder = border;
+    update();
+}
+
+QRect ImageBox::pictureRect() const
+{
+    if (m_singleBorder)
+        return rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    return rect();
+}
+
+void ImageBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_singleBorder)
+        qDrawWinPanel(&painter, rect(), palette(), true, nullptr);
+    if (!m_picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pictureRect(), m_picture);
+    }
+}
+
+void ImageBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt delivers no mouse input to a disabled widget; the check keeps that promise
+    // for events sent straight to the box as well.
+    if (isEnabled() && event->button() == Qt::LeftButton)
+        emit DblClick();
+}

@@ -1,0 +1,58 @@
+#include "toolkit/Modal.h"
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+std::function<int(QWidget *)> g_modalHook;
+
+// Ends the loop when the window is hidden, closed or destroyed.
+class EndOnHide : public QObject {
+public:
+    EndOnHide(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+} // namespace
+
+int runModal(QWidget *window)
+{
+    if (!window)
+        return 0;
+    if (g_modalHook)
+        return g_modalHook(window);
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        return dialog->exec();
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    EndOnHide ender(window, &loop);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const Qt::WindowModality before = window->windowModality();
+    // Qt takes a new modality only while the window is hidden.
+    if (window->isVisible())
+        window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (window->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (guard) {
+        guard->removeEventFilter(&ender);
+        if (guard->isVisible())
+            guard->hide();
+        guard->setWindowModality(before);
+    }
+    return 0;
+}
+
+void setModalHook(std::function<int(QWidget *)> hook) { g_modalHook = std::move(hook); }

@@ -1,0 +1,11 @@
+#include "toolkit/OptionButton.h"
+
+OptionButton::OptionButton(QWidget *parent) : OptionButton(QString(), parent) {}
+
+OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
+{
+    connect(this, &QAbstractButton::toggled, this, [this](bool selected) {
+        if (selected)
+            emit Click();
+    });
+}
