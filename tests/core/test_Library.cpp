@@ -1,0 +1,419 @@
+#include "common/Pointer.h"
+#include "core/CountText.h"
+#include "core/Library.h"
+#include "core/Organizer.h"
+#include "platform/FileServices.h"
+#include "tests/support/FakeMainView.h"
+#include "tests/support/OrganizerMachine.h"
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList AllPictures{"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
+const QString SystemPaths[3] = {"C/LOGO.SYS", "C/WINDOWS/LOGOW.SYS", "C/WINDOWS/LOGOS.SYS"};
+
+std::string text(const QString &value) { return value.toStdString(); }
+std::vector<std::string> texts(const QStringList &values)
+{
+    std::vector<std::string> out;
+    for (const QString &value : values)
+        out.push_back(value.toStdString());
+    return out;
+}
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void open() { ASSERT_TRUE(machine.openWithLocations()); }
+    void writeSettings(const QByteArray &bytes) { machine.writeFile("C/Bootcur/bootcur.ini", bytes); }
+    // The names of the program folder's entries, as the host sees them.
+    QStringList hostEntries(const QString &relative = "C/Bootcur") const
+    {
+        return QDir(machine.hostPath(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                              | QDir::Hidden,
+                                                          QDir::Name);
+    }
+
+    OrganizerMachine machine;
+    FakeMainView view;
+};
+
+// --- Listing ---------------------------------------------------------------------------
+
+TEST_F(LibraryTest, ListsSortedThenSelectsAndCountsTheStoredDefault)
+{
+    machine.writeSet("Win95 default", AllPictures);
+    machine.writeSet("beta.sls", {"LOGO.SYS"});
+    machine.writeSet("Alpha", AllPictures);
+    writeSettings("[Options]\r\nDefaultLogoSet=beta.sls\r\n");
+    open();
+
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(texts(view.entries()), (std::vector<std::string>{"Alpha", "beta.sls", "Win95 default"}));
+    EXPECT_EQ(text(view.selectedName()), "beta.sls");
+    EXPECT_EQ(text(view.defaultLogoText()), "beta.sls");
+    EXPECT_EQ(texts(view.previewed()), std::vector<std::string>{"beta.sls"});
+    EXPECT_EQ(text(view.numLogoText()), " 3 logo sets");
+    // The default joins the list last, after the previews were emptied, and its
+    // selection previews it; the count comes at the end.
+    EXPECT_EQ(texts(view.calls()),
+              (std::vector<std::string>{"add Alpha", "add Win95 default", "clear previews",
+                                        "add beta.sls", "default logo beta.sls", "select 1",
+                                        "count  3 logo sets"}));
+}
+
+struct StoredDefaultCase {
+    const char *label;
+    const char *stored;   // the DefaultLogoSet line's value; nullptr: no such key
+};
+
+class StoredDefaultNotFound : public LibraryTest,
+                              public ::testing::WithParamInterface<StoredDefaultCase> {};
+
+// No entry matches: nothing is selected or previewed and DefaultLogo keeps its text.
+TEST_P(StoredDefaultNotFound, SelectsNothingAndKeepsTheLabel)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Hidden", AllPictures);
+    machine.writeFile("C/Bootcur/notes.txt", "a file, never a set");
+    const QByteArray stored = GetParam().stored ? QByteArray("DefaultLogoSet=") + GetParam().stored + "\r\n"
+                                                : QByteArray();
+    writeSettings("[Options]\r\n" + stored);
+    open();
+    ASSERT_TRUE(platform::SetAttr("C:\\Bootcur\\Hidden", platform::AttributeHidden).ok());
+    view.setDefaultLogoText("Previous");
+
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(texts(view.entries()), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(view.listIndex(), -1);
+    EXPECT_TRUE(view.previewed().isEmpty());
+    EXPECT_EQ(text(view.defaultLogoText()), "Previous");
+    EXPECT_EQ(text(view.numLogoText()), " 1 logo set");
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, StoredDefaultNotFound, ::testing::Values(
+    StoredDefaultCase{"FolderGone", "Gone"},
+    StoredDefaultCase{"OtherLetterCase", "ALPHA"},
+    StoredDefaultCase{"EmptyValue", ""},
+    StoredDefaultCase{"NoKey", nullptr},
+    StoredDefaultCase{"AFileNotAFolder", "notes.txt"},
+    StoredDefaultCase{"HiddenFolder", "Hidden"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(LibraryTest, ListsEveryVisibleFolderAndNoFile)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Locked", AllPictures);
+    machine.writeSet("X.SLS", {"LOGO.SYS"});
+    machine.makeFolder("C/Bootcur/Empty");
+    machine.makeFolder("C/Bootcur/.dotted");
+    machine.makeFolder("C/Bootcur/Hidden");
+    machine.makeFolder("C/Bootcur/System");
+    for (const char *file : {"LOGOW.SYS", "LOGOS.SYS", "notes.txt", "bootcur.exe"})
+        machine.writeFile(QStringLiteral("C/Bootcur/") + file, "file");
+    writeSettings("[Options]\r\n");
+    open();
+    ASSERT_TRUE(platform::SetAttr("C:\\Bootcur\\Hidden", platform::AttributeHidden).ok());
+    ASSERT_TRUE(platform::SetAttr("C:\\Bootcur\\System", platform::AttributeSystem).ok());
+    ASSERT_TRUE(platform::SetAttr("C:\\Bootcur\\Locked", platform::AttributeReadOnly).ok());
+
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(texts(view.entries()), (std::vector<std::string>{"Alpha", "Empty", "Locked", "X.SLS"}));
+    EXPECT_EQ(text(view.numLogoText()), " 4 logo sets");
+}
+
+TEST_F(LibraryTest, EmptyLibraryCountsNoSets)
+{
+    writeSettings("[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    open();
+
+    core::LeggiDatiDisco(view);
+
+    EXPECT_TRUE(view.entries().isEmpty());
+    EXPECT_EQ(view.listIndex(), -1);
+    EXPECT_EQ(text(view.numLogoText()), " 0 logo sets");
+    EXPECT_TRUE(view.calls().contains("clear previews"));
+}
+
+TEST_F(LibraryTest, ListingSeesFoldersMadeSinceTheLastListing)
+{
+    machine.writeSet("Alpha", AllPictures);
+    writeSettings("[Options]\r\n");
+    open();
+    core::LeggiDatiDisco(view);
+    ASSERT_EQ(view.listCount(), 1);
+
+    // Made behind the layer's back, as another program would.
+    machine.writeSet("Beta", AllPictures);
+    view.clearList();
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(texts(view.entries()), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST(CountText, SaysSetOnlyForOne)
+{
+    EXPECT_EQ(text(core::countText(0)), " 0 logo sets");
+    EXPECT_EQ(text(core::countText(1)), " 1 logo set");
+    EXPECT_EQ(text(core::countText(2)), " 2 logo sets");
+    EXPECT_EQ(text(core::countText(10000)), " 10000 logo sets");
+}
+
+// --- First-run snapshot ----------------------------------------------------------------
+
+struct SnapshotCase {
+    const char *label;
+    QStringList systemPictures;
+    QStringList expectedFiles;   // what "Win95 default" holds afterwards
+    bool unknownShownOnTheWay;    // a copy failed: DefaultLogo said "<Don't know>" at once
+};
+
+class FirstRunSnapshot : public LibraryTest, public ::testing::WithParamInterface<SnapshotCase> {};
+
+TEST_P(FirstRunSnapshot, CopiesWhatTheSystemHasAndMakesItTheDefault)
+{
+    machine.writeSystemPictures(GetParam().systemPictures);
+    machine.writeSet("Alpha", AllPictures);
+    open();
+
+    core::LeggiDatiDisco(view);
+
+    QStringList held;
+    for (const QString &file : AllPictures) {
+        const QString copy = "C/Bootcur/Win95 default/" + file;
+        if (!machine.exists(copy))
+            continue;
+        held.append(file);
+        EXPECT_EQ(machine.readFile(copy), OrganizerMachine::pictureBytes("system/" + file)) << text(file);
+    }
+    EXPECT_EQ(texts(held), texts(GetParam().expectedFiles));
+    EXPECT_EQ(texts(view.entries()), (std::vector<std::string>{"Alpha", "Win95 default"}));
+    EXPECT_EQ(text(view.selectedName()), "Win95 default");
+    EXPECT_EQ(text(view.defaultLogoText()), "Win95 default");
+    EXPECT_EQ(view.defaultLogoHistory().contains("<Don't know>"), GetParam().unknownShownOnTheWay);
+    // The settings are written only when the window closes.
+    EXPECT_FALSE(machine.exists("C/Bootcur/bootcur.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemPictures, FirstRunSnapshot, ::testing::Values(
+    SnapshotCase{"AllThree", AllPictures, AllPictures, false},
+    SnapshotCase{"NoStartUpPicture", {"LOGOW.SYS", "LOGOS.SYS"}, {"LOGOW.SYS", "LOGOS.SYS"}, true},
+    SnapshotCase{"None", {}, {}, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct ExistingEntryCase {
+    const char *label;
+    const char *name;
+    bool folder;
+};
+
+class FirstRunWithExistingEntry : public LibraryTest,
+                                  public ::testing::WithParamInterface<ExistingEntryCase> {};
+
+// Whatever already bears the name keeps its files; nothing is copied or selected.
+TEST_P(FirstRunWithExistingEntry, TakesNoSnapshot)
+{
+    machine.writeSystemPictures(AllPictures);
+    const QString name = GetParam().name;
+    if (GetParam().folder)
+        machine.writeSet(name, AllPictures);
+    else
+        machine.writeFile("C/Bootcur/" + name, "a file");
+    open();
+
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(texts(hostEntries()), std::vector<std::string>{text(name)});
+    if (GetParam().folder) {
+        for (const QString &file : AllPictures)
+            EXPECT_EQ(machine.readFile("C/Bootcur/" + name + "/" + file),
+                      OrganizerMachine::pictureBytes(name + "/" + file));
+        EXPECT_EQ(texts(view.entries()), std::vector<std::string>{text(name)});
+    } else {
+        EXPECT_TRUE(view.entries().isEmpty());
+    }
+    EXPECT_EQ(view.listIndex(), -1);
+    EXPECT_EQ(text(view.defaultLogoText()), "<Don't know>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FirstRunWithExistingEntry, ::testing::Values(
+    ExistingEntryCase{"SameName", "Win95 default", true},
+    ExistingEntryCase{"OtherLetterCase", "WIN95 DEFAULT", true},
+    ExistingEntryCase{"AFile", "Win95 default", false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(LibraryTest, RefreshDuringTheFirstRunListsTheSnapshotUnselected)
+{
+    machine.writeSystemPictures(AllPictures);
+    open();
+    core::LeggiDatiDisco(view);
+    ASSERT_EQ(text(view.selectedName()), "Win95 default");
+    machine.writeFile("C/LOGO.SYS", "changed since");
+
+    view.clearList();
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(texts(view.entries()), std::vector<std::string>{"Win95 default"});
+    EXPECT_EQ(view.listIndex(), -1);
+    EXPECT_EQ(text(view.defaultLogoText()), "Win95 default");
+    EXPECT_EQ(machine.readFile("C/Bootcur/Win95 default/LOGO.SYS"),
+              OrganizerMachine::pictureBytes("system/LOGO.SYS"));
+}
+
+// --- Applying --------------------------------------------------------------------------
+
+class ApplyTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        machine.writeSystemPictures(AllPictures);
+        common::setPointerShower([this](common::MousePointer pointer) { pointers.push_back(pointer); });
+    }
+    void TearDown() override { common::setPointerShower(nullptr); }
+
+    void select(const QString &name)
+    {
+        const int index = view.addListEntry(name);
+        view.setListIndex(index);
+    }
+    QByteArray systemPicture(int picture) const { return machine.readFile(SystemPaths[picture]); }
+
+    std::vector<common::MousePointer> pointers;
+};
+
+TEST_F(ApplyTest, CopiesACompleteSetOverTheSystemsPicturesUnderTheHourglass)
+{
+    machine.writeSet("Alpha", AllPictures);
+    open();
+    select("Alpha");
+
+    core::SetdefaultButton_Click(view);
+
+    for (int picture = 0; picture < 3; ++picture)
+        EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("Alpha/" + AllPictures[picture]));
+    EXPECT_EQ(text(view.defaultLogoText()), "Alpha");
+    EXPECT_EQ(pointers, (std::vector<common::MousePointer>{common::MousePointer::Hourglass,
+                                                           common::MousePointer::Default}));
+}
+
+enum class From { Set, ProgramFolder, Nowhere };
+
+struct ApplyCase {
+    const char *label;
+    const char *name;
+    QStringList setFiles;
+    bool programFolderHasShuttingDownLogos;
+    From expected[3];
+};
+
+class ApplyKinds : public ApplyTest, public ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(ApplyKinds, TakesEachPictureFromWhereItsKindSays)
+{
+    const ApplyCase &c = GetParam();
+    machine.writeSet(c.name, c.setFiles);
+    if (c.programFolderHasShuttingDownLogos) {
+        machine.writeFile("C/Bootcur/LOGOW.SYS", OrganizerMachine::pictureBytes("program/LOGOW.SYS"));
+        machine.writeFile("C/Bootcur/LOGOS.SYS", OrganizerMachine::pictureBytes("program/LOGOS.SYS"));
+    }
+    open();
+    select(c.name);
+
+    core::SetdefaultButton_Click(view);
+
+    for (int picture = 0; picture < 3; ++picture) {
+        const QString file = AllPictures[picture];
+        SCOPED_TRACE(text(file));
+        switch (c.expected[picture]) {
+        case From::Set:
+            EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes(QString(c.name) + "/" + file));
+            break;
+        case From::ProgramFolder:
+            EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("program/" + file));
+            break;
+        case From::Nowhere:
+            EXPECT_FALSE(machine.exists(SystemPaths[picture]));
+            break;
+        }
+    }
+    EXPECT_EQ(text(view.defaultLogoText()), c.name);
+    EXPECT_EQ(common::mousePointer(), common::MousePointer::Default);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ApplyKinds, ::testing::Values(
+    ApplyCase{"SingleLogo", "beta.sls", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}, true,
+              {From::Set, From::ProgramFolder, From::ProgramFolder}},
+    ApplyCase{"SingleLogoWithoutShuttingDownLogos", "beta.sls", {"LOGO.SYS"}, false,
+              {From::Set, From::Nowhere, From::Nowhere}},
+    ApplyCase{"CapitalSlsIsComplete", "BETA.SLS", AllPictures, true, {From::Set, From::Set, From::Set}},
+    ApplyCase{"MixedCaseSlsIsComplete", "beta.Sls", AllPictures, true, {From::Set, From::Set, From::Set}},
+    ApplyCase{"CompleteWithoutWaitingPicture", "Gamma", {"LOGO.SYS", "LOGOS.SYS"}, true,
+              {From::Set, From::Nowhere, From::Set}},
+    ApplyCase{"EveryCopyFails", "Empty", {}, true, {From::Nowhere, From::Nowhere, From::Nowhere}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ApplyTest, NoSelectionChangesNothing)
+{
+    machine.writeSet("Alpha", AllPictures);
+    open();
+    view.addListEntry("Alpha");
+
+    core::SetdefaultButton_Click(view);
+
+    for (int picture = 0; picture < 3; ++picture)
+        EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("system/" + AllPictures[picture]));
+    EXPECT_TRUE(view.defaultLogoHistory().isEmpty());
+    EXPECT_TRUE(pointers.empty());
+}
+
+TEST_F(ApplyTest, AFailingStepIsSkippedAndTheNextRuns)
+{
+    machine.writeSet("Alpha", AllPictures);
+    open();
+    ASSERT_TRUE(platform::SetAttr("C:\\LOGO.SYS", platform::AttributeReadOnly).ok());
+    select("Alpha");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("system/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("Alpha/LOGOW.SYS"));
+    EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
+    EXPECT_EQ(common::mousePointer(), common::MousePointer::Default);
+}
+
+TEST_F(ApplyTest, PutsTheStartUpPictureOnTheStartUpDrive)
+{
+    machine.makeDrive('D');
+    machine.writeSet("Alpha", AllPictures);
+    open();
+    core::organizer().StartRoot = "D:\\";
+    select("Alpha");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(machine.readFile("D/LOGO.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("system/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("Alpha/LOGOW.SYS"));
+}
+
+// Installed in the Windows folder, the shutting-down logos of single-logo sets are the
+// system's own files: applying must not delete them.
+TEST_F(ApplyTest, ProgramFolderInTheWindowsFolderKeepsTheShuttingDownLogos)
+{
+    machine.makeFolder("C/WINDOWS/one.sls");
+    machine.writeFile("C/WINDOWS/one.sls/LOGO.SYS", OrganizerMachine::pictureBytes("one.sls/LOGO.SYS"));
+    open();
+    core::organizer().ProgramDir = "C:\\WINDOWS\\";
+    select("one.sls");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("one.sls/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
+    EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("system/LOGOS.SYS"));
+}
+
+} // namespace
