@@ -1,0 +1,30 @@
+#pragma once
+#include "toolkit/Form.h"
+
+class CommandButton;
+class ImageBox;
+class Label;
+class TextBox;
+
+// The About window: the program's icon, name and version, where to reach the project,
+// and one button that closes it. Built afresh for each opening, centred on the screen.
+class InitWindow final : public Form {
+    Q_OBJECT
+public:
+    // Takes the owner's icon (the main window's).
+    explicit InitWindow(QWidget *owner);
+
+    ImageBox *Image1;
+    Label *Label2;
+    TextBox *info;
+    CommandButton *EvalButton;
+
+    // The four lines of info, joined by CR LF.
+    static QString contactText();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void EvalButton_Click();
+};

@@ -1,0 +1,7 @@
+#include "ui/main/OpenLogoManager.h"
+#include "ui/main/Principale.h"
+
+void openLogoManager(Principale &)
+{
+    // The logo manager window opens here once it exists.
+}

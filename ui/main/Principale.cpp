@@ -1,0 +1,340 @@
+#include "ui/main/Principale.h"
+#include "common/CenterForm.h"
+#include "common/FileExists.h"
+#include "common/Pointer.h"
+#include "core/EditWithPaint.h"
+#include "core/ExitSequence.h"
+#include "core/Library.h"
+#include "core/LoadSequence.h"
+#include "core/LogoSet.h"
+#include "core/Organizer.h"
+#include "platform/SystemInfo.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/ClassicLook.h"
+#include "toolkit/CommandButton.h"
+#include "toolkit/Frame.h"
+#include "toolkit/ImageBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/Modal.h"
+#include "toolkit/PopupMenu.h"
+#include "ui/main/InitWindow.h"
+#include "ui/main/OpenLogoManager.h"
+#include "ui/main/ProgramIcon.h"
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int KeyF5 = Qt::Key_F5;
+const QColor DarkBlue(0, 0, 192);
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor White(255, 255, 255);
+
+template <typename Control>
+Control *named(Control *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+Label *centredLabel(const QString &caption, QWidget *parent, const char *name)
+{
+    Label *label = named(new Label(caption, parent), name);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+Principale::Principale(QWidget *parent) : Form(parent), m_view(*this)
+{
+    setObjectName(QStringLiteral("Principale"));
+    setWindowTitle(QStringLiteral("Bootcurator"));
+    setBorderStyle(BorderStyle::FixedSingle);
+    setMinimizeBox(true);
+    setClientTwips(5520, 5280);
+    setWindowIcon(programIcon());
+    Form::setHelpFile(core::organizer().ProgramDir + QStringLiteral("bootcur.hlp"));
+
+    createControls();
+    connectHandlers();
+    ListaLogo->setFocus();
+
+    core::loadSequence(*this);
+}
+
+Principale::~Principale() = default;
+
+void Principale::createControls()
+{
+    NumLogo = named(new Label(this), "NumLogo");
+    place(NumLogo, 110, 120, 1215, 255);
+    NumLogo->setForeColor(DarkBlue);
+
+    LogoType = named(new Label(this), "LogoType");
+    place(LogoType, 1280, 120, 855, 255);
+    LogoType->setForeColor(Green);
+    LogoType->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    ListaLogo = named(new ListBox(this), "ListaLogo");
+    place(ListaLogo, 120, 360, 2055, 2790);
+    ListaLogo->setSorted(true);
+
+    Deframe = named(new Frame(QStringLiteral("Default Logo Set"), this), "Deframe");
+    place(Deframe, 2400, 120, 3015, 615);
+
+    DefaultLogo = centredLabel(core::UnknownDefaultName, Deframe, "DefaultLogo");
+    place(DefaultLogo, 120, 240, 2775, 255);
+    DefaultLogo->setForeColor(Red);
+    DefaultLogo->setFont(msSansSerif975());
+
+    AddLogoButton = named(new CommandButton(QStringLiteral("Logo &Manager..."), this), "AddLogoButton");
+    place(AddLogoButton, 2400, 840, 1455, 375);
+    SetdefaultButton = named(new CommandButton(QStringLiteral("Set as &default"), this), "SetdefaultButton");
+    place(SetdefaultButton, 3960, 840, 1455, 375);
+    SetdefaultButton->setEnabled(false);
+    RefreshButton = named(new CommandButton(QStringLiteral("&Refresh"), this), "RefreshButton");
+    place(RefreshButton, 2400, 1320, 1455, 375);
+    HelpButton = named(new CommandButton(QStringLiteral("H&elp"), this), "HelpButton");
+    place(HelpButton, 3960, 1320, 1455, 375);
+    InfoButton = named(new CommandButton(QStringLiteral("A&bout..."), this), "InfoButton");
+    place(InfoButton, 2400, 1800, 1455, 375);
+    ExitButton = named(new CommandButton(QStringLiteral("E&xit"), this), "ExitButton");
+    place(ExitButton, 3960, 1800, 1455, 375);
+
+    Label5 = named(new Label(QStringLiteral("Put the start up logo in:"), this), "Label5");
+    place(Label5, 2400, 2355, 1695, 255);
+
+    DriveHost = centredLabel(QString(), this, "DriveHost");
+    place(DriveHost, 4080, 2330, 285, 255);
+    DriveHost->setBackColor(White);
+    DriveHost->setSingleBorder(true);
+
+    ActiveStart = named(new CheckBox(QStringLiteral("A&ctivate start up logo"), this), "ActiveStart");
+    place(ActiveStart, 2400, 2620, 1815, 255);
+    ActiveStart->setValue(CheckBox::Checked);
+    ActualSetting = named(new CheckBox(QStringLiteral("View C&urrent Win95 setting"), this), "ActualSetting");
+    place(ActualSetting, 2400, 2880, 2295, 255);
+
+    const char *const imageNames[] = {"Imag(0)", "Imag(1)", "Imag(2)"};
+    for (int i = 0; i < core::PictureCount; ++i) {
+        Imag[i] = named(new ImageBox(this), imageNames[i]);
+        place(Imag[i], 120 + 1800 * i, 3240, 1695, 1335);
+        Imag[i]->setSingleBorder(true);
+    }
+
+    Label1 = centredLabel(QStringLiteral("LOGO.SYS"), this, "Label1");
+    place(Label1, 120, 4680, 1695, 255);
+    Label2 = centredLabel(QStringLiteral("LOGOW.SYS"), this, "Label2");
+    place(Label2, 1920, 4680, 1695, 255);
+    Label3 = centredLabel(QStringLiteral("LOGOS.SYS"), this, "Label3");
+    place(Label3, 3720, 4680, 1695, 255);
+    Label4 = centredLabel(QStringLiteral("Starting up screen"), this, "Label4");
+    place(Label4, 120, 4920, 1695, 255);
+    Label6 = centredLabel(QStringLiteral("Waiting for screen"), this, "Label6");
+    place(Label6, 1920, 4920, 1695, 255);
+    Label7 = centredLabel(QStringLiteral("Shut down screen"), this, "Label7");
+    place(Label7, 3720, 4920, 1695, 255);
+
+    MnuDrive = new PopupMenu(this);
+    MnuDrive->setObjectName(QStringLiteral("MnuDrive"));
+    MnuDrive->addItem(QStringLiteral("A"));
+
+    // The focus under Tab, among the controls that take it.
+    QWidget *const tabOrder[] = {ListaLogo,  AddLogoButton, SetdefaultButton,
+                                 RefreshButton, HelpButton, InfoButton,
+                                 ExitButton, ActiveStart,  ActualSetting};
+    for (QWidget *control : tabOrder)
+        control->setFocusPolicy(Qt::StrongFocus);
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void Principale::connectHandlers()
+{
+    connect(ListaLogo, &ListBox::Click, this, &Principale::ListaLogo_Click);
+    connect(ListaLogo, &ListBox::DblClick, this, &Principale::ListaLogo_DblClick);
+    connect(AddLogoButton, &CommandButton::Click, this, &Principale::AddLogoButton_Click);
+    connect(SetdefaultButton, &CommandButton::Click, this, &Principale::SetdefaultButton_Click);
+    connect(RefreshButton, &CommandButton::Click, this, &Principale::RefreshButton_Click);
+    connect(HelpButton, &CommandButton::Click, this, &Principale::HelpButton_Click);
+    connect(InfoButton, &CommandButton::Click, this, &Principale::InfoButton_Click);
+    connect(ExitButton, &CommandButton::Click, this, &Principale::ExitButton_Click);
+    connect(ActiveStart, &CheckBox::Change, this, &Principale::ActiveStart_Click);
+    connect(ActualSetting, &CheckBox::Change, this, &Principale::ActualSetting_Click);
+    DriveHost->installEventFilter(this);
+    connect(MnuDrive, &PopupMenu::triggered, this, &Principale::ItmDriveList_Click);
+    for (int i = 0; i < core::PictureCount; ++i)
+        connect(Imag[i], &ImageBox::DblClick, this, [this, i] { Imag_DblClick(i); });
+}
+
+void Principale::LeggiDatiDisco() { core::LeggiDatiDisco(*this); }
+
+void Principale::SetdefaultButton_Click() { core::SetdefaultButton_Click(*this); }
+
+void Principale::ShowListaLogo()
+{
+    const common::HourglassScope hourglass;
+    SetdefaultButton->setEnabled(true);
+    const QString name = ListaLogo->text();
+    for (ImageBox *preview : Imag)
+        preview->setEnabled(false);
+
+    const QString programDir = core::organizer().ProgramDir;
+    const QString setFolder = programDir + name + QLatin1Char('\\');
+    Imag[core::StartUpPicture]->clearPicture();
+    Imag[core::StartUpPicture]->setPath(setFolder + core::pictureFileName(core::StartUpPicture));
+    Imag[core::StartUpPicture]->loadPicture(Imag[core::StartUpPicture]->path());
+
+    const bool single = core::isSingleLogoSet(name);
+    LogoType->setCaption(single ? QStringLiteral("Single logo") : QStringLiteral("Multi logo"));
+    for (int i : {core::WaitingPicture, core::ShutDownPicture}) {
+        // A single-logo set shows the default shutting-down logos of the program folder.
+        const QString path = (single ? programDir : setFolder) + core::pictureFileName(i);
+        Imag[i]->clearPicture();
+        Imag[i]->setPath(path);
+        if (single || FileExists(path))
+            Imag[i]->loadPicture(path);
+    }
+
+    for (ImageBox *preview : Imag)
+        preview->setEnabled(true);
+}
+
+void Principale::GetDiskInfo()
+{
+    QString buffer(2048, QChar(0));
+    platform::GetLogicalDriveStringsA(2047, buffer);
+    QString rest = buffer;
+    for (;;) {
+        const int end = rest.indexOf(QChar(0));
+        if (end <= 0)
+            break;
+        // The kernel reads the root up to its NUL.
+        // Item n of the menu is the n-th fixed drive: addItem numbers them from 1.
+        if (platform::GetDriveTypeA(rest.left(end)) == platform::DRIVE_FIXED)
+            MnuDrive->addItem(rest.left(1).toUpper());
+        rest = rest.mid(end + 1);
+    }
+    MnuDrive->setItemVisible(0, false);
+}
+
+void Principale::RefreshButton_Click()
+{
+    ListaLogo->clear();
+    LeggiDatiDisco();
+    SetdefaultButton->setEnabled(false);
+}
+
+// What the organizer's steps touch.
+
+void Principale::clearList() { ListaLogo->clear(); }
+int Principale::addListEntry(const QString &name) { return ListaLogo->addItem(name); }
+int Principale::listCount() const { return ListaLogo->listCount(); }
+QString Principale::listEntry(int index) const { return ListaLogo->list(index); }
+int Principale::listIndex() const { return ListaLogo->listIndex(); }
+void Principale::setListIndex(int index) { ListaLogo->setListIndex(index); }
+QString Principale::defaultLogoText() const { return DefaultLogo->caption(); }
+void Principale::setDefaultLogoText(const QString &text) { DefaultLogo->setCaption(text); }
+void Principale::setNumLogoText(const QString &text) { NumLogo->setCaption(text); }
+void Principale::setDriveHostText(const QString &text) { DriveHost->setCaption(text); }
+QString Principale::defaultSetName() const { return m_view.defaultSetName(); }
+
+void Principale::clearPreviews()
+{
+    for (ImageBox *preview : Imag)
+        preview->clearPicture();
+}
+
+int Principale::activeStartValue() const { return ActiveStart->value(); }
+void Principale::setActiveStartValue(int value) { ActiveStart->setValue(value); }
+void Principale::centreOnScreen() { CenterForm(this); }
+void Principale::setHelpContext(int context) { Form::setHelpContext(context); }
+void Principale::buildDriveMenu() { GetDiskInfo(); }
+void Principale::closeWindow() { close(); }
+
+// The window's own events.
+
+bool Principale::keyPreview(QKeyEvent *event)
+{
+    if (event->key() == KeyF5 && event->modifiers() == Qt::NoModifier) {
+        if (RefreshButton->isEnabled())
+            RefreshButton_Click();
+        return true;
+    }
+    return false;
+}
+
+void Principale::unload()
+{
+    // Closing is never refused; the exit sequence ends the process.
+    core::exitSequence(*this);
+}
+
+bool Principale::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DriveHost && event->type() == QEvent::MouseButtonPress) {
+        DriveHost_MouseDown();
+        return true;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+// Handlers.
+
+void Principale::ListaLogo_Click()
+{
+    if (ListaLogo->listIndex() >= 0)
+        ShowListaLogo();
+}
+
+void Principale::ListaLogo_DblClick()
+{
+    if (ListaLogo->listIndex() >= 0)
+        SetdefaultButton_Click();
+}
+
+void Principale::ActiveStart_Click() { m_logoOptionChanged = true; }
+
+void Principale::ActualSetting_Click()
+{
+    if (ActualSetting->value() == CheckBox::Checked)
+        m_view.switchOn();
+    else
+        m_view.switchOff();
+}
+
+void Principale::HelpButton_Click() { showContextHelp(); }
+
+void Principale::ExitButton_Click() { close(); }
+
+void Principale::AddLogoButton_Click()
+{
+    common::setMousePointer(common::MousePointer::Hourglass);
+    openLogoManager(*this);
+    common::setMousePointer(common::MousePointer::Default);
+}
+
+void Principale::InfoButton_Click()
+{
+    InitWindow about(this);
+    runModal(&about);
+}
+
+void Principale::DriveHost_MouseDown() { MnuDrive->popupAtPointer(); }
+
+void Principale::ItmDriveList_Click(int index)
+{
+    const QString letter = MnuDrive->itemCaption(index);
+    DriveHost->setCaption(letter);
+    core::organizer().StartRoot = letter + QStringLiteral(":\\");
+}
+
+void Principale::Imag_DblClick(int index)
+{
+    const QString path = Imag[index]->path();
+    if (FileExists(path))
+        core::EditWithPaint(path);
+}

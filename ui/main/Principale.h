@@ -1,0 +1,105 @@
+#pragma once
+#include "core/MainView.h"
+#include "toolkit/Form.h"
+#include "ui/main/CurrentSettingView.h"
+#include <array>
+
+class CheckBox;
+class CommandButton;
+class Frame;
+class ImageBox;
+class Label;
+class ListBox;
+class PopupMenu;
+
+// The organizer's main window: the library's sets with their count, the three previews
+// of the selected set, applying a set, the start-up drive menu and logo switch, the
+// current-setting view, and the doors to the logo manager, the help and the About window.
+// Creating it runs the load sequence; closing it runs the exit sequence.
+class Principale final : public Form, public core::MainView {
+    Q_OBJECT
+public:
+    explicit Principale(QWidget *parent = nullptr);
+    ~Principale() override;
+
+    // Controls, in the order of the window's description.
+    Label *NumLogo;
+    Label *LogoType;
+    ListBox *ListaLogo;
+    Frame *Deframe;
+    Label *DefaultLogo;
+    CommandButton *AddLogoButton;
+    CommandButton *SetdefaultButton;
+    CommandButton *RefreshButton;
+    CommandButton *HelpButton;
+    CommandButton *InfoButton;
+    CommandButton *ExitButton;
+    Label *Label5;
+    Label *DriveHost;
+    CheckBox *ActiveStart;
+    CheckBox *ActualSetting;
+    std::array<ImageBox *, 3> Imag;
+    Label *Label1;
+    Label *Label2;
+    Label *Label3;
+    Label *Label4;
+    Label *Label6;
+    Label *Label7;
+    PopupMenu *MnuDrive;
+
+    // Public operations other windows and the organizer's steps call.
+    void LeggiDatiDisco();
+    void SetdefaultButton_Click();
+    void ShowListaLogo();
+    void GetDiskInfo();
+    void RefreshButton_Click();
+
+    CurrentSettingView &currentSettingView() { return m_view; }
+    const CurrentSettingView &currentSettingView() const { return m_view; }
+
+    // What the organizer's steps touch of the window.
+    void clearList() override;
+    int addListEntry(const QString &name) override;
+    int listCount() const override;
+    QString listEntry(int index) const override;
+    int listIndex() const override;
+    void setListIndex(int index) override;
+    QString defaultLogoText() const override;
+    void setDefaultLogoText(const QString &text) override;
+    void setNumLogoText(const QString &text) override;
+    void setDriveHostText(const QString &text) override;
+    QString defaultSetName() const override;
+    void clearPreviews() override;
+    int activeStartValue() const override;
+    void setActiveStartValue(int value) override;
+    bool logoOptionChanged() const override { return m_logoOptionChanged; }
+    void centreOnScreen() override;
+    void setHelpContext(int context) override;
+    void buildDriveMenu() override;
+    void closeWindow() override;
+
+protected:
+    bool keyPreview(QKeyEvent *event) override;
+    void unload() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+
+    // Handlers, one per control event.
+    void ListaLogo_Click();
+    void ListaLogo_DblClick();
+    void ActiveStart_Click();
+    void ActualSetting_Click();
+    void HelpButton_Click();
+    void ExitButton_Click();
+    void AddLogoButton_Click();
+    void InfoButton_Click();
+    void DriveHost_MouseDown();
+    void ItmDriveList_Click(int index);
+    void Imag_DblClick(int index);
+
+    CurrentSettingView m_view;
+    bool m_logoOptionChanged = false;
+};
