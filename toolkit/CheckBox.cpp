@@ -42,3 +42,5 @@ void CheckBox::nextCheckState()
     // Setting grayed turns Qt's box tri-state; the user still only toggles.
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
+
+bool CheckBox::hitButton(const QPoint &position) const { return rect().contains(position); }

@@ -21,4 +21,6 @@ signals:
 
 protected:
     void nextCheckState() override;
+    // A click anywhere in the box counts, not only on the indicator and the text.
+    bool hitButton(const QPoint &position) const override;
 };

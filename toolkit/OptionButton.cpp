@@ -9,3 +9,5 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
             emit Click();
     });
 }
+
+bool OptionButton::hitButton(const QPoint &position) const { return rect().contains(position); }

@@ -15,4 +15,8 @@ public:
 
 signals:
     void Click();
+
+protected:
+    // A click anywhere in the box counts, not only on the indicator and the text.
+    bool hitButton(const QPoint &position) const override;
 };

@@ -1,0 +1,310 @@
+#include "tests/support/ClassicTestMain.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CommandButton.h"
+#include "toolkit/Form.h"
+#include "toolkit/Frame.h"
+#include "toolkit/Label.h"
+#include "toolkit/OptionButton.h"
+#include "toolkit/TextBox.h"
+#include "toolkit/Twips.h"
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+namespace {
+void showWindow(QWidget *window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+}
+
+// The columns where a picture has pixels that differ from its corner's colour.
+QPair<int, int> inkColumns(const QImage &image)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    return {first, last};
+}
+} // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void checkBoxChangesOnlyOnRealChanges_data();
+    void checkBoxChangesOnlyOnRealChanges();
+    void checkBoxGrayedByCodeTogglesForTheUser();
+    void optionButtonsReportOnlyTheSelected();
+    void commandButtonClicksOnceForEveryWayOfPressing_data();
+    void commandButtonClicksOnceForEveryWayOfPressing();
+    void labelShowsAmpersandUnlessAsked();
+    void labelAlignment_data();
+    void labelAlignment();
+    void labelBackgrounds();
+    void textBoxKeepsLinesWithCarriageReturns();
+    void lockedTextBoxTakesNoTyping();
+    void textBoxLook();
+};
+
+void ControlsTest::checkBoxChangesOnlyOnRealChanges_data()
+{
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QList<int>>("expectedValues");
+    QTest::addColumn<int>("changes");
+    // The box starts unchecked.
+    QTest::newRow("same value") << QList<int>{0} << QList<int>{0} << 0;
+    QTest::newRow("check") << QList<int>{1} << QList<int>{1} << 1;
+    QTest::newRow("check twice") << QList<int>{1, 1} << QList<int>{1, 1} << 1;
+    QTest::newRow("grayed") << QList<int>{2, 2} << QList<int>{2, 2} << 1;
+    QTest::newRow("round trip") << QList<int>{1, 2, 0, 2} << QList<int>{1, 2, 0, 2} << 4;
+    QTest::newRow("out of range ignored") << QList<int>{1, 5, -1} << QList<int>{1, 1, 1} << 1;
+}
+
+void ControlsTest::checkBoxChangesOnlyOnRealChanges()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(QList<int>, expectedValues);
+    QFETCH(int, changes);
+    CheckBox box(QStringLiteral("A&ctivate start up logo"));
+    QSignalSpy spy(&box, &CheckBox::Change);
+    QList<int> seen;
+    for (int value : values) {
+        box.setValue(value);
+        seen.append(box.value());
+    }
+    QCOMPARE(seen, expectedValues);
+    QCOMPARE(spy.count(), changes);
+}
+
+void ControlsTest::checkBoxGrayedByCodeTogglesForTheUser()
+{
+    Form form;
+    form.setClientTwips(3000, 1000);
+    auto *box = new CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
+    Form::place(box, 120, 120, 2295, 255);
+    showWindow(&form);
+    QSignalSpy spy(box, &CheckBox::Change);
+
+    box->setValue(CheckBox::Grayed);
+    QList<int> seen{box->value()};
+    for (int click = 0; click < 4; ++click) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        seen.append(box->value());
+    }
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    seen.append(box->value());
+    QCOMPARE(seen, (QList<int>{2, 1, 0, 1, 0, 1}));
+    QCOMPARE(spy.count(), 6);
+}
+
+void ControlsTest::optionButtonsReportOnlyTheSelected()
+{
+    Form form;
+    form.setClientTwips(4000, 3000);
+    auto *single = new OptionButton(QStringLiteral("&Single logo"), &form);
+    auto *multi = new OptionButton(QStringLiteral("&Multi logo"), &form);
+    Form::place(single, 120, 120, 1500, 255);
+    Form::place(multi, 120, 480, 1500, 255);
+    // A frame is a group of its own.
+    auto *frame = new Frame(QStringLiteral("Other"), &form);
+    Form::place(frame, 2000, 120, 1800, 1200);
+    auto *inFrame = new OptionButton(QStringLiteral("&Other"), frame);
+    Form::place(inFrame, 120, 240, 1500, 255);
+    showWindow(&form);
+
+    QSignalSpy singleSpy(single, &OptionButton::Click);
+    QSignalSpy multiSpy(multi, &OptionButton::Click);
+    QSignalSpy frameSpy(inFrame, &OptionButton::Click);
+
+    single->setValue(true); // by code
+    QCOMPARE(singleSpy.count(), 1);
+    QTest::mouseClick(multi, Qt::LeftButton); // by the user
+    QCOMPARE(multiSpy.count(), 1);
+    QCOMPARE(singleSpy.count(), 1); // the one cleared says nothing
+    QVERIFY(!single->value());
+    QTest::mouseClick(multi, Qt::LeftButton); // already selected: no change
+    QCOMPARE(multiSpy.count(), 1);
+
+    // Anywhere in the box, beyond its short caption too.
+    QTest::mouseClick(inFrame, Qt::LeftButton, {}, QPoint(inFrame->width() - 3, inFrame->height() / 2));
+    QCOMPARE(frameSpy.count(), 1);
+    QVERIFY(multi->value());
+    QCOMPARE(singleSpy.count() + multiSpy.count(), 2);
+}
+
+void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("space bar") << "space";
+    QTest::newRow("enter") << "enter";
+    QTest::newRow("return") << "return";
+    QTest::newRow("access key") << "alt";
+    QTest::newRow("code") << "code";
+}
+
+void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing()
+{
+    QFETCH(QString, way);
+    Form form;
+    form.setClientTwips(4080, 2865);
+    auto *other = new CommandButton(QStringLiteral("&Other"), &form);
+    Form::place(other, 120, 120, 1215, 375);
+    auto *thanks = new CommandButton(QStringLiteral("&Thanks!"), &form);
+    Form::place(thanks, 2760, 2400, 1215, 375);
+    showWindow(&form);
+    thanks->setFocus();
+    QTRY_VERIFY(thanks->hasFocus());
+    QSignalSpy spy(thanks, &CommandButton::Click);
+    QSignalSpy otherSpy(other, &CommandButton::Click);
+
+    if (way == QLatin1String("mouse"))
+        QTest::mouseClick(thanks, Qt::LeftButton);
+    else if (way == QLatin1String("space"))
+        QTest::keyClick(thanks, Qt::Key_Space);
+    else if (way == QLatin1String("enter"))
+        QTest::keyClick(thanks, Qt::Key_Enter);
+    else if (way == QLatin1String("return"))
+        QTest::keyClick(thanks, Qt::Key_Return);
+    else if (way == QLatin1String("alt")) {
+        other->setFocus();
+        QTest::keyClick(&form, Qt::Key_T, Qt::AltModifier);
+    } else
+        thanks->press();
+    // An access key presses the button visibly, so its click comes a moment later.
+    QTRY_COMPARE(spy.count(), 1);
+    QTest::qWait(150);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(otherSpy.count(), 0);
+}
+
+void ControlsTest::labelShowsAmpersandUnlessAsked()
+{
+    auto render = [](const QString &caption, bool mnemonic) {
+        Label label(caption);
+        label.setUseMnemonic(mnemonic);
+        label.resize(120, 17);
+        return label.grab().toImage();
+    };
+    // "R&D" shows its ampersand, as "R&&D" does with access keys on.
+    QCOMPARE(render(QStringLiteral("R&D"), false), render(QStringLiteral("R&&D"), true));
+    QVERIFY(render(QStringLiteral("R&D"), false) != render(QStringLiteral("R&D"), true));
+}
+
+void ControlsTest::labelAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("left") << int(Qt::AlignLeft);
+    QTest::newRow("right") << int(Qt::AlignRight);
+    QTest::newRow("centred") << int(Qt::AlignHCenter);
+}
+
+void ControlsTest::labelAlignment()
+{
+    QFETCH(int, alignment);
+    Label label(QStringLiteral("Multi logo"));
+    label.setAlignment(Qt::Alignment(alignment));
+    label.setForeColor(QColor(0, 128, 0));
+    label.resize(twipsToPixels(855), twipsToPixels(255));
+    const QImage image = label.grab().toImage();
+    const auto [first, last] = inkColumns(image);
+    QVERIFY(first >= 0);
+    const int leftGap = first;
+    const int rightGap = image.width() - 1 - last;
+    if (alignment == Qt::AlignLeft)
+        QVERIFY2(leftGap <= 1, qPrintable(QString::number(leftGap)));
+    else if (alignment == Qt::AlignRight)
+        QVERIFY2(rightGap <= 1, qPrintable(QString::number(rightGap)));
+    else
+        QVERIFY2(qAbs(leftGap - rightGap) <= 2, qPrintable(QStringLiteral("%1 %2").arg(leftGap).arg(rightGap)));
+    // The text is drawn in the fore colour.
+    bool green = false;
+    for (int x = first; x <= last && !green; ++x)
+        for (int y = 0; y < image.height() && !green; ++y)
+            green = image.pixelColor(x, y) == QColor(0, 128, 0);
+    QVERIFY(green);
+}
+
+void ControlsTest::labelBackgrounds()
+{
+    QWidget parent;
+    parent.resize(100, 40);
+    QPalette red = parent.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(red);
+    parent.setAutoFillBackground(true);
+
+    auto *opaque = new Label(QString(), &parent);
+    opaque->setBackColor(Qt::white);
+    opaque->setSingleBorder(true);
+    opaque->setGeometry(0, 0, 19, 17);
+    auto *transparent = new Label(QStringLiteral("x"), &parent);
+    transparent->setTransparent(true);
+    transparent->setGeometry(50, 0, 40, 17);
+
+    const QImage image = parent.grab().toImage();
+    QCOMPARE(image.pixelColor(9, 8), QColor(Qt::white));         // opaque inside
+    QCOMPARE(image.pixelColor(0, 0), QColor(128, 128, 128));      // sunken border: shadow
+    QCOMPARE(image.pixelColor(18, 16), QColor(255, 255, 255));    // and highlight
+    QCOMPARE(image.pixelColor(89, 16), QColor(Qt::red));          // transparent: parent shows
+}
+
+void ControlsTest::textBoxKeepsLinesWithCarriageReturns()
+{
+    TextBox box;
+    const QString info = QStringLiteral("A. Maker\r\n1 Road, Town\r\nmaker@example.org\r\nhttp://example.org");
+    box.setText(info);
+    QCOMPARE(box.text(), info);
+    QCOMPARE(box.document()->blockCount(), 4);
+    box.setText(QStringLiteral("one\ntwo\rthree"));
+    QCOMPARE(box.text(), QStringLiteral("one\r\ntwo\r\nthree"));
+}
+
+void ControlsTest::lockedTextBoxTakesNoTyping()
+{
+    Form form;
+    form.setClientTwips(4080, 2865);
+    auto *box = new TextBox(&form);
+    Form::place(box, 240, 1200, 3615, 975);
+    box->setText(QStringLiteral("line one\r\nline two"));
+    box->setLocked(true);
+    showWindow(&form);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), QStringLiteral("line one\r\nline two"));
+    // Still selectable, so it can be copied.
+    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(box->textCursor().hasSelection());
+}
+
+void ControlsTest::textBoxLook()
+{
+    TextBox box;
+    box.resize(241, 65);
+    box.setCentered(true);
+    box.setText(QStringLiteral("short\r\na much longer line"));
+    box.setScrollBars(false);
+    box.setBackColor(QColor(192, 192, 192));
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(box.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QImage image = box.grab().toImage();
+    QCOMPARE(image.pixelColor(image.width() - 4, image.height() - 4), QColor(192, 192, 192));
+}
+
+BOOTCUR_CLASSIC_TEST_MAIN(ControlsTest)
+#include "tst_Controls.moc"
