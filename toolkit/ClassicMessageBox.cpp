@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 using common::MessageButtons;
@@ -32,6 +33,27 @@ QList<std::pair<QMessageBox::StandardButton, MessageResult>> buttonsOf(MessageBu
     return {{QMessageBox::Ok, MessageResult::Ok}};
 }
 
+// The captions of the Windows 95 message box buttons.
+QString captionOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Cancel:
+        return QStringLiteral("Cancel");
+    case QMessageBox::Abort:
+        return QStringLiteral("&Abort");
+    case QMessageBox::Retry:
+        return QStringLiteral("&Retry");
+    case QMessageBox::Ignore:
+        return QStringLiteral("&Ignore");
+    case QMessageBox::Yes:
+        return QStringLiteral("&Yes");
+    case QMessageBox::No:
+        return QStringLiteral("&No");
+    default:
+        return QStringLiteral("OK");
+    }
+}
+
 QMessageBox::Icon iconOf(MessageIcon icon)
 {
     switch (icon) {
@@ -59,7 +81,7 @@ MessageResult ClassicMessageBox::show(const common::MessageRequest &request)
     box.setTextFormat(Qt::PlainText);
     box.setIcon(iconOf(request.icon));
     for (const auto &button : buttons)
-        box.addButton(button.first);
+        box.addButton(button.first)->setText(captionOf(button.first));
     const int chosenDefault = request.defaultButton >= 0 && request.defaultButton < buttons.size()
         ? request.defaultButton : 0;
     box.setDefaultButton(buttons[chosenDefault].first);

@@ -96,16 +96,16 @@ void ListBox::selectionMoved()
 
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
-    // Only the left button selects in the classic list.
-    if (event->button() != Qt::LeftButton) {
+    // Only the left button selects in the classic list, and only on an entry: a click
+    // below the last one leaves the selection as it is.
+    if (event->button() != Qt::LeftButton || !itemAt(event->position().toPoint())) {
         event->accept();
         return;
     }
     m_pressing = true;
     QListWidget::mousePressEvent(event);
     m_pressing = false;
-    if (itemAt(event->position().toPoint()))
-        emit Click();
+    emit Click();
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
