@@ -176,12 +176,12 @@ void ServicesTest::modalWindowRunsUntilClosed()
 
     bool sawAbout = false;
     bool stillRunning = false;
+    // runModal must not return while the window is up: this runs inside its loop, before the click.
+    QTimer::singleShot(0, this, [&] { stillRunning = about.isVisible(); });
     whenModalShows(this, [&](QWidget *window) {
         sawAbout = window == &about && about.isVisible();
         QTest::mouseClick(thanks, Qt::LeftButton);
     });
-    // runModal must not return while the window is up.
-    QTimer::singleShot(0, this, [&] { stillRunning = about.isVisible(); });
     QTimer::singleShot(5000, &about, &QWidget::hide); // never block the test run
     QCOMPARE(runModal(&about), 0);
     QVERIFY(sawAbout);
