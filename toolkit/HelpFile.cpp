@@ -33,8 +33,13 @@ HelpDocument HelpDocument::parse(const QString &text)
             bool valid = false;
             const int context = heading.captured(1).toInt(&valid);
             if (valid && context > 0) {
-                document.m_topics.append({context, heading.captured(2), QString()});
-                current = &document.m_topics.last();
+                // The first of two topics with one number wins, as the first of duplicate
+                // keys does; the second one's text goes nowhere.
+                current = nullptr;
+                if (!document.topic(context)) {
+                    document.m_topics.append({context, heading.captured(2), QString()});
+                    current = &document.m_topics.last();
+                }
                 continue;
             }
         }
@@ -48,7 +53,6 @@ HelpDocument HelpDocument::parse(const QString &text)
 
 const HelpTopic *HelpDocument::topic(int context) const
 {
-    // The first of two topics with one number wins, as the first of duplicate keys does.
     for (const HelpTopic &topic : m_topics)
         if (topic.context == context)
             return &topic;
@@ -105,7 +109,7 @@ QString HelpDocument::html(const HelpTopic &topic)
         const QRegularExpressionMatch sub = subheading.match(line);
         if (sub.hasMatch()) {
             closeBlock();
-            const int level = std::min(6, int(sub.captured(1).size()) + 2);
+            const int level = std::min(6, int(sub.captured(1).size()) + 1);
             html += QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(inlineHtml(sub.captured(2)));
             continue;
         }

@@ -1,0 +1,277 @@
+#include "tests/support/ClassicTestMain.h"
+#include "tests/support/TestMachine.h"
+#include "toolkit/Form.h"
+#include "toolkit/HelpFile.h"
+#include "toolkit/HelpViewer.h"
+#include "toolkit/Modal.h"
+#include <QFile>
+#include <QPushButton>
+#include <QSet>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+QString sourceFile(const QString &name)
+{
+    QFile file(QStringLiteral(BOOTCUR_SOURCE_DIR "/data/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QWidget *openViewer()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("HelpViewer") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+QString shownText()
+{
+    QWidget *viewer = openViewer();
+    return viewer ? viewer->findChild<QTextBrowser *>(QStringLiteral("HelpText"))->toPlainText() : QString();
+}
+
+// A program folder on drive C holding the help file and its contents.
+struct HelpMachine {
+    HelpMachine()
+    {
+        machine.makeDrive('C');
+        machine.writeFile(QStringLiteral("C/BOOTCUR/bootcur.hlp"), sourceFile(QStringLiteral("bootcur.hlp")).toUtf8());
+        machine.writeFile(QStringLiteral("C/BOOTCUR/bootcur.cnt"), sourceFile(QStringLiteral("bootcur.cnt")).toUtf8());
+        opened = machine.open();
+    }
+    TestMachine machine;
+    bool opened = false;
+};
+
+const QString helpPath = QStringLiteral("C:\\BOOTCUR\\bootcur.hlp");
+} // namespace
+
+class HelpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void parsesTopicsByContext();
+    void rendersTheMarkdownSubset_data();
+    void rendersTheMarkdownSubset();
+    void parsesTheContents();
+    void programHelpHasItsTopicsAndEveryLinkResolves();
+    void programHelpDescribesTheWindows_data();
+    void programHelpDescribesTheWindows();
+    void viewerOpensAtTheContextAndFollowsLinks();
+    void viewerSaysWhatIsMissing_data();
+    void viewerSaysWhatIsMissing();
+    void viewerBelongsToTheModalWindow();
+};
+
+void HelpTest::cleanup()
+{
+    while (QWidget *viewer = openViewer())
+        delete viewer;
+}
+
+void HelpTest::parsesTopicsByContext()
+{
+    const HelpDocument document = HelpDocument::parse(QStringLiteral(
+        "Notes before the first topic\r\n#7is no topic: no space\n"
+        "#16 Main window\r\nFirst line.\r\n\r\n#x is text\r\n"
+        "#12 Logo manager\n  Body.  \n#16 Second main window\nIgnored.\n"));
+    QCOMPARE(document.topics().size(), 2);
+    const HelpTopic *main = document.topic(16);
+    QVERIFY(main);
+    QCOMPARE(main->title, QStringLiteral("Main window"));
+    QCOMPARE(main->body, QStringLiteral("First line.\n\n#x is text"));
+    QCOMPARE(document.topic(12)->body, QStringLiteral("Body."));
+    QVERIFY(!document.topic(7));
+    QVERIFY(!document.topic(99));
+}
+
+void HelpTest::rendersTheMarkdownSubset_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("fragments");
+    QTest::newRow("paragraphs joined and split")
+        << "one\ntwo\n\nthree" << QStringList{"<p>one two</p>", "<p>three</p>"};
+    QTest::newRow("bold and code") << "**Exit** saves `bootcur.ini`"
+                                   << QStringList{"<b>Exit</b>", "<code>bootcur.ini</code>"};
+    QTest::newRow("bullet list with a wrapped item")
+        << "- one\n  goes on\n- two\n\nafter"
+        << QStringList{"<ul>", "<li>one goes on</li>", "<li>two</li>", "</ul>", "<p>after</p>"};
+    QTest::newRow("numbered list") << "1. first\n2. second"
+                                   << QStringList{"<ol>", "<li>first</li>", "<li>second</li>", "</ol>"};
+    QTest::newRow("heading") << "## The buttons\ntext" << QStringList{"<h3>The buttons</h3>", "<p>text</p>"};
+    QTest::newRow("link") << "see [the manager](#12)." << QStringList{"<a href=\"#12\">the manager</a>"};
+    QTest::newRow("markup in the text is text")
+        << "<Don't know> & *.bmp" << QStringList{"&lt;Don't know&gt; &amp; *.bmp"};
+}
+
+void HelpTest::rendersTheMarkdownSubset()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, fragments);
+    const QString html = HelpDocument::html({5, QStringLiteral("Title & more"), body});
+    QVERIFY2(html.startsWith(QStringLiteral("<h2>Title &amp; more</h2>")), qPrintable(html));
+    for (const QString &fragment : fragments)
+        QVERIFY2(html.contains(fragment), qPrintable(html));
+}
+
+void HelpTest::parsesTheContents()
+{
+    const HelpContents contents = HelpContents::parse(QStringLiteral(
+        ":Base bootcur.hlp\r\n:Title Bootcurator Help\r\n1 Bootcurator\r\n2 The main window=16\r\n"
+        "2 Broken=\r\nnot an entry\r\n1 Setting up\r\n"));
+    QCOMPARE(contents.title, QStringLiteral("Bootcurator Help"));
+    QCOMPARE(contents.entries.size(), 3);
+    QCOMPARE(contents.entries[0].title, QStringLiteral("Bootcurator"));
+    QCOMPARE(contents.entries[0].context, 0);
+    QCOMPARE(contents.entries[1].level, 2);
+    QCOMPARE(contents.entries[1].title, QStringLiteral("The main window"));
+    QCOMPARE(contents.entries[1].context, 16);
+    QCOMPARE(contents.entries[2].title, QStringLiteral("Setting up"));
+}
+
+void HelpTest::programHelpHasItsTopicsAndEveryLinkResolves()
+{
+    const HelpDocument document = HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
+    for (int context : {1, 12, 16, 20, 21, 22})
+        QVERIFY2(document.topic(context), qPrintable(QString::number(context)));
+    QSet<int> seen;
+    for (const HelpTopic &topic : document.topics()) {
+        QVERIFY2(!seen.contains(topic.context), qPrintable(QString::number(topic.context)));
+        seen.insert(topic.context);
+        for (int link : HelpDocument::links(topic))
+            QVERIFY2(document.topic(link), qPrintable(QStringLiteral("#%1 links to #%2").arg(topic.context).arg(link)));
+    }
+    const HelpContents contents = HelpContents::parse(sourceFile(QStringLiteral("bootcur.cnt")));
+    QVERIFY(!contents.title.isEmpty());
+    QSet<int> listed;
+    for (const HelpContentsEntry &entry : contents.entries)
+        if (entry.context != 0) {
+            QVERIFY2(document.topic(entry.context), qPrintable(entry.title));
+            listed.insert(entry.context);
+        }
+    // Every topic can be reached from the contents.
+    QCOMPARE(listed, seen);
+}
+
+void HelpTest::programHelpDescribesTheWindows_data()
+{
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("main window") << 16 << QStringList{
+        "Logo Manager...", "Set as default", "Refresh", "F5", "Help", "F1", "About...", "Exit",
+        "Put the start up logo in", "Activate start up logo", "View Current Win95 setting",
+        "Default Logo Set", "LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS", "Single logo", "Multi logo"};
+    QTest::newRow("logo manager") << 12 << QStringList{
+        "320 x 400 x 256", "None image selected", "Add", "Delete", "Only start up logo", "Complete set",
+        "Default shutting down logos", "Save setting", "Name of the Logo set", "Action...",
+        "Create new set", "Update set", "Delete set", "Close", "F5"};
+    QTest::newRow("real drive") << 20 << QStringList{
+        "BOOTCUR_MACHINE", "machine.ini", "[Drives]", "D=/media/win95-d", "[Types]", "removable",
+        "cdrom", "[Programs]", "pbrush.exe"};
+    QTest::newRow("random mode") << 21 << QStringList{"/random"};
+    QTest::newRow("start-up logo switch") << 22 << QStringList{"MSDOS.SYS", "Logo=1", "Logo=0"};
+}
+
+void HelpTest::programHelpDescribesTheWindows()
+{
+    QFETCH(int, context);
+    QFETCH(QStringList, mentions);
+    const HelpDocument document = HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
+    const HelpTopic *topic = document.topic(context);
+    QVERIFY(topic);
+    for (const QString &mention : mentions)
+        QVERIFY2(topic->body.contains(mention), qPrintable(mention));
+}
+
+void HelpTest::viewerOpensAtTheContextAndFollowsLinks()
+{
+    HelpMachine machine;
+    QVERIFY(machine.opened);
+    Form owner;
+    owner.show();
+    showHelp(&owner, helpPath, 16);
+    QWidget *viewer = openViewer();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Bootcurator Help"));
+    QVERIFY(shownText().startsWith(QStringLiteral("The main window")));
+
+    // The contents list from the .cnt file.
+    auto *contents = viewer->findChild<QTreeWidget *>(QStringLiteral("HelpContents"));
+    QCOMPARE(contents->topLevelItemCount(), 3);
+    QCOMPARE(contents->topLevelItem(0)->child(2)->text(0), QStringLiteral("The Logo Manager"));
+    emit contents->itemActivated(contents->topLevelItem(2)->child(0), 0);
+    QVERIFY(shownText().startsWith(QStringLiteral("Using a real Windows 95 drive")));
+
+    auto *text = viewer->findChild<QTextBrowser *>(QStringLiteral("HelpText"));
+    emit text->anchorClicked(QUrl(QStringLiteral("#21")));
+    QVERIFY(shownText().startsWith(QStringLiteral("Random mode")));
+    QPushButton *back = nullptr;
+    for (QPushButton *button : viewer->findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("&Back"))
+            back = button;
+    QVERIFY(back);
+    back->click();
+    QVERIFY(shownText().startsWith(QStringLiteral("Using a real Windows 95 drive")));
+
+    // Asking again reuses the one viewer.
+    showHelp(&owner, helpPath, 12);
+    QCOMPARE(openViewer(), viewer);
+    QVERIFY(shownText().startsWith(QStringLiteral("The Logo Manager")));
+}
+
+void HelpTest::viewerSaysWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such topic") << helpPath << 99 << "has no topic for context 99";
+    QTest::newRow("no such file") << "C:\\BOOTCUR\\missing.hlp" << 16 << "Cannot open the help file C:\\BOOTCUR\\missing.hlp";
+    QTest::newRow("no file named") << "" << 16 << "Cannot open the help file";
+    QTest::newRow("a folder") << "C:\\BOOTCUR" << 16 << "Cannot open the help file";
+}
+
+void HelpTest::viewerSaysWhatIsMissing()
+{
+    QFETCH(QString, file);
+    QFETCH(int, context);
+    QFETCH(QString, message);
+    HelpMachine machine;
+    QVERIFY(machine.opened);
+    showHelp(nullptr, file, context);
+    QVERIFY(openViewer());
+    QVERIFY2(shownText().contains(message), qPrintable(shownText()));
+}
+
+void HelpTest::viewerBelongsToTheModalWindow()
+{
+    HelpMachine machine;
+    QVERIFY(machine.opened);
+    Form main;
+    main.setHelpContext(16);
+    main.show();
+    Form manager(&main);
+    manager.setHelpContext(12);
+    Form::setHelpFile(helpPath);
+    QWidget *owner = nullptr;
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        // F1 in the modal manager: its viewer must take input, so it belongs to the manager.
+        QTest::keyClick(&manager, Qt::Key_F1);
+        if (QWidget *viewer = openViewer()) {
+            owner = viewer->parentWidget();
+            shown = shownText();
+        }
+        manager.close();
+    });
+    QTimer::singleShot(5000, &manager, &QWidget::hide); // never block the run
+    runModal(&manager);
+    QCOMPARE(owner, &manager);
+    QVERIFY(shown.startsWith(QStringLiteral("The Logo Manager")));
+}
+
+BOOTCUR_CLASSIC_TEST_MAIN(HelpTest)
+#include "tst_Help.moc"
