@@ -1,0 +1,730 @@
+#include "common/Pointer.h"
+#include "core/Organizer.h"
+#include "platform/FileServices.h"
+#include "tests/support/ClassicTestMain.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/ui/WindowMachine.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/CommandButton.h"
+#include "toolkit/Frame.h"
+#include "toolkit/HelpViewer.h"
+#include "toolkit/ImageBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/Modal.h"
+#include "toolkit/PopupMenu.h"
+#include "ui/main/InitWindow.h"
+#include "ui/main/Principale.h"
+#include <QCloseEvent>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+const QString PaintMissing = QStringLiteral(
+    "Cannot find Paint! If you want to edit your logos install it from Add/Remove Software from "
+    "the Control Panel.");
+
+std::unique_ptr<Principale> openWindow()
+{
+    auto window = std::make_unique<Principale>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    window->activateWindow();
+    return window;
+}
+
+QColor shownColour(const ImageBox *preview)
+{
+    return preview->hasPicture() ? preview->picture().pixelColor(0, 0) : QColor();
+}
+
+QColor colourOf(const char *tag) { return WindowMachine::colourOf(QLatin1String(tag)); }
+
+void clickEntry(ListBox *list, const QString &name)
+{
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+}
+
+void doubleClickEntry(ListBox *list, const QString &name)
+{
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+}
+
+QStringList entriesOf(const ListBox *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->listCount(); ++i)
+        entries.append(list->list(i));
+    return entries;
+}
+
+void clickCloseBox(QWidget *window)
+{
+    QCloseEvent request;
+    QCoreApplication::sendEvent(window->windowHandle(), &request);
+}
+
+unsigned attributesOf(const QString &windowsPath)
+{
+    unsigned attributes = 0;
+    platform::GetAttr(windowsPath, &attributes);
+    return attributes;
+}
+
+} // namespace
+
+class PrincipaleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void listsSortedAndPreviewsTheDefault();
+    void previewOfIncompleteSets();
+    void applyingCopiesTheSet_data();
+    void applyingCopiesTheSet();
+    void applyingAnEmptySetStillNamesIt();
+    void doubleClickOnAnEmptyListAppliesNothing();
+    void firstRunAndRefreshDuringIt();
+    void f5RefreshesWhereverTheFocusIs_data();
+    void f5RefreshesWhereverTheFocusIs();
+    void f5DoesNothingWhileRefreshIsDisabled();
+    void driveMenuOffersTheFixedDrives_data();
+    void driveMenuOffersTheFixedDrives();
+    void startUpLogoSwitchOnClosing_data();
+    void startUpLogoSwitchOnClosing();
+    void everyWayOfClosingRunsTheExitOnce_data();
+    void everyWayOfClosingRunsTheExitOnce();
+    void currentSettingViewWithASelection();
+    void currentSettingViewWithoutASelection();
+    void exitWhileTheViewIsOnStoresTheRealDefault();
+    void helpAtContext16_data();
+    void helpAtContext16();
+    void aboutOpensModally();
+    void focusOrder();
+};
+
+// Alpha, beta.sls, CAPS.SLS, Win95 default, a hidden folder and files in the program
+// folder; the stored default beta.sls, a single-logo set.
+void PrincipaleTest::listsSortedAndPreviewsTheDefault()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Win95 default"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("beta.sls"), {QStringLiteral("LOGO.SYS")});
+    machine.writePictureSet(QStringLiteral("CAPS.SLS"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Secret"), WindowMachine::allPictures());
+    machine.writeSharedLogos();
+    machine.writeFile(QStringLiteral("C/Bootcur/notes.txt"), "not a set");
+    machine.writeSettings("DefaultLogoSet=beta.sls\r\n");
+    QVERIFY(machine.start());
+    QVERIFY(platform::SetAttr(QStringLiteral("C:\\Bootcur\\Secret"), platform::AttributeHidden).ok());
+
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(entriesOf(window->ListaLogo),
+             QStringList({"Alpha", "beta.sls", "CAPS.SLS", "Win95 default"}));
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("beta.sls"));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("beta.sls"));
+    QCOMPARE(window->NumLogo->caption(), QStringLiteral(" 4 logo sets"));
+    QCOMPARE(window->LogoType->caption(), QStringLiteral("Single logo"));
+    QVERIFY(window->SetdefaultButton->isEnabled());
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("beta.sls/LOGO.SYS"));
+    QCOMPARE(shownColour(window->Imag[1]), colourOf("shared/LOGOW.SYS"));
+    QCOMPARE(shownColour(window->Imag[2]), colourOf("shared/LOGOS.SYS"));
+    QCOMPARE(window->Imag[0]->path(), QStringLiteral("C:\\Bootcur\\beta.sls\\LOGO.SYS"));
+    QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\Bootcur\\LOGOW.SYS"));
+    QCOMPARE(window->Imag[2]->path(), QStringLiteral("C:\\Bootcur\\LOGOS.SYS"));
+    QCOMPARE(common::mousePointer(), common::MousePointer::Default);
+    for (ImageBox *preview : window->Imag)
+        QVERIFY(preview->isEnabled());
+
+    // ".SLS" in capitals is a complete set: its own three pictures.
+    clickEntry(window->ListaLogo, QStringLiteral("CAPS.SLS"));
+    QCOMPARE(window->LogoType->caption(), QStringLiteral("Multi logo"));
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("CAPS.SLS/LOGO.SYS"));
+    QCOMPARE(shownColour(window->Imag[1]), colourOf("CAPS.SLS/LOGOW.SYS"));
+    QCOMPARE(shownColour(window->Imag[2]), colourOf("CAPS.SLS/LOGOS.SYS"));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("beta.sls"));
+
+    // The keys move the selection and preview too.
+    QTest::keyClick(window->ListaLogo, Qt::Key_Up);
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("beta.sls"));
+    QCOMPARE(window->LogoType->caption(), QStringLiteral("Single logo"));
+    QCOMPARE(shownColour(window->Imag[1]), colourOf("shared/LOGOW.SYS"));
+}
+
+void PrincipaleTest::previewOfIncompleteSets()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Full"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Gap"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
+    machine.writePictureSet(QStringLiteral("lonely.sls"), {QStringLiteral("LOGO.SYS")});
+    machine.writeSettings("DefaultLogoSet=Full\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(shownColour(window->Imag[1]), colourOf("Full/LOGOW.SYS"));
+
+    // A complete set without its waiting picture: the middle preview is empty, with the
+    // path of the missing file, and double-clicking it does nothing.
+    clickEntry(window->ListaLogo, QStringLiteral("Gap"));
+    QCOMPARE(window->LogoType->caption(), QStringLiteral("Multi logo"));
+    QVERIFY(!window->Imag[1]->hasPicture());
+    QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\Bootcur\\Gap\\LOGOW.SYS"));
+    QCOMPARE(shownColour(window->Imag[2]), colourOf("Gap/LOGOS.SYS"));
+    QTest::mouseDClick(window->Imag[1], Qt::LeftButton);
+    QCOMPARE(messages.asked().size(), 0);
+
+    // A preview of an existing file opens it in Paint; this machine has none, which says so.
+    messages.expect(ScriptedResponder::Question{PaintMissing, QString(), common::MessageButtons::Ok,
+                                                common::MessageIcon::Exclamation});
+    QTest::mouseDClick(window->Imag[2], Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+
+    // A single-logo set while the program folder has no shutting-down logos: both empty,
+    // whatever the set before showed there.
+    clickEntry(window->ListaLogo, QStringLiteral("Full"));
+    QVERIFY(window->Imag[2]->hasPicture());
+    clickEntry(window->ListaLogo, QStringLiteral("lonely.sls"));
+    QCOMPARE(window->LogoType->caption(), QStringLiteral("Single logo"));
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("lonely.sls/LOGO.SYS"));
+    QVERIFY(!window->Imag[1]->hasPicture());
+    QVERIFY(!window->Imag[2]->hasPicture());
+    QCOMPARE(window->Imag[2]->path(), QStringLiteral("C:\\Bootcur\\LOGOS.SYS"));
+}
+
+void PrincipaleTest::applyingCopiesTheSet_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::addColumn<QString>("waitingSource");
+    QTest::newRow("complete set, button") << "Alpha" << false << "C/Bootcur/Alpha/LOGOW.SYS";
+    QTest::newRow("complete set, double-click") << "Alpha" << true << "C/Bootcur/Alpha/LOGOW.SYS";
+    QTest::newRow("single-logo set, button") << "one.sls" << false << "C/Bootcur/LOGOW.SYS";
+    QTest::newRow("single-logo set, double-click") << "one.sls" << true << "C/Bootcur/LOGOW.SYS";
+}
+
+void PrincipaleTest::applyingCopiesTheSet()
+{
+    QFETCH(QString, set);
+    QFETCH(bool, byDoubleClick);
+    QFETCH(QString, waitingSource);
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
+    machine.writeSharedLogos();
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    QVERIFY(!window->SetdefaultButton->isEnabled());
+
+    if (byDoubleClick) {
+        doubleClickEntry(window->ListaLogo, set);
+    } else {
+        clickEntry(window->ListaLogo, set);
+        QVERIFY(window->SetdefaultButton->isEnabled());
+        QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
+    }
+
+    QCOMPARE(window->DefaultLogo->caption(), set);
+    QCOMPARE(machine.readFile(QStringLiteral("C/LOGO.SYS")),
+             machine.readFile(QStringLiteral("C/Bootcur/%1/LOGO.SYS").arg(set)));
+    QCOMPARE(machine.readFile(QStringLiteral("C/WINDOWS/LOGOW.SYS")), machine.readFile(waitingSource));
+    QCOMPARE(machine.readFile(QStringLiteral("C/WINDOWS/LOGOS.SYS")),
+             machine.readFile(QString(waitingSource).replace(QLatin1String("LOGOW"), QLatin1String("LOGOS"))));
+    QCOMPARE(common::mousePointer(), common::MousePointer::Default);
+}
+
+void PrincipaleTest::applyingAnEmptySetStillNamesIt()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.makeFolder(QStringLiteral("C/Bootcur/Hollow"));
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    clickEntry(window->ListaLogo, QStringLiteral("Hollow"));
+    QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
+    // Every copy failed: the set's name stands, and the system's files are gone.
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Hollow"));
+    for (const QString &file : WindowMachine::allPictures())
+        QVERIFY2(!machine.exists(WindowMachine::systemRelative(file)), qPrintable(file));
+    QCOMPARE(common::mousePointer(), common::MousePointer::Default);
+
+    window->close();
+    QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=Hollow\r\n"));
+}
+
+void PrincipaleTest::doubleClickOnAnEmptyListAppliesNothing()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Gone\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->ListaLogo->listCount(), 0);
+    QCOMPARE(window->NumLogo->caption(), QStringLiteral(" 0 logo sets"));
+
+    QTest::mouseDClick(window->ListaLogo->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
+    for (const QString &file : WindowMachine::allPictures())
+        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+                 WindowMachine::bitmapOf(QStringLiteral("system/") + file));
+
+    // An unknown default is stored as an empty value.
+    window->close();
+    QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=\r\n"));
+}
+
+void PrincipaleTest::firstRunAndRefreshDuringIt()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Mine"), WindowMachine::allPictures());
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    // The snapshot of the pictures Windows uses, listed, selected and previewed.
+    for (const QString &file : WindowMachine::allPictures())
+        QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/Win95 default/") + file),
+                 machine.readFile(WindowMachine::systemRelative(file)));
+    QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Mine", "Win95 default"}));
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Win95 default"));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
+
+    // bootcur.ini is written only at exit, so a refresh finds no stored default: the
+    // snapshot is an ordinary entry, and DefaultLogo keeps its name.
+    QTest::keyClick(window->ListaLogo, Qt::Key_F5);
+    QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Mine", "Win95 default"}));
+    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
+    QVERIFY(!window->SetdefaultButton->isEnabled());
+    for (ImageBox *preview : window->Imag)
+        QVERIFY(!preview->hasPicture());
+    QVERIFY(!machine.exists(QStringLiteral("C/Bootcur/bootcur.ini")));
+}
+
+void PrincipaleTest::f5RefreshesWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    for (const char *control : {"ListaLogo", "AddLogoButton", "ExitButton", "ActiveStart", "ActualSetting"})
+        QTest::newRow(control) << control;
+}
+
+void PrincipaleTest::f5RefreshesWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    clickEntry(window->ListaLogo, QStringLiteral("Beta"));
+
+    auto *target = window->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    machine.writePictureSet(QStringLiteral("Added"), WindowMachine::allPictures());
+    QTest::keyClick(target, Qt::Key_F5);
+
+    QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Added", "Alpha", "Beta"}));
+    // The default is found, selected and previewed again, yet applying waits for the
+    // next preview of a set.
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Alpha"));
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("Alpha/LOGO.SYS"));
+    QCOMPARE(window->NumLogo->caption(), QStringLiteral(" 3 logo sets"));
+    QVERIFY(!window->SetdefaultButton->isEnabled());
+    clickEntry(window->ListaLogo, QStringLiteral("Added"));
+    QVERIFY(window->SetdefaultButton->isEnabled());
+}
+
+void PrincipaleTest::f5DoesNothingWhileRefreshIsDisabled()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
+    QVERIFY(!window->RefreshButton->isEnabled());
+
+    machine.writePictureSet(QStringLiteral("Added"), WindowMachine::allPictures());
+    window->ActualSetting->setFocus();
+    QTest::keyClick(window->ActualSetting, Qt::Key_F5);
+    QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Alpha"}));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Current Win95 setting"));
+    QCOMPARE(window->ListaLogo->listIndex(), -1);
+}
+
+void PrincipaleTest::driveMenuOffersTheFixedDrives_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left button") << Qt::LeftButton;
+    QTest::newRow("right button") << Qt::RightButton;
+    QTest::newRow("middle button") << Qt::MiddleButton;
+}
+
+void PrincipaleTest::driveMenuOffersTheFixedDrives()
+{
+    QFETCH(Qt::MouseButton, button);
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.makeDrive('D');
+    machine.makeDrive('E');
+    machine.makeDrive('F');
+    machine.writeFile(QStringLiteral("machine.ini"),
+                      "[Drives]\r\nC=C\r\nD=D\r\nE=E\r\nF=F\r\n[Types]\r\nE=cdrom\r\nF=removable\r\n");
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->DriveHost->caption(), QStringLiteral("C"));
+
+    QStringList offered;
+    int popups = 0;
+    PopupMenu::setTestHook([&](PopupMenu *menu) {
+        ++popups;
+        for (int item : menu->visibleItems())
+            offered.append(menu->itemCaption(item));
+        for (int item : menu->visibleItems())
+            if (menu->itemCaption(item) == QLatin1String("D"))
+                menu->trigger(item);
+    });
+    QTest::mousePress(window->DriveHost, button);
+    QTest::mouseRelease(window->DriveHost, button);
+    PopupMenu::setTestHook(nullptr);
+
+    QCOMPARE(popups, 1);
+    QCOMPARE(offered, QStringList({"C", "D"}));
+    QCOMPARE(window->MnuDrive->itemCaption(0), QStringLiteral("A"));
+    QVERIFY(!window->MnuDrive->isItemVisible(0));
+    QCOMPARE(window->DriveHost->caption(), QStringLiteral("D"));
+    QCOMPARE(core::organizer().StartRoot, QStringLiteral("D:\\"));
+
+    // The next application puts the start-up picture on D; the choice is stored at exit.
+    QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
+    QCOMPARE(machine.readFile(QStringLiteral("D/LOGO.SYS")),
+             machine.readFile(QStringLiteral("C/Bootcur/Alpha/LOGO.SYS")));
+    QVERIFY(!machine.exists(QStringLiteral("C/LOGO.SYS")));
+    window->close();
+    QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("StartUpDrive=D\r\n"));
+}
+
+void PrincipaleTest::startUpLogoSwitchOnClosing_data()
+{
+    QTest::addColumn<QByteArray>("logoLine");       // "-" for no MSDOS.SYS at all
+    QTest::addColumn<int>("clicks");                // clicks on ActiveStart by the user
+    QTest::addColumn<int>("boxAtLoad");
+    QTest::addColumn<QByteArray>("expected");       // MSDOS.SYS after closing
+    QTest::addColumn<bool>("readOnlyAfter");
+
+    const QByteArray untouched = WindowMachine::msdosSys("");
+    QTest::newRow("no Logo key, untouched: only made read-only")
+        << QByteArray("") << 0 << 1 << untouched << true;
+    QTest::newRow("Logo=1, untouched") << QByteArray("Logo=1\r\n") << 0 << 1
+                                       << WindowMachine::msdosSys("Logo=1\r\n") << true;
+    QTest::newRow("Logo=0 is written back though untouched")
+        << QByteArray("Logo=0\r\n") << 0 << 0 << WindowMachine::msdosSys("Logo= 0\r\n") << false;
+    QTest::newRow("Logo=2 shows grayed and is written back")
+        << QByteArray("Logo=2\r\n") << 0 << 2 << WindowMachine::msdosSys("Logo= 2\r\n") << false;
+    QTest::newRow("checked, unchecked and checked again: still written")
+        << QByteArray("Logo=1\r\n") << 2 << 1 << WindowMachine::msdosSys("Logo= 1\r\n") << false;
+    QTest::newRow("unchecked by the user") << QByteArray("") << 1 << 1
+                                           << WindowMachine::msdosSys("Logo= 0\r\n") << false;
+    QTest::newRow("grayed, a click checks it") << QByteArray("Logo=2\r\n") << 1 << 2
+                                               << WindowMachine::msdosSys("Logo= 1\r\n") << false;
+    QTest::newRow("no MSDOS.SYS, unchecked: the file is made")
+        << QByteArray("-") << 1 << 1 << QByteArray("[Options]\r\nLogo= 0\r\n") << false;
+}
+
+void PrincipaleTest::startUpLogoSwitchOnClosing()
+{
+    QFETCH(QByteArray, logoLine);
+    QFETCH(int, clicks);
+    QFETCH(int, boxAtLoad);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, readOnlyAfter);
+    WindowMachine machine;
+    ScriptedResponder messages;
+    const bool withFile = logoLine != "-";
+    if (withFile)
+        machine.writeFile(QStringLiteral("C/MSDOS.SYS"), WindowMachine::msdosSys(logoLine));
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    if (withFile)
+        QVERIFY(platform::SetAttr(QStringLiteral("C:\\MSDOS.SYS"), platform::AttributeReadOnly
+                                      | platform::AttributeHidden | platform::AttributeSystem)
+                    .ok());
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->ActiveStart->value(), boxAtLoad);
+
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(window->ActiveStart, Qt::LeftButton);
+    QVERIFY(window->ActiveStart->value() != CheckBox::Grayed || clicks == 0);
+    QTest::mouseClick(window->ExitButton, Qt::LeftButton);
+
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), expected);
+    const unsigned attributes = attributesOf(QStringLiteral("C:\\MSDOS.SYS"));
+    QCOMPARE(bool(attributes & platform::AttributeReadOnly), readOnlyAfter);
+    QVERIFY(!(attributes & (platform::AttributeHidden | platform::AttributeSystem)));
+}
+
+void PrincipaleTest::everyWayOfClosingRunsTheExitOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit button") << "button";
+    QTest::newRow("Alt+X") << "access key";
+    QTest::newRow("close box") << "close box";
+}
+
+void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
+{
+    QFETCH(QString, how);
+    WindowMachine machine;
+    ScriptedResponder messages;
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    if (how == QLatin1String("button"))
+        QTest::mouseClick(window->ExitButton, Qt::LeftButton);
+    else if (how == QLatin1String("access key"))
+        QTest::keyClick(window->ListaLogo, Qt::Key_X, Qt::AltModifier);
+    else
+        clickCloseBox(window.get());
+
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QVERIFY(!window->isVisible());
+    // A first run: the snapshot is the default even with no pictures to copy, and the
+    // new settings file holds the three keys in the order they are written.
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"
+                        "DefaultLogoSet=Win95 default\r\n"));
+}
+
+void PrincipaleTest::currentSettingViewWithASelection()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    // No LOGO.SYS at the start-up drive's root.
+    machine.writeSystemBitmaps({QStringLiteral("LOGOW.SYS"), QStringLiteral("LOGOS.SYS")});
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    clickEntry(window->ListaLogo, QStringLiteral("Beta"));
+
+    QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
+    QVERIFY(window->currentSettingView().isOn());
+    QCOMPARE(window->currentSettingView().stash().SavedIndex, 1);
+    QCOMPARE(window->currentSettingView().stash().SavedName, QStringLiteral("Alpha"));
+    QCOMPARE(window->Deframe->caption(), QStringLiteral("Viewing"));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Current Win95 setting"));
+    QCOMPARE(window->DefaultLogo->foreColor(), QColor(0, 128, 0));
+    QCOMPARE(window->defaultSetName(), QStringLiteral("Alpha"));
+    QVERIFY(window->LogoType->isHidden());
+    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    for (QWidget *off : std::initializer_list<QWidget *>{window->ListaLogo, window->SetdefaultButton,
+                                                        window->RefreshButton, window->AddLogoButton})
+        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    for (QWidget *on : std::initializer_list<QWidget *>{window->HelpButton, window->InfoButton,
+                                                       window->ExitButton, window->ActiveStart,
+                                                       window->ActualSetting, window->Imag[0],
+                                                       window->Imag[1], window->Imag[2]})
+        QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    QVERIFY(!window->Imag[0]->hasPicture());
+    QCOMPARE(window->Imag[0]->path(), QStringLiteral("C:\\LOGO.SYS"));
+    QCOMPARE(shownColour(window->Imag[1]), colourOf("system/LOGOW.SYS"));
+    QCOMPARE(shownColour(window->Imag[2]), colourOf("system/LOGOS.SYS"));
+    QCOMPARE(window->Imag[2]->path(), QStringLiteral("C:\\WINDOWS\\LOGOS.SYS"));
+    QCOMPARE(common::mousePointer(), common::MousePointer::Default);
+
+    // The view's previews open the system's own files; the missing one does nothing.
+    QTest::mouseDClick(window->Imag[0], Qt::LeftButton);
+    QCOMPARE(messages.asked().size(), 0);
+    messages.expect(PaintMissing);
+    QTest::mouseDClick(window->Imag[1], Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+
+    QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
+    QVERIFY(!window->currentSettingView().isOn());
+    QCOMPARE(window->Deframe->caption(), QStringLiteral("Default Logo Set"));
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Alpha"));
+    QCOMPARE(window->DefaultLogo->foreColor(), QColor(255, 0, 0));
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Beta"));
+    QVERIFY(window->ListaLogo->isEnabled());
+    QVERIFY(window->SetdefaultButton->isEnabled());
+    QVERIFY(window->RefreshButton->isEnabled());
+    QVERIFY(window->AddLogoButton->isEnabled());
+    QVERIFY(!window->LogoType->isHidden());
+    QCOMPARE(window->LogoType->caption(), QStringLiteral("Multi logo"));
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("Beta/LOGO.SYS"));
+    QCOMPARE(shownColour(window->Imag[1]), colourOf("Beta/LOGOW.SYS"));
+    QCOMPARE(common::mousePointer(), common::MousePointer::Default);
+}
+
+void PrincipaleTest::currentSettingViewWithoutASelection()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Gone\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->ListaLogo->listIndex(), -1);
+
+    QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
+    QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
+
+    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
+    QVERIFY(!window->SetdefaultButton->isEnabled());
+    for (ImageBox *preview : window->Imag)
+        QVERIFY(!preview->hasPicture());
+    // The empty previews still name the system's files, and a double-click opens them.
+    QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\WINDOWS\\LOGOW.SYS"));
+    messages.expect(PaintMissing);
+    QTest::mouseDClick(window->Imag[0], Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+}
+
+void PrincipaleTest::exitWhileTheViewIsOnStoresTheRealDefault()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Current Win95 setting"));
+
+    QTest::mouseClick(window->ExitButton, Qt::LeftButton);
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    const QByteArray settings = machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini"));
+    QVERIFY2(settings.contains("DefaultLogoSet=Alpha\r\n"), settings.constData());
+}
+
+void PrincipaleTest::helpAtContext16_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("byButton");
+    for (const char *control : {"ListaLogo", "RefreshButton", "ActiveStart"})
+        QTest::newRow(qPrintable(QStringLiteral("F1 on %1").arg(QLatin1String(control)))) << control << false;
+    QTest::newRow("Help button") << "HelpButton" << true;
+}
+
+void PrincipaleTest::helpAtContext16()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, byButton);
+    WindowMachine machine;
+    ScriptedResponder messages;
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    QList<QPair<QString, int>> opened;
+    setHelpHook([&](const QString &file, int context) { opened.append({file, context}); });
+    auto *target = window->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    if (byButton) {
+        QTest::mouseClick(target, Qt::LeftButton);
+    } else {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F1);
+    }
+    setHelpHook(nullptr);
+    QCOMPARE(opened, (QList<QPair<QString, int>>{{QStringLiteral("C:\\Bootcur\\bootcur.hlp"), 16}}));
+}
+
+void PrincipaleTest::aboutOpensModally()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    QStringList seen;
+    setModalHook([&](QWidget *shown) {
+        auto *about = qobject_cast<InitWindow *>(shown);
+        if (about) {
+            seen.append(about->windowTitle());
+            // The About window shows the main window's icon.
+            seen.append(about->windowIcon().cacheKey() == window->windowIcon().cacheKey()
+                            ? QStringLiteral("same icon")
+                            : QStringLiteral("other icon"));
+            about->EvalButton->click();
+        }
+        return 0;
+    });
+    QTest::mouseClick(window->InfoButton, Qt::LeftButton);
+    setModalHook(nullptr);
+    QCOMPARE(seen, QStringList({"About Bootcurator", "same icon"}));
+    QVERIFY(window->isVisible());
+    QVERIFY(machine.endCodes.isEmpty());
+}
+
+void PrincipaleTest::focusOrder()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->ListaLogo));
+
+    const QStringList expected{"AddLogoButton", "SetdefaultButton", "RefreshButton", "HelpButton",
+                               "InfoButton",    "ExitButton",       "ActiveStart",   "ActualSetting",
+                               "ListaLogo"};
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    QCOMPARE(visited, expected);
+    // Taking the focus back selected nothing new.
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Alpha"));
+}
+
+BOOTCUR_CLASSIC_TEST_MAIN(PrincipaleTest)
+#include "tst_Principale.moc"
