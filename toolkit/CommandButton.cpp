@@ -1,11 +1,23 @@
 #include "toolkit/CommandButton.h"
+#include <QKeyEvent>
 
 CommandButton::CommandButton(QWidget *parent) : CommandButton(QString(), parent) {}
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
+    // Not Qt's auto-default: it keeps a ring of the face colour around the button for a
+    // default frame, which the classic buttons do not have.
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
     // Outside a dialog Qt presses a focused button with the space bar only; classic
     // buttons take Enter too.
-    setAutoDefault(true);
-    connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
