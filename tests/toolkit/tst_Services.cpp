@@ -1,6 +1,7 @@
 #include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "tests/support/ClassicTestMain.h"
+#include "tests/support/ScriptedResponder.h"
 #include "toolkit/ClassicMessageBox.h"
 #include "toolkit/CommandButton.h"
 #include "toolkit/Form.h"
@@ -45,6 +46,7 @@ private slots:
     void messageBoxAsksAndAnswers();
     void messageBoxEscapeAnswers_data();
     void messageBoxEscapeAnswers();
+    void scriptedResponderFailsTheRunningQtTest();
     void pointerIsOneValueNotAStack();
     void modalWindowRunsUntilClosed();
     void modalHookReplacesTheLoop();
@@ -138,6 +140,19 @@ void ServicesTest::messageBoxEscapeAnswers()
     QFETCH(int, answer);
     whenModalShows(this, [](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(int(common::MsgBox(QStringLiteral("Close?"), MessageButtons(buttons))), answer);
+}
+
+void ServicesTest::scriptedResponderFailsTheRunningQtTest()
+{
+    {
+        ScriptedResponder responder;
+        QEXPECT_FAIL("", "an unexpected question fails the test that runs", Continue);
+        common::MsgBox(QStringLiteral("Delete the set?"), MessageButtons::YesNo);
+        QVERIFY(responder.failed());
+        QVERIFY(responder.failureText().contains(QStringLiteral("Delete the set?")));
+    }
+    // Gone again: the classic box is the service once more.
+    QVERIFY(dynamic_cast<ClassicMessageBox *>(common::messageBoxService()));
 }
 
 void ServicesTest::pointerIsOneValueNotAStack()
