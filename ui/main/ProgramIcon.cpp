@@ -41,14 +41,15 @@ QImage drawnIcon()
     painter.fillRect(6, 6, 21, 14, Navy);
     painter.fillRect(6, 11, 21, 4, Blue);
     painter.fillRect(6, 15, 21, 2, Teal);
+    painter.setClipRect(6, 6, 21, 14);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Yellow);
     painter.drawEllipse(QRect(17, 10, 7, 7));
     painter.setBrush(Green);
-    painter.drawEllipse(QRect(3, 15, 18, 10));
-    painter.fillRect(6, 18, 21, 2, Green);
-    painter.fillRect(5, 20, 23, 2, LightGrey);
-    painter.fillRect(7, 17, 3, 1, Olive);
+    painter.drawEllipse(QRect(2, 14, 20, 12));
+    painter.fillRect(6, 17, 21, 3, Green);
+    painter.fillRect(8, 16, 3, 1, Olive);
+    painter.setClipping(false);
 
     // Stand.
     painter.fillRect(12, 24, 8, 2, DarkGrey);
