@@ -42,7 +42,7 @@ public:
         setObjectName(QStringLiteral("HelpViewer"));
         setAttribute(Qt::WA_DeleteOnClose);
         setFont(dialogFont());
-        resize(560, 420);
+        resize(620, 440);
 
         auto *contentsButton = new QPushButton(QStringLiteral("&Contents"), this);
         m_backButton = new QPushButton(QStringLiteral("&Back"), this);
@@ -61,7 +61,7 @@ public:
         splitter->addWidget(m_contents);
         splitter->addWidget(m_text);
         splitter->setStretchFactor(1, 1);
-        splitter->setSizes({160, 400});
+        splitter->setSizes({200, 420});
 
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
