@@ -1,5 +1,7 @@
 #include "toolkit/Label.h"
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <qdrawutil.h>
 
 namespace {
@@ -10,11 +12,13 @@ Label::Label(QWidget *parent) : QWidget(parent) {}
 
 Label::Label(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption) {}
 
+
 void Label::setCaption(const QString &caption)
 {
     if (caption == m_caption)
         return;
     m_caption = caption;
+    updateAccessKey();
     update();
 }
 
@@ -61,7 +65,37 @@ void Label::setSingleBorder(bool border)
 void Label::setUseMnemonic(bool use)
 {
     m_useMnemonic = use;
+    updateAccessKey();
     update();
+}
+
+void Label::updateAccessKey()
+{
+    if (m_shortcutId != 0)
+        releaseShortcut(m_shortcutId);
+    m_shortcutId = 0;
+    if (m_useMnemonic) {
+        const QKeySequence key = QKeySequence::mnemonic(m_caption);
+        if (!key.isEmpty())
+            m_shortcutId = grabShortcut(key);
+    }
+}
+
+bool Label::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut
+        && static_cast<QShortcutEvent *>(event)->shortcutId() == m_shortcutId) {
+        // A label takes no focus: its access key gives it to the next control that does.
+        for (QWidget *next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()
+                && next->window() == window()) {
+                next->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QRect Label::captionRect() const

@@ -5,7 +5,9 @@
 
 // The classic label: a caption drawn in its box, wrapped at words, with its alignment,
 // colours, an opaque or transparent background and an optional sunken single border.
-// An "&" is shown as it is unless setUseMnemonic(true) asks for an access key look.
+// An "&" is shown as it is unless setUseMnemonic(true) makes it an access key: then the
+// letter is underlined and Alt with it moves the focus to the control after the label in
+// the tab order.
 class Label : public QWidget {
     Q_OBJECT
 public:
@@ -40,11 +42,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void updateAccessKey();
+
     QString m_caption;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     bool m_transparent = false;
     bool m_singleBorder = false;
     bool m_useMnemonic = false;
+    int m_shortcutId = 0;
 };

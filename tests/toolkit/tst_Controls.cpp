@@ -47,6 +47,7 @@ private slots:
     void commandButtonClicksOnceForEveryWayOfPressing_data();
     void commandButtonClicksOnceForEveryWayOfPressing();
     void labelShowsAmpersandUnlessAsked();
+    void labelAccessKeyFocusesTheNextControl();
     void labelAlignment_data();
     void labelAlignment();
     void labelBackgrounds();
@@ -199,6 +200,29 @@ void ControlsTest::labelShowsAmpersandUnlessAsked()
     // "R&D" shows its ampersand, as "R&&D" does with access keys on.
     QCOMPARE(render(QStringLiteral("R&D"), false), render(QStringLiteral("R&&D"), true));
     QVERIFY(render(QStringLiteral("R&D"), false) != render(QStringLiteral("R&D"), true));
+}
+
+void ControlsTest::labelAccessKeyFocusesTheNextControl()
+{
+    Form form;
+    form.setClientTwips(6810, 5025);
+    auto *close = new CommandButton(QStringLiteral("&Close"), &form);
+    Form::place(close, 5520, 4560, 1215, 375);
+    auto *label = new Label(QStringLiteral("&Name of the Logo set:"), &form);
+    Form::place(label, 4200, 3840, 1695, 255);
+    auto *name = new TextBox(&form);
+    Form::place(name, 4200, 4080, 2415, 315);
+    auto *plain = new Label(QStringLiteral("&Other"), &form);
+    Form::place(plain, 120, 120, 1000, 255);
+    showWindow(&form);
+    close->setFocus();
+
+    // Without access keys the label's "&" is a character, and Alt+O does nothing.
+    QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
+    QVERIFY(close->hasFocus());
+    label->setUseMnemonic(true);
+    QTest::keyClick(&form, Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(name->hasFocus());
 }
 
 void ControlsTest::labelAlignment_data()
