@@ -18,4 +18,10 @@ QString windowsPathOfHostPath(const QString &hostPath);
 // The host path of an existing Windows path on a folder drive; "" when there is none.
 QString hostPathOf(const QString &windowsPath);
 
+// The host command line that [Programs] of machine.ini gives a Windows program's file
+// name (case-insensitive, "pbrush.exe"); "" when it names none.
+QString programStandIn(const QString &programFileName);
+// The volume label [Labels] gives a drive ("C:", "c", "C:\"); "" when none.
+QString driveLabel(const QString &drive);
+
 } // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/ErrorTables.h"
+#include "platform/FileServices.h"
+#include "platform/FolderListings.h"
+#include "platform/Resolver.h"
+
+namespace platform {
+
+namespace {
+
+Status entryToAttribute(const QString &path, ResolvedPath *resolved)
+{
+    *resolved = resolvePath(path);
+    switch (resolved->outcome) {
+    case Resolution::Found:
+        return Status::success();
+    case Resolution::Empty:
+    case Resolution::BadName:
+        return Status::failure(ErrorKind::BadFileName, path);
+    case Resolution::Missing:
+        return Status::failure(ErrorKind::FileNotFound, path);
+    case Resolution::NotReady:
+        return Status::failure(ErrorKind::DiskNotReady, path);
+    case Resolution::HostError:
+        return failureOf(Service::Attributes, resolved->error, path);
+    case Resolution::MissingOnWay:
+    case Resolution::NoDrive:
+        return Status::failure(ErrorKind::PathNotFound, path);
+    }
+    return Status::failure(ErrorKind::DeviceIO, path);
+}
+
+} // namespace
+
+Status GetAttr(const QString &path, unsigned *attributes)
+{
+    *attributes = 0;
+    ResolvedPath resolved;
+    if (Status status = entryToAttribute(path, &resolved); !status.ok())
+        return status;
+    // Read now: a listing may be older than a change another program made.
+    DriveEntry now;
+    if (const int error = resolved.drive->entry(resolved.path(), &now))
+        return failureOf(Service::Attributes, error, path);
+    *attributes = now.attributes;
+    return Status::success();
+}
+
+Status SetAttr(const QString &path, unsigned attributes)
+{
+    ResolvedPath resolved;
+    if (Status status = entryToAttribute(path, &resolved); !status.ok())
+        return status;
+    constexpr unsigned settable = AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive;
+    const int error = resolved.drive->setAttributes(resolved.path(), attributes & settable);
+    forgetListing(*resolved.drive, resolved.folder);
+    return error ? failureOf(Service::Attributes, error, path) : Status::success();
+}
+
+bool SetFileAttributesA(const QString &path, unsigned attributes)
+{
+    // Normal is only itself: alone it clears every attribute, beside others it is nothing.
+    return SetAttr(path, attributes & ~FILE_ATTRIBUTE_NORMAL).ok();
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/ErrorTables.h"
+#include "platform/FileServices.h"
+#include "platform/FolderListings.h"
+#include "platform/Resolver.h"
+
+namespace platform {
+
+Status FileCopy(const QString &source, const QString &target)
+{
+    const ResolvedPath from = resolvePath(source);
+    switch (from.outcome) {
+    case Resolution::Found:
+        break;
+    case Resolution::Empty:
+    case Resolution::BadName:
+        return Status::failure(ErrorKind::BadFileName, source);
+    case Resolution::Missing:
+        return Status::failure(ErrorKind::FileNotFound, source);
+    case Resolution::NotReady:
+        return Status::failure(ErrorKind::DiskNotReady, source);
+    case Resolution::HostError:
+        return failureOf(Service::Read, from.error, source);
+    case Resolution::MissingOnWay:
+    case Resolution::NoDrive:
+        return Status::failure(ErrorKind::PathNotFound, source);
+    }
+    if (from.entry.folder)
+        return Status::failure(ErrorKind::PathFileAccess, source);
+
+    const ResolvedPath to = resolvePath(target);
+    switch (to.outcome) {
+    case Resolution::Found:
+    case Resolution::Missing:
+        break;
+    case Resolution::Empty:
+        return Status::failure(ErrorKind::BadFileName, target);
+    case Resolution::NotReady:
+        return Status::failure(ErrorKind::DiskNotReady, target);
+    case Resolution::HostError:
+        return failureOf(Service::Copy, to.error, target);
+    case Resolution::BadName:
+    case Resolution::MissingOnWay:
+    case Resolution::NoDrive:
+        return Status::failure(ErrorKind::PathNotFound, target);
+    }
+    if (to.found()) {
+        if (to.entry.folder)
+            return Status::failure(ErrorKind::PathFileAccess, target);
+        FileIdentity sourceFile;
+        FileIdentity targetFile;
+        if (from.drive->identity(from.path(), &sourceFile) == 0
+            && to.drive->identity(to.path(), &targetFile) == 0 && sourceFile == targetFile)
+            return Status::failure(ErrorKind::PermissionDenied, target);
+        DriveEntry now;
+        if (const int error = to.drive->entry(to.path(), &now))
+            return failureOf(Service::Copy, error, target);
+        // Root may write any file; Windows writes no read-only one.
+        if (now.attributes & AttributeReadOnly)
+            return Status::failure(ErrorKind::PathFileAccess, target);
+    }
+
+    ByteSource content;
+    unsigned permissions = 0;
+    if (const int error = from.drive->openForReading(from.path(), &content, &permissions))
+        return failureOf(Service::Read, error, source);
+    ReplaceOptions options;
+    // A copied program still runs; the copy is writable and newly archived.
+    options.executePermissions = permissions & 0111;
+    options.attributes = AttributeArchive;
+    const int error = to.drive->replaceFile(to.path(), content, options);
+    forgetListing(*to.drive, to.folder);
+    return error ? failureOf(Service::Copy, error, target) : Status::success();
+}
+
+} // namespace platform

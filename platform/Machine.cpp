@@ -1,0 +1,258 @@
+#include "platform/Machine.h"
+#include "platform/DemoMachine.h"
+#include "platform/FolderDrive.h"
+#include "platform/FolderListings.h"
+#include "platform/MachineDrives.h"
+#include "platform/ProfileDocument.h"
+#include "platform/Resolver.h"
+#include "platform/SystemInfo.h"
+#include "platform/WindowsNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+struct OpenMachine {
+    QString folder;
+    std::vector<MachineDrive> drives;
+    QHash<QString, QString> programs; // case-folded program file name: host command line
+    QChar currentDrive = QLatin1Char('C');
+};
+
+OpenMachine &machine()
+{
+    static OpenMachine instance;
+    return instance;
+}
+
+QString defaultMachineFolder()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/bootcurator/machine");
+}
+
+QString canonicalOrAbsolute(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+unsigned driveTypeNamed(const QString &name)
+{
+    const QString type = name.trimmed().toLower();
+    if (type == QLatin1String("removable"))
+        return DRIVE_REMOVABLE;
+    if (type == QLatin1String("cdrom"))
+        return DRIVE_CDROM;
+    if (type == QLatin1String("remote"))
+        return DRIVE_REMOTE;
+    if (type == QLatin1String("ramdisk"))
+        return DRIVE_RAMDISK;
+    return DRIVE_FIXED;
+}
+
+std::optional<QChar> letterOfKey(const QString &key)
+{
+    const QString trimmed = key.trimmed();
+    if (trimmed.size() != 1)
+        return std::nullopt;
+    const QChar letter = trimmed.at(0).toUpper();
+    if (letter < QLatin1Char('A') || letter > QLatin1Char('Z'))
+        return std::nullopt;
+    return letter;
+}
+
+// Letter → host folder, from [Drives] or from the machine folder's one-letter folders.
+std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocument &settings)
+{
+    std::map<QChar, QString> folders;
+    const QStringList configured = settings.keys(QStringLiteral("Drives"));
+    for (const QString &key : configured) {
+        const std::optional<QChar> letter = letterOfKey(key);
+        const QString path = settings.value(QStringLiteral("Drives"), key).value_or(QString());
+        if (!letter || path.isEmpty() || folders.count(*letter))
+            continue;
+        folders[*letter] = QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path;
+    }
+    if (configured.isEmpty()) {
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const std::optional<QChar> letter = letterOfKey(entry.fileName());
+            // Upper case sorts first, so "C" wins over "c" when both are there.
+            if (letter && entry.fileName().size() == 1 && !folders.count(*letter))
+                folders[*letter] = entry.filePath();
+        }
+    }
+    return folders;
+}
+
+QChar startingDrive(const std::vector<MachineDrive> &drives)
+{
+    for (const MachineDrive &drive : drives) {
+        if (drive.letter == QLatin1Char('C'))
+            return drive.letter;
+    }
+    return drives.empty() ? QLatin1Char('C') : drives.front().letter;
+}
+
+// The process starts in the program's own folder: its current drive and folder are
+// where the host's working folder is.
+void startInTheWorkingFolder(OpenMachine &open)
+{
+    open.currentDrive = startingDrive(open.drives);
+    const QString windowsPath = windowsPathOfHostPath(QDir::currentPath());
+    if (windowsPath.size() < 3)
+        return;
+    MachineDrive *drive = machineDrive(windowsPath.at(0));
+    if (drive == nullptr)
+        return;
+    open.currentDrive = drive->letter;
+    drive->currentFolder = windowsPath.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+const std::vector<MachineDrive> &machineDrives() { return machine().drives; }
+
+MachineDrive *machineDrive(QChar letter)
+{
+    const QChar wanted = letter.toUpper();
+    for (MachineDrive &drive : machine().drives) {
+        if (drive.letter == wanted)
+            return &drive;
+    }
+    return nullptr;
+}
+
+QChar currentDriveLetter() { return machine().currentDrive; }
+
+void setCurrentDriveLetter(QChar letter) { machine().currentDrive = letter.toUpper(); }
+
+Status openMachine()
+{
+    OpenMachine &open = machine();
+    for (const MachineDrive &drive : open.drives)
+        forgetListingsOf(*drive.drive);
+    open = OpenMachine{};
+
+    QString folder = qEnvironmentVariable("BOOTCUR_MACHINE");
+    if (folder.isEmpty())
+        folder = defaultMachineFolder();
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+
+    Status status = Status::success();
+    if (wantsDemoMachine(folder))
+        status = createDemoMachine(folder);
+    open.folder = canonicalOrAbsolute(folder);
+
+    QByteArray settingsBytes;
+    QFile settingsFile(open.folder + QStringLiteral("/machine.ini"));
+    if (settingsFile.open(QIODevice::ReadOnly))
+        settingsBytes = settingsFile.read(4 * 1024 * 1024);
+    const ProfileDocument settings(settingsBytes);
+
+    std::map<QChar, QString> folders = driveFolders(open.folder, settings);
+    // The host root, so the logo manager can browse the whole host.
+    const bool hostRoot = !folders.count(QLatin1Char('Z'));
+    if (hostRoot)
+        folders[QLatin1Char('Z')] = QStringLiteral("/");
+    for (const auto &[letter, path] : folders) {
+        MachineDrive drive;
+        drive.letter = letter;
+        drive.hostFolder = QDir::cleanPath(path);
+        drive.type = letter == QLatin1Char('Z') && hostRoot ? DRIVE_REMOTE : DRIVE_FIXED;
+        const QString key(letter);
+        if (const std::optional<QString> type = settings.value(QStringLiteral("Types"), key))
+            drive.type = driveTypeNamed(*type);
+        drive.label = settings.value(QStringLiteral("Labels"), key).value_or(QString());
+        drive.drive = std::make_unique<FolderDrive>(drive.hostFolder);
+        open.drives.push_back(std::move(drive));
+    }
+    for (const QString &program : settings.keys(QStringLiteral("Programs"))) {
+        const QString command = settings.value(QStringLiteral("Programs"), program).value_or(QString());
+        const QString name = program.toCaseFolded();
+        if (!open.programs.contains(name))
+            open.programs.insert(name, command);
+    }
+    startInTheWorkingFolder(open);
+    return status;
+}
+
+QString machineFolder() { return machine().folder; }
+
+QString programStandIn(const QString &programFileName)
+{
+    QString name = programFileName;
+    name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    return machine().programs.value(name.toCaseFolded());
+}
+
+QString driveLabel(const QString &drive)
+{
+    if (drive.isEmpty())
+        return QString();
+    const MachineDrive *found = machineDrive(drive.at(0));
+    return found ? found->label : QString();
+}
+
+QString windowsPathOfHostPath(const QString &hostPath)
+{
+    if (hostPath.isEmpty())
+        return QString();
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(hostPath));
+    // Symbolic links resolved on both sides; a missing tail is taken as it is written.
+    QString existing = absolute;
+    QString tail;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        tail = existing.mid(slash) + tail;
+        existing = slash <= 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    const QString path = QDir::cleanPath(canonicalOrAbsolute(existing) + tail);
+
+    const MachineDrive *best = nullptr;
+    QString bestRoot;
+    for (int hostRootPass = 0; hostRootPass < 2 && best == nullptr; ++hostRootPass) {
+        for (const MachineDrive &drive : machineDrives()) {
+            if ((drive.letter == QLatin1Char('Z')) != (hostRootPass == 1) || drive.hostFolder.isEmpty())
+                continue;
+            const QString root = canonicalOrAbsolute(drive.hostFolder);
+            const bool inside = root == QLatin1String("/") || path == root
+                || path.startsWith(root + QLatin1Char('/'));
+            if (inside && (best == nullptr || root.size() > bestRoot.size())) {
+                best = &drive;
+                bestRoot = root;
+            }
+        }
+    }
+    if (best == nullptr)
+        return QString();
+    const QStringList components =
+        path.mid(bestRoot == QLatin1String("/") ? 0 : bestRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &component : components) {
+        if (!isWindowsName(component))
+            return QString();
+    }
+    return windowsPathOf(best->letter, components.join(QLatin1Char('/')));
+}
+
+QString hostPathOf(const QString &windowsPath)
+{
+    const ResolvedPath resolved = resolvePath(windowsPath);
+    if (!resolved.found())
+        return QString();
+    return resolved.drive->hostPath(resolved.path());
+}
+
+} // namespace platform

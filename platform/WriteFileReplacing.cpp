@@ -1,0 +1,54 @@
+#include "platform/ErrorTables.h"
+#include "platform/FileServices.h"
+#include "platform/FolderListings.h"
+#include "platform/Resolver.h"
+
+#include <cstring>
+
+namespace platform {
+
+Status writeFileReplacing(const QString &path, const QByteArray &bytes)
+{
+    const ResolvedPath resolved = resolvePath(path);
+    switch (resolved.outcome) {
+    case Resolution::Found:
+    case Resolution::Missing:
+        break;
+    case Resolution::Empty:
+    case Resolution::BadName:
+        return Status::failure(ErrorKind::BadFileName, path);
+    case Resolution::NotReady:
+        return Status::failure(ErrorKind::DiskNotReady, path);
+    case Resolution::HostError:
+        return failureOf(Service::Replace, resolved.error, path);
+    case Resolution::MissingOnWay:
+    case Resolution::NoDrive:
+        return Status::failure(ErrorKind::PathNotFound, path);
+    }
+    Drive &drive = *resolved.drive;
+    if (resolved.found()) {
+        if (resolved.entry.folder)
+            return Status::failure(ErrorKind::PathFileAccess, path);
+        DriveEntry now;
+        if (const int error = drive.entry(resolved.path(), &now))
+            return failureOf(Service::Replace, error, path);
+        // Refused before anything is touched, whoever runs the program.
+        if (now.attributes & AttributeReadOnly)
+            return Status::failure(ErrorKind::PathFileAccess, path);
+    }
+    qint64 given = 0;
+    const ByteSource source = [&](char *buffer, qint64 room, qint64 *got) {
+        *got = qMin(room, qint64(bytes.size()) - given);
+        std::memcpy(buffer, bytes.constData() + given, size_t(*got));
+        given += *got;
+        return 0;
+    };
+    ReplaceOptions options;
+    options.keepExisting = true;
+    options.attributes = AttributeArchive;
+    const int error = drive.replaceFile(resolved.path(), source, options);
+    forgetListing(drive, resolved.folder);
+    return error ? failureOf(Service::Replace, error, path) : Status::success();
+}
+
+} // namespace platform
