@@ -1,5 +1,9 @@
 #include "platform/DemoMachine.h"
 #include "platform/DemoPictures.h"
+#include "platform/FileServices.h"
+#include "platform/Machine.h"
+#include "platform/ProfileFile.h"
+#include "platform/SystemInfo.h"
 #include "platform/ProfileDocument.h"
 #include "tests/support/TestMachine.h"
 
@@ -124,6 +128,31 @@ TEST_F(DemoMachine, MachineIniMakesCTheOneDriveAndConfiguresNothingElse)
     const QByteArray text = fileBytes(path("machine.ini"));
     EXPECT_TRUE(text.contains("D=/media/win95-d"));
     EXPECT_TRUE(text.contains("pbrush.exe=kolourpaint"));
+}
+
+// The first start: opening a machine folder that is not there makes the demo and opens it,
+// and the programs see a Windows 95 drive C as they expect it.
+TEST(DemoMachineOpened, IsAWindows95DriveC)
+{
+    TestMachine machine;
+    const QString folder = besideMachine(machine, "first-start");
+    qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
+    ASSERT_TRUE(openMachine().ok());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/machine.ini"));
+
+    unsigned attributes = 0;
+    ASSERT_TRUE(GetAttr("C:\\MSDOS.SYS", &attributes).ok());
+    EXPECT_EQ(attributes & (AttributeReadOnly | AttributeHidden | AttributeSystem),
+              unsigned(AttributeReadOnly | AttributeHidden | AttributeSystem));
+    // The logo manager lists ordinary files only: the pictures, never MSDOS.SYS.
+    EXPECT_EQ(Dir("C:\\*.SYS"), QStringList{"LOGO.SYS"});
+    EXPECT_EQ(GetPrivateProfileIntA("Options", "Logo", 0, "C:\\MSDOS.SYS"), 1);
+    QString windows(145, QChar(0));
+    const unsigned length = GetWindowsDirectoryA(windows, 145);
+    EXPECT_EQ(windows.left(int(length)), QString("C:\\WINDOWS"));
+    EXPECT_FALSE(hostPathOf("C:\\WINDOWS\\PBRUSH.EXE").isEmpty());
+    EXPECT_FALSE(hostPathOf("C:\\WINDOWS\\LOGOW.SYS").isEmpty());
+    EXPECT_FALSE(hostPathOf("C:\\WINDOWS\\LOGOS.SYS").isEmpty());
 }
 
 // The stand-in for Paint hands its argument on untouched, whatever characters it holds.
