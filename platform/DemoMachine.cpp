@@ -1,5 +1,8 @@
 #include "platform/DemoMachine.h"
 #include "platform/DemoPictures.h"
+#include "platform/ErrorTables.h"
+#include "platform/FatFileSystem.h"
+#include "platform/HostAttributes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,7 +13,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -76,25 +78,6 @@ const QByteArray machineIni =
     "; real Windows 95 drive is a Windows program and needs a line like this one:\n"
     ";pbrush.exe=kolourpaint\n";
 
-Status failureOf(int error, const QString &path)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Status::failure(ErrorKind::DiskFull, path);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return Status::failure(ErrorKind::PathFileAccess, path);
-    case ENOENT:
-    case ENOTDIR:
-        return Status::failure(ErrorKind::PathNotFound, path);
-    default:
-        return Status::failure(ErrorKind::DeviceIO, path);
-    }
-}
-
 // What one run created, so that a failure can take it back.
 class Creation {
 public:
@@ -113,7 +96,7 @@ public:
         }
         for (const QString &at : std::as_const(missing)) {
             if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0)
-                return failureOf(errno, at);
+                return failureOf(Service::MakeFolder, errno, at);
             m_folders.append(at);
         }
         return Status::success();
@@ -128,7 +111,7 @@ public:
         const QByteArray temporary = QFile::encodeName(target + QStringLiteral(".new"));
         const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (file < 0)
-            return failureOf(errno, target);
+            return failureOf(Service::Replace, errno, target);
         qsizetype written = 0;
         while (written < bytes.size()) {
             const ssize_t count = ::write(file, bytes.constData() + written, size_t(bytes.size() - written));
@@ -138,19 +121,19 @@ public:
                 const int error = count < 0 ? errno : EIO;
                 ::close(file);
                 ::unlink(temporary.constData());
-                return failureOf(error, target);
+                return failureOf(Service::Replace, error, target);
             }
             written += count;
         }
         if (::close(file) != 0) {
             const int error = errno;
             ::unlink(temporary.constData());
-            return failureOf(error, target);
+            return failureOf(Service::Replace, error, target);
         }
         if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
             const int error = errno;
             ::unlink(temporary.constData());
-            return failureOf(error, target);
+            return failureOf(Service::Replace, error, target);
         }
         m_files.append(target);
         return Status::success();
@@ -170,20 +153,18 @@ private:
     QStringList m_folders;
 };
 
-// MSDOS.SYS as Windows 95 leaves it: hidden, system and read-only. Hidden and system are
-// the extended attribute that file servers keep DOS attributes in; a file system without
-// extended attributes cannot hold them, and the demo then does without.
+// MSDOS.SYS as Windows 95 leaves it: hidden, system and read-only. A file system that
+// keeps no DOS attributes cannot hide it, and the demo then does without.
 Status markSystemFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray attributes = "0x7"; // read-only, hidden, system
-    if (::setxattr(name.constData(), "user.DOSATTRIB", attributes.constData(), size_t(attributes.size()), 0) != 0
-        && errno != ENOTSUP)
-        return failureOf(errno, path);
+    const int error = storeKeptAttributes(name, AttributeHidden | AttributeSystem, isOnFatFileSystem(name));
+    if (error != 0 && error != ENOTSUP)
+        return failureOf(Service::Attributes, error, path);
     struct stat status;
     if (::stat(name.constData(), &status) != 0
         || ::chmod(name.constData(), status.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
-        return failureOf(errno, path);
+        return failureOf(Service::Attributes, errno, path);
     return Status::success();
 }
 

@@ -1,6 +1,5 @@
 #include "platform/ProgramStart.h"
 #include "platform/Machine.h"
-#include "platform/ProfileDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,15 +84,6 @@ QString hostCommand(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
-// The host command line that machine.ini's [Programs] gives a Windows program, if any.
-QString standInFromMachine(const QString &programFileName)
-{
-    QFile file(machineFolder() + QStringLiteral("/machine.ini"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024)
-        return {};
-    return ProfileDocument(file.readAll()).value(QStringLiteral("Programs"), programFileName).value_or(QString());
-}
-
 // The host programs that stand for a Windows program nobody configured: the first found.
 QStringList builtInStandIns(const QString &programFileName)
 {
@@ -128,7 +118,7 @@ Status Shell(const QString &commandLine)
         command = programFile;
     } else {
         const QString fileName = QFileInfo(programFile).fileName();
-        const QString configured = standInFromMachine(fileName);
+        const QString configured = programStandIn(fileName);
         if (!configured.isEmpty()) {
             // The configured command line is split the same way, never handed to a shell.
             QStringList standIn = splitCommandLine(configured);

@@ -102,6 +102,17 @@ TEST_F(ProgramStart, HostScriptRunsItselfWithPathsOfExistingFilesTranslated)
                                                   "[C:\\PICS\\MISSING.BMP]", "[/random]", "[plain]"}));
 }
 
+// A host program file copied onto the drive: cp copies the picture to the record.
+TEST_F(ProgramStart, HostElfProgramRunsItself)
+{
+    machine.makeFolder("C/TOOLS");
+    ASSERT_TRUE(QFile::copy("/bin/cp", machine.hostPath("C/TOOLS/CP.EXE")));
+    ASSERT_TRUE(machine.open());
+
+    ASSERT_TRUE(Shell("C:\\TOOLS\\CP.EXE C:\\PICS\\ONE.BMP " + record).ok());
+    EXPECT_EQ(waitForRecord(record), QStringList{"picture"});
+}
+
 TEST_F(ProgramStart, ProgramWithoutExtensionIsTheExeFile)
 {
     writeExecutable(machine.hostPath("C/TOOLS/REC.EXE"), recorder());
@@ -128,14 +139,16 @@ TEST_F(ProgramStart, ProgramThatIsNotThereIsFileNotFound)
     writeExecutable(machine.hostPath("C/APPS/SCRIPT.EXE"), recorder());
     QFile(machine.hostPath("C/APPS/SCRIPT.EXE")).setPermissions(QFileDevice::ReadOwner);
     machine.makeFolder("C/APPS/FOLDER.EXE");
+    ASSERT_TRUE(QFile::copy("/bin/cp", machine.hostPath("C/APPS/CP.EXE")));
+    QFile(machine.hostPath("C/APPS/CP.EXE")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(machine.open());
 
     for (const char *commandLine : {"C:\\APPS\\MISSING.EXE C:\\PICS\\ONE.BMP", "C:\\NOWHERE\\REC.EXE", "",
                                     "   ", "C:\\APPS\\FOLDER.EXE", "C:\\APPS\\FOLDER",
                                     // a Windows program nothing stands for
                                     "C:\\APPS\\VIEW.EXE C:\\PICS\\ONE.BMP",
-                                    // a script the host may not execute
-                                    "C:\\APPS\\SCRIPT.EXE"}) {
+                                    // host programs the host may not execute
+                                    "C:\\APPS\\SCRIPT.EXE", "C:\\APPS\\CP.EXE C:\\PICS\\ONE.BMP C:\\PICS\\TWO.BMP"}) {
         EXPECT_EQ(Shell(commandLine).kind, ErrorKind::FileNotFound) << commandLine;
     }
     EXPECT_FALSE(QFileInfo::exists(record));
