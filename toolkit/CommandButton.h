@@ -1,8 +1,9 @@
 #pragma once
 #include <QPushButton>
 
-// The classic command button: "&" marks the Alt access key, Enter or the space bar
-// presses it while it has the focus, and every press (mouse, keys, code) is one Click.
+// The classic command button: "&" marks the Alt access key, which focuses and presses it
+// at once; Enter or the space bar presses it while it has the focus; every press (mouse,
+// keys, code) is one Click.
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
@@ -17,4 +18,5 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 };

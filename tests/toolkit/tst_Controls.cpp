@@ -182,11 +182,14 @@ void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing()
         QTest::keyClick(&form, Qt::Key_T, Qt::AltModifier);
     } else
         thanks->press();
-    // An access key presses the button visibly, so its click comes a moment later.
-    QTRY_COMPARE(spy.count(), 1);
-    QTest::qWait(150);
+    // Pressed by the time the key returns, whatever the way.
     QCOMPARE(spy.count(), 1);
     QCOMPARE(otherSpy.count(), 0);
+    if (way == QLatin1String("alt"))
+        QVERIFY(thanks->hasFocus());
+    // Nothing comes later either (Qt's own access key presses after a delay).
+    QTest::qWait(150);
+    QCOMPARE(spy.count(), 1);
 }
 
 void ControlsTest::labelShowsAmpersandUnlessAsked()
