@@ -71,11 +71,11 @@ void ImageBoxTest::failedLoadLeavesPictureAndPath_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("missing") << "" << QByteArray();
-    QTest::newRow("empty file") << "C/LOGO.SYS" << QByteArray();
-    QTest::newRow("not a picture") << "C/LOGO.SYS" << QByteArray("[Options]\r\nLogo=1\r\n");
+    QTest::newRow("missing") << "C/SETS/OTHER.SYS" << QByteArray();
+    QTest::newRow("empty file") << "C/SETS/LOGO.SYS" << QByteArray();
+    QTest::newRow("not a picture") << "C/SETS/LOGO.SYS" << QByteArray("[Options]\r\nLogo=1\r\n");
     QTest::newRow("truncated bitmap")
-        << "C/LOGO.SYS" << encoded(bootPicture(), "BMP").left(60);
+        << "C/SETS/LOGO.SYS" << encoded(bootPicture(), "BMP").left(60);
 }
 
 void ImageBoxTest::failedLoadLeavesPictureAndPath()
@@ -83,9 +83,7 @@ void ImageBoxTest::failedLoadLeavesPictureAndPath()
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     TestMachine machine;
-    machine.makeDrive('C');
-    if (!file.isEmpty())
-        machine.writeFile(file, bytes);
+    machine.writeFile(file, bytes);
     QVERIFY(machine.open());
 
     ImageBox box;
@@ -93,7 +91,7 @@ void ImageBoxTest::failedLoadLeavesPictureAndPath()
     before.fill(Qt::blue);
     box.setPicture(before);
     box.setPath(QStringLiteral("C:\\OLD.SYS"));
-    QVERIFY(!box.loadPicture(QStringLiteral("C:\\LOGO.SYS")));
+    QVERIFY(!box.loadPicture(QStringLiteral("C:\\SETS\\LOGO.SYS")));
     QCOMPARE(box.picture(), before);
     QCOMPARE(box.path(), QStringLiteral("C:\\OLD.SYS"));
 }
