@@ -23,10 +23,8 @@ unsigned GetShortPathNameA(const QString &longPath, QString &buffer, unsigned si
         aliases.append(listing->shortName(index));
         folder = childPath(folder, component);
     }
-    // The drive is written as the caller wrote it; so is a closing backslash.
-    const bool givenLetter = longPath.size() >= 2 && longPath.at(1) == QLatin1Char(':');
-    QString text = (givenLetter ? longPath.left(2) : QString(resolved.letter) + QLatin1Char(':'))
-        + QLatin1Char('\\') + aliases.join(QLatin1Char('\\'));
+    QString text = QString(resolved.letter) + QStringLiteral(":\\") + aliases.join(QLatin1Char('\\'));
+    // A closing backslash is kept, as the caller wrote it.
     if (!aliases.isEmpty() && (longPath.endsWith(QLatin1Char('\\')) || longPath.endsWith(QLatin1Char('/'))))
         text += QLatin1Char('\\');
     const unsigned length = unsigned(text.size());
