@@ -155,16 +155,33 @@ TEST(DemoMachineOpened, IsAWindows95DriveC)
     EXPECT_FALSE(hostPathOf("C:\\WINDOWS\\LOGOS.SYS").isEmpty());
 }
 
-// The stand-in for Paint hands its argument on untouched, whatever characters it holds.
-TEST_F(DemoMachine, PaintStandInPassesThePictureToTheEditorUnevaluated)
+// The stand-in for Paint takes the first editor it can run, in the order BOOTCUR_PAINT,
+// kolourpaint, pinta, gimp, xdg-open, and hands the picture on untouched, whatever
+// characters its name holds.
+struct PaintSearch {
+    const char *name;
+    const char *bootcurPaint; // "" unset; a name in the tools folder
+    QStringList editors;      // executable scripts in the tools folder, the only PATH
+    const char *expected;
+};
+
+void PrintTo(const PaintSearch &search, std::ostream *out) { *out << search.name; }
+
+class PaintStandIn : public ::testing::TestWithParam<PaintSearch> {
+protected:
+    void SetUp() override { ASSERT_TRUE(createDemoMachine(machine.folder()).ok()); }
+    TestMachine machine;
+};
+
+TEST_P(PaintStandIn, OpensThePictureInTheFirstEditorItCanRun)
 {
+    const QString tools = besideMachine(machine, "tools");
     const QString record = besideMachine(machine, "record.txt");
-    const QString editor = besideMachine(machine, "editor");
-    lay(QFileInfo(editor).path(), {});
-    {
-        QFile script(editor);
+    lay(tools, {"not-executable"});
+    for (const QString &editor : GetParam().editors) {
+        QFile script(tools + "/" + editor);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(record) + "'\n");
+        script.write("#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$#\" \"$@\" > '" + QFile::encodeName(record) + "'\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -173,14 +190,28 @@ TEST_F(DemoMachine, PaintStandInPassesThePictureToTheEditorUnevaluated)
 
     QProcess paint;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("BOOTCUR_PAINT", editor);
+    environment.insert("PATH", tools);
+    environment.remove("BOOTCUR_PAINT");
+    if (*GetParam().bootcurPaint)
+        environment.insert("BOOTCUR_PAINT", QString::fromLatin1(GetParam().bootcurPaint).replace("TOOLS", tools));
     paint.setProcessEnvironment(environment);
-    paint.start(path("C/WINDOWS/PBRUSH.EXE"), {picture});
+    paint.start(machine.hostPath("C/WINDOWS/PBRUSH.EXE"), {picture});
     ASSERT_TRUE(paint.waitForFinished(10000));
-    EXPECT_EQ(paint.exitCode(), 0);
-    EXPECT_EQ(fileBytes(record), "1\n" + picture.toUtf8() + "\n");
+    EXPECT_EQ(paint.exitCode(), 0) << paint.readAllStandardError().toStdString();
+    EXPECT_EQ(fileBytes(record), QByteArray(GetParam().expected) + "\n1\n" + picture.toUtf8() + "\n");
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, PaintStandIn,
+    ::testing::Values(
+        PaintSearch{"BootcurPaintByPath", "TOOLS/chosen", {"chosen", "kolourpaint", "pinta"}, "chosen"},
+        PaintSearch{"BootcurPaintByName", "chosen", {"chosen", "kolourpaint"}, "chosen"},
+        PaintSearch{"BootcurPaintNotExecutable", "TOOLS/not-executable", {"kolourpaint", "pinta"}, "kolourpaint"},
+        PaintSearch{"BootcurPaintMissing", "TOOLS/nowhere", {"pinta", "gimp"}, "pinta"},
+        PaintSearch{"Unset", "", {"kolourpaint", "pinta", "gimp", "xdg-open"}, "kolourpaint"},
+        PaintSearch{"OnlyXdgOpen", "", {"xdg-open"}, "xdg-open"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DemoMachine, PaintStandInWithoutAnyEditorFailsAndSaysSo)
 {
