@@ -23,7 +23,7 @@ public:
     virtual MessageResult show(const MessageRequest &request) = 0;
 };
 
-// The service in use; nullptr restores the one installed first (or none: answers Ok).
+// The service in use; with none installed (nullptr) MsgBox answers Ok.
 void setMessageBoxService(MessageBoxService *service);
 MessageBoxService *messageBoxService();
 
