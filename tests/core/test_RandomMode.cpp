@@ -53,7 +53,7 @@ private:
     std::deque<std::uint32_t> m_words;
 };
 
-// 2^32 is not a multiple of 3 or 5: the words of the incomplete last round would favour
+// 2^32 is not a multiple of 3 or 6: the words of the incomplete last round would favour
 // the low positions, so they are drawn again.
 TEST(RandomSource, DrawsAgainInsteadOfFavouringLowPositions)
 {
@@ -61,9 +61,10 @@ TEST(RandomSource, DrawsAgainInsteadOfFavouringLowPositions)
     EXPECT_EQ(three.position(3), 1);
     EXPECT_EQ(three.wordsUsed, 2);
 
-    ScriptedWords five({0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFBu, 4294967290u});
-    EXPECT_EQ(five.position(5), 0);   // 4294967290 = 5 * 858993458, the last usable word
-    EXPECT_EQ(five.wordsUsed, 4);
+    // 2^32 = 6 * 715827882 + 4: the last four words are drawn again.
+    ScriptedWords six({0xFFFFFFFFu, 0xFFFFFFFCu, 0xFFFFFFFBu});
+    EXPECT_EQ(six.position(6), 5);
+    EXPECT_EQ(six.wordsUsed, 3);
 
     ScriptedWords four({0xFFFFFFFFu});   // a power of two wastes nothing
     EXPECT_EQ(four.position(4), 3);
