@@ -456,8 +456,9 @@ void PrincipaleTest::startUpLogoSwitchOnClosing_data()
         << QByteArray("Logo=2\r\n") << 0 << 2 << WindowMachine::msdosSys("Logo= 2\r\n") << false;
     QTest::newRow("checked, unchecked and checked again: still written")
         << QByteArray("Logo=1\r\n") << 2 << 1 << WindowMachine::msdosSys("Logo= 1\r\n") << false;
-    QTest::newRow("unchecked by the user") << QByteArray("") << 1 << 1
-                                           << WindowMachine::msdosSys("Logo= 0\r\n") << false;
+    // A new key goes after the last line of its section, the padding included.
+    QTest::newRow("no Logo key, unchecked by the user")
+        << QByteArray("") << 1 << 1 << WindowMachine::msdosSys("") + "Logo= 0\r\n" << false;
     QTest::newRow("grayed, a click checks it") << QByteArray("Logo=2\r\n") << 1 << 2
                                                << WindowMachine::msdosSys("Logo= 1\r\n") << false;
     QTest::newRow("no MSDOS.SYS, unchecked: the file is made")
@@ -492,7 +493,9 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
     QTest::mouseClick(window->ExitButton, Qt::LeftButton);
 
     QCOMPARE(machine.endCodes, QList<int>({0}));
-    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), expected);
+    // The file keeps its spelling; a new one is spelt as the program names it.
+    QCOMPARE(machine.readFile(withFile ? QStringLiteral("C/MSDOS.SYS") : QStringLiteral("C/msdos.sys")),
+             expected);
     const unsigned attributes = attributesOf(QStringLiteral("C:\\MSDOS.SYS"));
     QCOMPARE(bool(attributes & platform::AttributeReadOnly), readOnlyAfter);
     QVERIFY(!(attributes & (platform::AttributeHidden | platform::AttributeSystem)));

@@ -105,4 +105,11 @@ void InitWindow::paintEvent(QPaintEvent *)
     }
 }
 
+void InitWindow::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    // Again now that the frame's size is known.
+    CenterForm(this);
+}
+
 void InitWindow::EvalButton_Click() { close(); }

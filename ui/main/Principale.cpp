@@ -23,6 +23,7 @@
 #include "ui/main/ProgramIcon.h"
 #include <QEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -250,7 +251,11 @@ void Principale::clearPreviews()
 
 int Principale::activeStartValue() const { return ActiveStart->value(); }
 void Principale::setActiveStartValue(int value) { ActiveStart->setValue(value); }
-void Principale::centreOnScreen() { CenterForm(this); }
+void Principale::centreOnScreen()
+{
+    CenterForm(this);
+    m_centreWhenShown = true;
+}
 void Principale::setHelpContext(int context) { Form::setHelpContext(context); }
 void Principale::buildDriveMenu() { GetDiskInfo(); }
 void Principale::closeWindow() { close(); }
@@ -280,6 +285,15 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return Form::eventFilter(watched, event);
+}
+
+void Principale::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (m_centreWhenShown) {
+        m_centreWhenShown = false;
+        CenterForm(this);
+    }
 }
 
 // Handlers.

@@ -82,6 +82,7 @@ protected:
     bool keyPreview(QKeyEvent *event) override;
     void unload() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -102,4 +103,6 @@ private:
 
     CurrentSettingView m_view;
     bool m_logoOptionChanged = false;
+    // Centred while hidden, before the frame's size is known: once more when shown.
+    bool m_centreWhenShown = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
 
-// The program's icon: a 32 x 32 picture of 16 colours, a screen showing a boot picture.
+// The program's icon (data/bootcur.ico, carried inside the program): 32 x 32 and
+// 16 x 16, 16 colours.
 QIcon programIcon();
