@@ -9,6 +9,7 @@
 #include "platform/FileServices.h"
 #include "platform/Machine.h"
 #include "platform/ProfileFile.h"
+#include <QSet>
 #include <optional>
 
 namespace core {
@@ -28,15 +29,12 @@ public:
     void find(const QString &name) { m_found = name; }
     void lookFor(const QString &name) { m_wanted = name; }
     // A failed step: the default is unknown, and shown so at once.
-    void stepFailed()
-    {
-        m_found.reset();
-        m_view.setDefaultLogoText(UnknownDefaultName);
-    }
     void check(const platform::Status &status)
     {
-        if (!status.ok())
-            stepFailed();
+        if (status.ok())
+            return;
+        m_found.reset();
+        m_view.setDefaultLogoText(UnknownDefaultName);
     }
 
 private:
@@ -87,18 +85,14 @@ void LeggiDatiDisco(MainView &view)
     if (!FileExists(run.IniPath))
         takeFirstRunSnapshot(search);
 
-    const QStringList entries =
-        platform::Dir(run.ProgramDir + QStringLiteral("*.*"), platform::AttributeDirectory);
+    // Files are what a search without folders returns too: the rest are the folders,
+    // told apart without asking for each entry's attributes.
+    const QString everyName = run.ProgramDir + QStringLiteral("*.*");
+    const QStringList entries = platform::Dir(everyName, platform::AttributeDirectory);
+    const QStringList fileList = platform::Dir(everyName, platform::AttributeNormal);
+    const QSet<QString> files(fileList.begin(), fileList.end());
     for (const QString &name : entries) {
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        unsigned attributes = 0;
-        const platform::Status status = platform::GetAttr(run.ProgramDir + name, &attributes);
-        if (!status.ok()) {
-            search.stepFailed();
-            continue;
-        }
-        if (!(attributes & platform::AttributeDirectory))
+        if (name == QLatin1String(".") || name == QLatin1String("..") || files.contains(name))
             continue;
         if (name == search.wanted())
             search.find(name);
