@@ -143,10 +143,14 @@ bool FolderDrive::staysInside(const QByteArray &full) const
 }
 
 int FolderDrive::inspect(const QByteArray &full, const QString &name, bool onFat,
-                         DriveEntry *entry) const
+                         DriveEntry *entry, int folder) const
 {
     struct stat status {};
-    if (::lstat(full.constData(), &status) != 0)
+    // Within a folder being listed, by its descriptor: no walk down the whole path.
+    const int looked = folder >= 0
+        ? ::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW)
+        : ::lstat(full.constData(), &status);
+    if (looked != 0)
         return errno;
     if (S_ISLNK(status.st_mode)) {
         if (!staysInside(full))
@@ -193,7 +197,7 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
         if (!isWindowsName(name) || QFile::encodeName(name) != bytes)
             continue;
         DriveEntry entry;
-        if (inspect(joined(folderPath, bytes), name, onFat, &entry) != 0)
+        if (inspect(joined(folderPath, bytes), name, onFat, &entry, ::dirfd(directory)) != 0)
             continue;
         entry.shortName = fatNames.value(name);
         entries->push_back(std::move(entry));

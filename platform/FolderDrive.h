@@ -34,7 +34,8 @@ private:
     QByteArray hostBytes(const QString &path) const;
     // What the entry at a host path is, following a symbolic link only when its target
     // stays inside the drive; ENOENT for what is no entry (a device, a pipe, an escape).
-    int inspect(const QByteArray &full, const QString &name, bool onFat, DriveEntry *entry) const;
+    int inspect(const QByteArray &full, const QString &name, bool onFat, DriveEntry *entry,
+                int folder = -1) const;
     bool staysInside(const QByteArray &full) const;
     // The file a replace writes: a symbolic link's target, so the link stays a link.
     int replacedFile(const QByteArray &full, QByteArray *file) const;

@@ -25,6 +25,11 @@ qint64 nowNanoseconds()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+bool isSettled(const Freshness &token)
+{
+    return nowNanoseconds() - token.modifiedNanoseconds > settledNanoseconds;
+}
+
 using Key = QPair<const Drive *, QString>;
 
 struct Slot {
@@ -74,8 +79,7 @@ int scan(Drive &drive, const QString &folder, const Freshness &token,
     if (const int error = drive.list(folder, &entries))
         return error;
     // Taken before the scan: a change while it runs moves the time past the token.
-    const bool reusable = nowNanoseconds() - token.modifiedNanoseconds > settledNanoseconds;
-    auto made = std::make_shared<const FolderListing>(std::move(entries), token, reusable);
+    auto made = std::make_shared<const FolderListing>(std::move(entries), token, isSettled(token));
     Cache &all = cache();
     if (all.listings.size() >= largestCache)
         dropLeastUsed(all);
@@ -177,13 +181,16 @@ int findEntry(Drive &drive, const QString &folder, const QString &name, DriveEnt
         return error;
     std::shared_ptr<const FolderListing> listing = trustedListing(Key(&drive, folder), token);
     if (!listing) {
-        // A folder that changed lately: a name that exists exactly needs no rescan, and
-        // an exact match is the first choice anyway.
-        const int exact = drive.exactEntry(folder, name, entry);
-        if (exact == 0)
-            return 0;
-        if (exact != ENOENT && exact != ENOSYS)
-            return exact;
+        // A folder that changed lately would be rescanned at every lookup: a name that
+        // exists exactly needs no rescan, and an exact match is the first choice anyway.
+        // Once the folder has settled, one rescan makes a listing that lasts.
+        if (!isSettled(token)) {
+            const int exact = drive.exactEntry(folder, name, entry);
+            if (exact == 0)
+                return 0;
+            if (exact != ENOENT && exact != ENOSYS)
+                return exact;
+        }
         if (const int error = scan(drive, folder, token, &listing))
             return error;
     }

@@ -119,7 +119,7 @@ QStringList shortNamesOf(const QStringList &names, const QStringList &keptAliase
         if (!aliases.at(i).isEmpty())
             continue;
         const Basis basis = basisOf(names.at(i));
-        int &next = nextNumber[basis.base + QLatin1Char('.') + basis.extension];
+        int &next = nextNumber[basis.base.left(6) + QLatin1Char('.') + basis.extension];
         for (int number = qMax(next, 1);; ++number) {
             const QString alias = numbered(basis, number);
             if (!taken.contains(alias)) {
