@@ -1,5 +1,8 @@
 // `bootcur.exe /random` as a whole process, against a baseline in the same run: a bare Qt
-// program that starts and quits, plus a copy of the three picture files.
+// program that starts and quits, plus a copy of the three picture files (plainly, and
+// through the platform's safe copy, which the organizer's apply uses).
+#include "platform/FileServices.h"
+#include "platform/Machine.h"
 #include "tests/support/TestMachine.h"
 #include <QBuffer>
 #include <QFile>
@@ -56,7 +59,8 @@ public:
         if (!QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program))
             std::abort();
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (chdir(machine.hostPath("C/Bootcur").toLocal8Bit().constData()) != 0)
+        qputenv("XDG_RUNTIME_DIR", machine.hostPath("../data").toLocal8Bit());
+        if (chdir(machine.hostPath("C/Bootcur").toLocal8Bit().constData()) != 0 || !machine.open())
             std::abort();
     }
 
@@ -105,6 +109,23 @@ void BareQtProgramAndThreeCopies(benchmark::State &state)
 }
 BENCHMARK(BareQtProgramAndThreeCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BareQtProgramAndThreeSafeCopies(benchmark::State &state)
+{
+    randomMachine();
+    const QString targets[] = {QStringLiteral("C:\\LOGO.SYS"), QStringLiteral("C:\\WINDOWS\\LOGOW.SYS"),
+                               QStringLiteral("C:\\WINDOWS\\LOGOS.SYS")};
+    for (auto _ : state) {
+        if (runToEnd(BARE_QT_PROGRAM, {}) != 0)
+            state.SkipWithError("the bare program failed");
+        for (int i = 0; i < 3; ++i)
+            if (!platform::FileCopy(QStringLiteral("C:\\Bootcur\\Beta\\") + QLatin1String(PictureFiles[i]),
+                                    targets[i])
+                     .ok())
+                state.SkipWithError("a copy failed");
+    }
+}
+BENCHMARK(BareQtProgramAndThreeSafeCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void RandomModeProcess(benchmark::State &state)
 {
     const QByteArray program = randomMachine().hostPath("C/Bootcur/bootcur.exe").toLocal8Bit();
@@ -120,19 +141,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        // With repetitions, the median stands for the benchmark.
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if ((run.run_type == Run::RT_Iteration && run.iterations > 0)
+                || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto baseline = m_times.find("BareQtProgramAndThreeCopies");
         const auto random = m_times.find("RandomModeProcess");
-        if (baseline != m_times.end() && random != m_times.end() && baseline->second > 0)
-            GetOutputStream() << "RandomModeProcess / BareQtProgramAndThreeCopies = "
-                              << random->second / baseline->second << " (target: within 1.5)\n";
+        for (const char *name : {"BareQtProgramAndThreeCopies", "BareQtProgramAndThreeSafeCopies"}) {
+            const auto baseline = m_times.find(name);
+            if (baseline != m_times.end() && random != m_times.end() && baseline->second > 0)
+                GetOutputStream() << "RandomModeProcess / " << name << " = "
+                                  << random->second / baseline->second << " (target: within 1.5)\n";
+        }
     }
 
 private:
