@@ -55,7 +55,7 @@ Status Kill(const QString &pathOrPattern)
     // A folder is no file: "C:\WINDOWS\" deletes nothing.
     if (last.isEmpty())
         return Status::failure(ErrorKind::FileNotFound, pathOrPattern);
-    const NamePattern pattern(last);
+    const NamePattern pattern(last, NamePattern::Parts::One);
     for (const QString &part : pattern.parts()) {
         if (!isWindowsPattern(part))
             return Status::failure(ErrorKind::BadFileName, pathOrPattern);

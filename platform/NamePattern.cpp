@@ -44,15 +44,16 @@ bool matchesOne(const QString &name, const QString &pattern)
 
 } // namespace
 
-NamePattern::NamePattern(const QString &patterns)
+NamePattern::NamePattern(const QString &patterns, Parts parts)
 {
-    for (const QString &part : patterns.split(QLatin1Char(';'))) {
-        const QString trimmed = part.trimmed();
-        if (trimmed.isEmpty())
+    const QStringList given = parts == Parts::Several ? patterns.split(QLatin1Char(';')) : QStringList{patterns};
+    for (const QString &part : given) {
+        // Blanks are kept: " x.bmp" is another name than "x.bmp".
+        if (part.isEmpty())
             continue;
-        m_parts.append(trimmed);
-        m_folded.append(trimmed.toCaseFolded());
-        m_wildcards = m_wildcards || trimmed.contains(QLatin1Char('*')) || trimmed.contains(QLatin1Char('?'));
+        m_parts.append(part);
+        m_folded.append(part.toCaseFolded());
+        m_wildcards = m_wildcards || part.contains(QLatin1Char('*')) || part.contains(QLatin1Char('?'));
     }
 }
 

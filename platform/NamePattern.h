@@ -9,7 +9,10 @@ namespace platform {
 
 class NamePattern {
 public:
-    explicit NamePattern(const QString &patterns);
+    // Several patterns joined by ";" (a directory search, a file list), or one pattern
+    // in which ";" is a character of the name (a delete: "a;b" deletes no "a").
+    enum class Parts { Several, One };
+    explicit NamePattern(const QString &patterns, Parts parts = Parts::Several);
 
     bool matches(const QString &name) const;
     // The same for a name already case-folded (QString::toCaseFolded).

@@ -266,6 +266,18 @@ TEST_F(ServiceMachine, KillByPatternDeletesWhatItCanAndTellsTheFirstFailure)
     EXPECT_FALSE(machine.exists("C/Set/keep.txt"));
 }
 
+// A delete names one file or one pattern: never another file than the one named.
+TEST_F(ServiceMachine, KillDeletesOnlyTheNamedFile)
+{
+    for (const char *file : {"a", "b.txt", "a;b.txt", " c.txt", "c.txt"})
+        machine.writeFile(QStringLiteral("C/Names/") + file, "x");
+    EXPECT_TRUE(Kill("C:\\Names\\a;b.txt").ok());
+    EXPECT_TRUE(Kill("C:\\Names\\ c.txt").ok());
+    EXPECT_EQ(hostfiles::allNames(machine.hostPath("C/Names")), QStringList({"a", "b.txt", "c.txt"}));
+    EXPECT_EQ(Kill("C:\\Names\\b.txt;c.txt").kind, ErrorKind::FileNotFound);
+    EXPECT_EQ(hostfiles::allNames(machine.hostPath("C/Names")), QStringList({"a", "b.txt", "c.txt"}));
+}
+
 TEST_F(ServiceMachine, FoldersAreMadeRenamedAndRemoved)
 {
     ASSERT_TRUE(MkDir("C:\\Folder\\New Set").ok());
