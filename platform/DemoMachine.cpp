@@ -179,16 +179,16 @@ bool wantsDemoMachine(const QString &machineFolder)
         return !folder.isSymLink(); // a dangling link points somewhere of the user's
     if (!folder.isDir())
         return false;
+    // Exactly what the run command installs before the first start, C/Bootcur; any other
+    // folder, an empty one included, is a machine the user laid out and is used as it is.
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QFileInfoList entries = QDir(machineFolder).entryInfoList(everything);
-    if (entries.isEmpty())
-        return true;
-    if (entries.size() > 1 || entries.first().fileName() != QLatin1String("C") || !entries.first().isDir()
+    if (entries.size() != 1 || entries.first().fileName() != QLatin1String("C") || !entries.first().isDir()
         || entries.first().isSymLink())
         return false;
     const QFileInfoList drive = QDir(entries.first().filePath()).entryInfoList(everything);
-    return drive.isEmpty()
-        || (drive.size() == 1 && drive.first().fileName() == QLatin1String("Bootcur") && drive.first().isDir());
+    return drive.size() == 1 && drive.first().fileName() == QLatin1String("Bootcur") && drive.first().isDir()
+        && !drive.first().isSymLink();
 }
 
 Status createDemoMachine(const QString &machineFolder)

@@ -43,16 +43,6 @@ QString defaultMachineFolder()
 // What the run command leaves before the first start: the folder C/Bootcur and nothing
 // else. Any other folder, an empty one or one with an empty C included, is a machine of
 // the user's (or a test's) and is used as it is.
-bool holdsOnlyTheProgramFolder(const QString &folder)
-{
-    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QFileInfoList top = QDir(folder).entryInfoList(everything);
-    if (top.size() != 1 || top.first().fileName() != QLatin1String("C") || !top.first().isDir())
-        return false;
-    const QFileInfoList inC = QDir(top.first().filePath()).entryInfoList(everything);
-    return inC.size() == 1 && inC.first().fileName() == QLatin1String("Bootcur") && inC.first().isDir();
-}
-
 QString canonicalOrAbsolute(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -164,8 +154,7 @@ Status openMachine()
     folder = QDir::cleanPath(QDir(folder).absolutePath());
 
     Status status = Status::success();
-    const QFileInfo existing(folder);
-    if ((!existing.exists() && !existing.isSymLink()) || (existing.isDir() && holdsOnlyTheProgramFolder(folder)))
+    if (wantsDemoMachine(folder))
         status = createDemoMachine(folder);
     open.folder = canonicalOrAbsolute(folder);
 

@@ -70,7 +70,12 @@ void lay(const QString &folder, const QStringList &entries)
 
 class DemoMachine : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(createDemoMachine(machine.folder()).ok()); }
+    // The demo is made where no machine folder is yet.
+    void SetUp() override
+    {
+        QDir(machine.folder()).removeRecursively();
+        ASSERT_TRUE(createDemoMachine(machine.folder()).ok());
+    }
     QString path(const QString &relative) const { return machine.hostPath(relative); }
 
     TestMachine machine;
@@ -169,7 +174,12 @@ void PrintTo(const PaintSearch &search, std::ostream *out) { *out << search.name
 
 class PaintStandIn : public ::testing::TestWithParam<PaintSearch> {
 protected:
-    void SetUp() override { ASSERT_TRUE(createDemoMachine(machine.folder()).ok()); }
+    // The demo is made where no machine folder is yet.
+    void SetUp() override
+    {
+        QDir(machine.folder()).removeRecursively();
+        ASSERT_TRUE(createDemoMachine(machine.folder()).ok());
+    }
     TestMachine machine;
 };
 
@@ -260,8 +270,7 @@ TEST_P(FolderForTheDemo, GetsTheDemoAndKeepsWhatWasThere)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FolderForTheDemo,
-    ::testing::Values(Layout{"Missing", {}, false}, Layout{"Empty", {}, true}, Layout{"EmptyDriveC", {"C/"}, true},
-                      Layout{"ProgramFolder", {"C/Bootcur/bootcur.exe", "C/Bootcur/Set one/LOGO.SYS"}, true}),
+    ::testing::Values(Layout{"Missing", {}, false}, Layout{"ProgramFolder", {"C/Bootcur/bootcur.exe", "C/Bootcur/Set one/LOGO.SYS"}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Anything else is a user's machine: the demo writes nothing into it.
@@ -282,7 +291,8 @@ TEST_P(UsersFolder, IsNeverWrittenInto)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UsersFolder,
-    ::testing::Values(Layout{"OnlyMachineIni", {"machine.ini"}, true}, Layout{"EmptyDriveD", {"D/"}, true},
+    ::testing::Values(Layout{"Empty", {}, true}, Layout{"EmptyDriveC", {"C/"}, true},
+                      Layout{"OnlyMachineIni", {"machine.ini"}, true}, Layout{"EmptyDriveD", {"D/"}, true},
                       Layout{"WindowsFolder", {"C/WINDOWS/"}, true},
                       Layout{"ProgramFolderAndAPicture", {"C/Bootcur/", "C/LOGO.SYS"}, true},
                       Layout{"LowerCaseDrive", {"c/Bootcur/"}, true},

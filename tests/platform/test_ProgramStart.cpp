@@ -231,6 +231,7 @@ TEST_F(ProgramStart, DemoMachinesPaintOpensThePicture)
     TestMachine demo;
     const QString editor = hostRecorder();
     qputenv("BOOTCUR_PAINT", editor.toLocal8Bit());
+    QDir(demo.folder()).removeRecursively();
     ASSERT_TRUE(createDemoMachine(demo.folder()).ok());
     ASSERT_TRUE(demo.open());
 
