@@ -16,6 +16,7 @@
 #include "ui/main/InitWindow.h"
 #include "ui/main/Principale.h"
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWindow>
 #include <memory>
 
@@ -107,6 +108,7 @@ private slots:
     void helpAtContext16();
     void aboutOpensModally();
     void focusOrder();
+    void fixedWindowCentredOnTheScreen();
 };
 
 // Alpha, beta.sls, CAPS.SLS, Win95 default, a hidden folder and files in the program
@@ -727,6 +729,31 @@ void PrincipaleTest::focusOrder()
     QCOMPARE(visited, expected);
     // Taking the focus back selected nothing new.
     QCOMPARE(window->ListaLogo->text(), QStringLiteral("Alpha"));
+}
+
+void PrincipaleTest::fixedWindowCentredOnTheScreen()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    QVERIFY(machine.start());
+    Principale window;
+    // Created hidden: the load sequence ran before anything was shown.
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.NumLogo->caption(), QStringLiteral(" 1 logo set"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bootcurator"));
+    QCOMPARE(window.minimumSize(), QSize(368, 352));
+    QCOMPARE(window.maximumSize(), QSize(368, 352));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!window.windowIcon().isNull());
+    const QRect screen = window.screen()->geometry();
+    QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 1);
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(PrincipaleTest)

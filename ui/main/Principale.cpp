@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int KeyF5 = Qt::Key_F5;
 const QColor DarkBlue(0, 0, 192);
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
@@ -264,7 +263,7 @@ void Principale::closeWindow() { close(); }
 
 bool Principale::keyPreview(QKeyEvent *event)
 {
-    if (event->key() == KeyF5 && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         if (RefreshButton->isEnabled())
             RefreshButton_Click();
         return true;
