@@ -263,7 +263,8 @@ void Principale::closeWindow() { close(); }
 
 bool Principale::keyPreview(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+    // Key code 116 whatever the shift state, as the classic KeyDown reports it.
+    if (event->key() == Qt::Key_F5) {
         if (RefreshButton->isEnabled())
             RefreshButton_Click();
         return true;
