@@ -2,6 +2,7 @@
 #include "toolkit/ClassicOrder.h"
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
@@ -9,6 +10,10 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
     setUniformItemSizes(true);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionMoved);
+    // A disabled classic list keeps its white window and greys only its entries.
+    QPalette look = palette();
+    look.setColor(QPalette::Disabled, QPalette::Base, look.color(QPalette::Active, QPalette::Base));
+    setPalette(look);
 }
 
 int ListBox::addItem(const QString &text)
