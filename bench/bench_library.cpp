@@ -5,6 +5,8 @@
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
 #include <QDir>
+#include <QFile>
+#include <sys/time.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -31,6 +33,15 @@ public:
             std::abort();
     }
     QString hostFolder() const { return machine.hostPath("C/Bootcur"); }
+    // The folder as a library that was not changed this minute: its listing may be kept.
+    void settle() const
+    {
+        struct timeval times[2];
+        ::gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= 60;
+        times[1] = times[0];
+        ::utimes(QFile::encodeName(hostFolder()).constData(), times);
+    }
 
 private:
     OrganizerMachine machine;
@@ -65,6 +76,21 @@ void LeggiDatiDiscoOverTenThousandSets(benchmark::State &state)
     }
 }
 BENCHMARK(LeggiDatiDiscoOverTenThousandSets)->Unit(benchmark::kMillisecond);
+
+// The usual case: the library was not changed in the last seconds, so the second search
+// of a listing is answered from the listing the first one made.
+void LeggiDatiDiscoOverASettledLibrary(benchmark::State &state)
+{
+    library().settle();
+    for (auto _ : state) {
+        FakeMainView view;
+        core::LeggiDatiDisco(view);
+        if (view.listCount() != SetCount || view.selectedName() != QLatin1String("Logo 05000"))
+            state.SkipWithError("the listing lost a set or the default");
+        benchmark::DoNotOptimize(view.listCount());
+    }
+}
+BENCHMARK(LeggiDatiDiscoOverASettledLibrary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
