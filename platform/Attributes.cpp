@@ -10,23 +10,7 @@ namespace {
 Status entryToAttribute(const QString &path, ResolvedPath *resolved)
 {
     *resolved = resolvePath(path);
-    switch (resolved->outcome) {
-    case Resolution::Found:
-        return Status::success();
-    case Resolution::Empty:
-    case Resolution::BadName:
-        return Status::failure(ErrorKind::BadFileName, path);
-    case Resolution::Missing:
-        return Status::failure(ErrorKind::FileNotFound, path);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, path);
-    case Resolution::HostError:
-        return failureOf(Service::Attributes, resolved->error, path);
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, path);
-    }
-    return Status::failure(ErrorKind::DeviceIO, path);
+    return failureOfResolution(Service::Attributes, *resolved, path);
 }
 
 } // namespace

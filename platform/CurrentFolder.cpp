@@ -22,22 +22,8 @@ Status ChDrive(const QString &drive)
 Status ChDir(const QString &path)
 {
     const ResolvedPath resolved = resolvePath(path);
-    switch (resolved.outcome) {
-    case Resolution::Found:
-        break;
-    case Resolution::Empty:
-        return Status::failure(ErrorKind::BadFileName, path);
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::DeviceUnavailable, path);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, path);
-    case Resolution::HostError:
-        return failureOf(Service::ChangeFolder, resolved.error, path);
-    case Resolution::BadName:
-    case Resolution::Missing:
-    case Resolution::MissingOnWay:
-        return Status::failure(ErrorKind::PathNotFound, path);
-    }
+    if (Status status = failureOfResolution(Service::ChangeFolder, resolved, path); !status.ok())
+        return status;
     if (!resolved.entry.folder)
         return Status::failure(ErrorKind::PathNotFound, path);
     // The folder's drive keeps it; the current drive stays what it was, as in DOS.

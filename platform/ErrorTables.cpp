@@ -1,7 +1,9 @@
 #include "platform/ErrorTables.h"
+#include "platform/Resolver.h"
 
 #include <cerrno>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace platform {
@@ -94,6 +96,40 @@ const Table &tableOf(Service service)
     return readTable;
 }
 
+// The outcomes a row of the table below gives a kind, in the order of its columns. A host
+// error on the way is named by the service's errno table instead.
+constexpr Resolution columns[] = {
+    Resolution::Found,   Resolution::Missing, Resolution::MissingOnWay, Resolution::Empty,
+    Resolution::BadName, Resolution::NoDrive, Resolution::NotReady,
+};
+
+// What each service makes of a resolver outcome; go: the service goes on with the path.
+struct Resolutions {
+    Service service;
+    ErrorKind kinds[std::size(columns)];
+};
+
+constexpr ErrorKind go = ErrorKind::None;
+constexpr ErrorKind badName = ErrorKind::BadFileName;
+constexpr ErrorKind noDevice = ErrorKind::DeviceUnavailable;
+
+const Resolutions resolutionTable[] = {
+    // service               found   missing missingOnWay empty    badName  noDrive   notReady
+    {Service::Read,         {go,     noFile, noPath,      badName, badName, noPath,   notReady}},
+    // A copy's target: a name it cannot have is a path problem, as its folder vanishing is.
+    {Service::Copy,         {go,     go,     noPath,      badName, noPath,  noPath,   notReady}},
+    {Service::Replace,      {go,     go,     noPath,      badName, badName, noPath,   notReady}},
+    // Of the folder a delete's pattern lies in.
+    {Service::Delete,       {go,     noPath, noPath,      badName, badName, noPath,   notReady}},
+    // A folder to make must be missing: any entry of that name, in any letter case, is in the way.
+    {Service::MakeFolder,   {access, go,     noPath,      badName, noPath,  noPath,   notReady}},
+    {Service::RemoveFolder, {go,     noPath, noPath,      badName, badName, noPath,   notReady}},
+    // Of the old path; the new one is the rename's own business.
+    {Service::Rename,       {go,     noFile, noPath,      badName, badName, noPath,   notReady}},
+    {Service::Attributes,   {go,     noFile, noPath,      badName, badName, noPath,   notReady}},
+    {Service::ChangeFolder, {go,     noPath, noPath,      badName, noPath,  noDevice, notReady}},
+};
+
 } // namespace
 
 ErrorKind errorKindOf(Service service, int error)
@@ -105,6 +141,21 @@ ErrorKind errorKindOf(Service service, int error)
             return kind;
     }
     return ErrorKind::DeviceIO;
+}
+
+Status failureOfResolution(Service service, const ResolvedPath &resolved, const QString &path)
+{
+    if (resolved.outcome == Resolution::HostError)
+        return failureOf(service, resolved.error, path);
+    for (const Resolutions &row : resolutionTable) {
+        if (row.service != service)
+            continue;
+        for (size_t i = 0; i < std::size(columns); ++i) {
+            if (columns[i] == resolved.outcome)
+                return Status::failure(row.kinds[i], path);
+        }
+    }
+    return Status::failure(ErrorKind::DeviceIO, path);
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/ErrorKind.h"
 
-// How each service names a failure the host reports by errno. What a service checks
-// itself (names, attributes, the resolver's answers) never comes through here.
+// How each service names a failure the host reports by errno, and a path the resolver
+// could not give it. What a service checks itself (names, attributes) never comes through here.
 namespace platform {
+
+struct ResolvedPath;
 
 enum class Service {
     Read,         // reading a file: Get, readFile, the source of FileCopy
@@ -23,5 +25,9 @@ inline Status failureOf(Service service, int error, const QString &path)
 {
     return Status::failure(errorKindOf(service, error), path);
 }
+
+// Success when the service goes on with what the resolver found; else the failure it
+// reports for path.
+Status failureOfResolution(Service service, const ResolvedPath &resolved, const QString &path);
 
 } // namespace platform

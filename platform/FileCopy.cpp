@@ -8,41 +8,14 @@ namespace platform {
 Status FileCopy(const QString &source, const QString &target)
 {
     const ResolvedPath from = resolvePath(source);
-    switch (from.outcome) {
-    case Resolution::Found:
-        break;
-    case Resolution::Empty:
-    case Resolution::BadName:
-        return Status::failure(ErrorKind::BadFileName, source);
-    case Resolution::Missing:
-        return Status::failure(ErrorKind::FileNotFound, source);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, source);
-    case Resolution::HostError:
-        return failureOf(Service::Read, from.error, source);
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, source);
-    }
+    if (Status status = failureOfResolution(Service::Read, from, source); !status.ok())
+        return status;
     if (from.entry.folder)
         return Status::failure(ErrorKind::PathFileAccess, source);
 
     const ResolvedPath to = resolvePath(target);
-    switch (to.outcome) {
-    case Resolution::Found:
-    case Resolution::Missing:
-        break;
-    case Resolution::Empty:
-        return Status::failure(ErrorKind::BadFileName, target);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, target);
-    case Resolution::HostError:
-        return failureOf(Service::Copy, to.error, target);
-    case Resolution::BadName:
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, target);
-    }
+    if (Status status = failureOfResolution(Service::Copy, to, target); !status.ok())
+        return status;
     if (to.found()) {
         if (to.entry.folder)
             return Status::failure(ErrorKind::PathFileAccess, target);

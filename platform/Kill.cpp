@@ -37,21 +37,8 @@ Status Kill(const QString &pathOrPattern)
         return Status::failure(ErrorKind::BadFileName, pathOrPattern);
     QString last;
     const ResolvedPath folder = resolveFolderOf(pathOrPattern, &last);
-    switch (folder.outcome) {
-    case Resolution::Found:
-        break;
-    case Resolution::Empty:
-    case Resolution::BadName:
-        return Status::failure(ErrorKind::BadFileName, pathOrPattern);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, pathOrPattern);
-    case Resolution::HostError:
-        return failureOf(Service::Delete, folder.error, pathOrPattern);
-    case Resolution::Missing:
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, pathOrPattern);
-    }
+    if (Status status = failureOfResolution(Service::Delete, folder, pathOrPattern); !status.ok())
+        return status;
     // A folder is no file: "C:\WINDOWS\" deletes nothing.
     if (last.isEmpty())
         return Status::failure(ErrorKind::FileNotFound, pathOrPattern);

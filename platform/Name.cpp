@@ -23,22 +23,8 @@ void forgetRenamed(Drive &drive, const ResolvedPath &source, const QString &targ
 Status Name(const QString &oldPath, const QString &newPath)
 {
     const ResolvedPath source = resolvePath(oldPath);
-    switch (source.outcome) {
-    case Resolution::Found:
-        break;
-    case Resolution::Empty:
-    case Resolution::BadName:
-        return Status::failure(ErrorKind::BadFileName, oldPath);
-    case Resolution::Missing:
-        return Status::failure(ErrorKind::FileNotFound, oldPath);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, oldPath);
-    case Resolution::HostError:
-        return failureOf(Service::Rename, source.error, oldPath);
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, oldPath);
-    }
+    if (Status status = failureOfResolution(Service::Rename, source, oldPath); !status.ok())
+        return status;
     if (source.isRoot)
         return Status::failure(ErrorKind::PathFileAccess, oldPath);
 

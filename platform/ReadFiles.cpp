@@ -10,25 +10,11 @@ namespace {
 Status fileToRead(const QString &path, ResolvedPath *resolved)
 {
     *resolved = resolvePath(path);
-    switch (resolved->outcome) {
-    case Resolution::Found:
-        if (resolved->entry.folder)
-            return Status::failure(ErrorKind::PathFileAccess, path);
-        return Status::success();
-    case Resolution::Empty:
-    case Resolution::BadName:
-        return Status::failure(ErrorKind::BadFileName, path);
-    case Resolution::Missing:
-        return Status::failure(ErrorKind::FileNotFound, path);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, path);
-    case Resolution::HostError:
-        return failureOf(Service::Read, resolved->error, path);
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, path);
-    }
-    return Status::failure(ErrorKind::DeviceIO, path);
+    if (Status status = failureOfResolution(Service::Read, *resolved, path); !status.ok())
+        return status;
+    if (resolved->entry.folder)
+        return Status::failure(ErrorKind::PathFileAccess, path);
+    return Status::success();
 }
 
 } // namespace

@@ -10,21 +10,8 @@ namespace platform {
 Status writeFileReplacing(const QString &path, const QByteArray &bytes)
 {
     const ResolvedPath resolved = resolvePath(path);
-    switch (resolved.outcome) {
-    case Resolution::Found:
-    case Resolution::Missing:
-        break;
-    case Resolution::Empty:
-    case Resolution::BadName:
-        return Status::failure(ErrorKind::BadFileName, path);
-    case Resolution::NotReady:
-        return Status::failure(ErrorKind::DiskNotReady, path);
-    case Resolution::HostError:
-        return failureOf(Service::Replace, resolved.error, path);
-    case Resolution::MissingOnWay:
-    case Resolution::NoDrive:
-        return Status::failure(ErrorKind::PathNotFound, path);
-    }
+    if (Status status = failureOfResolution(Service::Replace, resolved, path); !status.ok())
+        return status;
     Drive &drive = *resolved.drive;
     if (resolved.found()) {
         if (resolved.entry.folder)
