@@ -129,3 +129,14 @@ void ListBox::focusInEvent(QFocusEvent *event)
     if (!hadCurrent && currentIndex().isValid() && listIndex() == -1)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
+                                                              const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    // Qt clears the selected entry on Ctrl with a click or the space bar; the classic
+    // list keeps it.
+    if (command.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}

@@ -5,8 +5,8 @@
 // The classic list box, single selection. listIndex() is the selected entry (-1 none).
 // Click runs for a user's click on an entry (the selected one too), for a move of the
 // selection with the keys, and for a change of the selection by code, only when it
-// really changes. Taking the focus makes no entry current. Sorted lists keep the
-// classic order (ClassicOrder.h).
+// really changes. Taking the focus makes no entry current, and once an entry is chosen
+// the user cannot clear the selection. Sorted lists keep the classic order (ClassicOrder.h).
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -37,6 +37,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
 
 private:
     void selectionMoved();

@@ -46,6 +46,8 @@ private slots:
     void takingTheFocusSelectsNothing();
     void doubleClickOnAnEntry();
     void otherButtonsDoNotSelect();
+    void controlNeverClearsTheSelection_data();
+    void controlNeverClearsTheSelection();
     void emptyingAndAddingDoNotClick();
 };
 
@@ -192,6 +194,35 @@ void ListBoxTest::otherButtonsDoNotSelect()
     fixture.click(0, Qt::MiddleButton);
     QCOMPARE(fixture.list->listIndex(), -1);
     QCOMPARE(clicks.count(), 0);
+}
+
+void ListBoxTest::controlNeverClearsTheSelection_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("clicks");
+    // A click on the selected entry clicks again; the space bar changes nothing.
+    QTest::newRow("ctrl+click") << "click" << 1;
+    QTest::newRow("ctrl+space") << "space" << 0;
+}
+
+void ListBoxTest::controlNeverClearsTheSelection()
+{
+    // A classic single-selection list always keeps an entry once one is chosen; Qt's
+    // clears it on Ctrl with a click or the space bar.
+    QFETCH(QString, way);
+    QFETCH(int, clicks);
+    ListFixture fixture({"Clouds", "Sunset"});
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
+    fixture.click(1);
+    fixture.list->setFocus();
+    QSignalSpy spy(fixture.list, &ListBox::Click);
+    if (way == QLatin1String("click"))
+        QTest::mouseClick(fixture.list->viewport(), Qt::LeftButton, Qt::ControlModifier, fixture.centreOf(1));
+    else
+        QTest::keyClick(fixture.list, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(fixture.list->listIndex(), 1);
+    QCOMPARE(fixture.list->text(), QStringLiteral("Sunset"));
+    QCOMPARE(spy.count(), clicks);
 }
 
 void ListBoxTest::emptyingAndAddingDoNotClick()
