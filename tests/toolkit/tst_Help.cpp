@@ -4,6 +4,7 @@
 #include "toolkit/HelpFile.h"
 #include "toolkit/HelpViewer.h"
 #include "toolkit/Modal.h"
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSet>
@@ -48,6 +49,16 @@ struct HelpMachine {
 };
 
 const QString helpPath = QStringLiteral("C:\\BOOTCUR\\bootcur.hlp");
+
+// A developer can look at the viewer: BOOTCUR_LOOK_DIR=<folder> saves it there.
+void saveLook(QWidget *viewer, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BOOTCUR_LOOK_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    viewer->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 } // namespace
 
 class HelpTest : public QObject {
@@ -172,7 +183,7 @@ void HelpTest::programHelpDescribesTheWindows_data()
     QTest::newRow("real drive") << 20 << QStringList{
         "BOOTCUR_MACHINE", "machine.ini", "[Drives]", "D=/media/win95-d", "[Types]", "removable",
         "cdrom", "[Programs]", "pbrush.exe"};
-    QTest::newRow("random mode") << 21 << QStringList{"/random"};
+    QTest::newRow("random mode") << 21 << QStringList{"/random", "Randomly change logos"};
     QTest::newRow("start-up logo switch") << 22 << QStringList{"MSDOS.SYS", "Logo=1", "Logo=0"};
 }
 
@@ -198,6 +209,7 @@ void HelpTest::viewerOpensAtTheContextAndFollowsLinks()
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Bootcurator Help"));
     QVERIFY(shownText().startsWith(QStringLiteral("The main window")));
+    saveLook(viewer, QStringLiteral("help-main-window"));
 
     // The contents list from the .cnt file.
     auto *contents = viewer->findChild<QTreeWidget *>(QStringLiteral("HelpContents"));
@@ -221,6 +233,7 @@ void HelpTest::viewerOpensAtTheContextAndFollowsLinks()
     showHelp(&owner, helpPath, 12);
     QCOMPARE(openViewer(), viewer);
     QVERIFY(shownText().startsWith(QStringLiteral("The Logo Manager")));
+    saveLook(viewer, QStringLiteral("help-logo-manager"));
 }
 
 void HelpTest::viewerSaysWhatIsMissing_data()
