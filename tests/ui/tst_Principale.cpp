@@ -16,6 +16,7 @@
 #include "ui/main/InitWindow.h"
 #include "ui/main/Principale.h"
 #include <QCloseEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QWindow>
 #include <memory>
@@ -425,6 +426,7 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives()
 
     QCOMPARE(popups, 1);
     QCOMPARE(offered, QStringList({"C", "D"}));
+    QCOMPARE(window->MnuDrive->menu()->title(), QStringLiteral("Drive"));
     QCOMPARE(window->MnuDrive->itemCaption(0), QStringLiteral("A"));
     QVERIFY(!window->MnuDrive->isItemVisible(0));
     QCOMPARE(window->DriveHost->caption(), QStringLiteral("D"));

@@ -23,6 +23,7 @@
 #include "ui/main/ProgramIcon.h"
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShowEvent>
 
 namespace {
@@ -140,6 +141,7 @@ void Principale::createControls()
 
     MnuDrive = new PopupMenu(this);
     MnuDrive->setObjectName(QStringLiteral("MnuDrive"));
+    MnuDrive->menu()->setTitle(QStringLiteral("Drive"));
     MnuDrive->addItem(QStringLiteral("A"));
 
     // The focus under Tab, among the controls that take it.
