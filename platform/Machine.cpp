@@ -160,7 +160,8 @@ Status openMachine()
 
     QByteArray settingsBytes;
     QFile settingsFile(open.folder + QStringLiteral("/machine.ini"));
-    if (settingsFile.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe in its place would block the start.
+    if (QFileInfo(settingsFile.fileName()).isFile() && settingsFile.open(QIODevice::ReadOnly))
         settingsBytes = settingsFile.read(4 * 1024 * 1024);
     const ProfileDocument settings(settingsBytes);
 

@@ -4,9 +4,15 @@
 #include "tests/support/TestMachine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -80,6 +86,27 @@ TEST(MachineDrives, MachineIniNamesDrivesTypesLabelsAndPrograms)
     EXPECT_EQ(CurDir("A"), "");
     machine.makeFolder("floppy");
     EXPECT_TRUE(MkDir("A:\\New").ok()) << "a medium put in later is read";
+}
+
+// A pipe in the place of machine.ini is never opened: reading it would block the start.
+TEST(MachineDrives, MachineIniThatIsAPipeIsPassedOver)
+{
+    TestMachine machine;
+    machine.makeDrive('C');
+    const QByteArray pipe = QFile::encodeName(machine.hostPath("machine.ini"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    auto opened = std::async(std::launch::async, [&] { return machine.open(); });
+    const bool prompt = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!prompt) {
+        // A writer that comes and goes ends the blocked read, so the test ends too.
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const bool ok = opened.get();
+    ASSERT_TRUE(prompt) << "opening the machine waited on the pipe";
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(driveStrings(), "C:\\|Z:\\|");
 }
 
 TEST(MachineDrives, LogicalDriveStringsInASmallBuffer)
