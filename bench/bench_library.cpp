@@ -64,9 +64,10 @@ void QtListingOfTheSameFolder(benchmark::State &state)
 }
 BENCHMARK(QtListingOfTheSameFolder)->Unit(benchmark::kMillisecond);
 
-void LeggiDatiDiscoOverTenThousandSets(benchmark::State &state)
+// One listing of the whole library into a fresh list, checked so a fast wrong answer
+// cannot pass for a fast right one.
+void listLibrary(benchmark::State &state)
 {
-    library();
     for (auto _ : state) {
         FakeMainView view;
         core::LeggiDatiDisco(view);
@@ -75,6 +76,12 @@ void LeggiDatiDiscoOverTenThousandSets(benchmark::State &state)
         benchmark::DoNotOptimize(view.listCount());
     }
 }
+
+void LeggiDatiDiscoOverTenThousandSets(benchmark::State &state)
+{
+    library();
+    listLibrary(state);
+}
 BENCHMARK(LeggiDatiDiscoOverTenThousandSets)->Unit(benchmark::kMillisecond);
 
 // The usual case: the library was not changed in the last seconds, so the second search
@@ -82,13 +89,7 @@ BENCHMARK(LeggiDatiDiscoOverTenThousandSets)->Unit(benchmark::kMillisecond);
 void LeggiDatiDiscoOverASettledLibrary(benchmark::State &state)
 {
     library().settle();
-    for (auto _ : state) {
-        FakeMainView view;
-        core::LeggiDatiDisco(view);
-        if (view.listCount() != SetCount || view.selectedName() != QLatin1String("Logo 05000"))
-            state.SkipWithError("the listing lost a set or the default");
-        benchmark::DoNotOptimize(view.listCount());
-    }
+    listLibrary(state);
 }
 BENCHMARK(LeggiDatiDiscoOverASettledLibrary)->Unit(benchmark::kMillisecond);
 
