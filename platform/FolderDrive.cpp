@@ -268,19 +268,24 @@ int openRegularFile(const QByteArray &full, int *fd, struct stat *status)
 
 } // namespace
 
+int FolderDrive::openFile(const QString &path, int *fd, struct stat *status) const
+{
+    const QByteArray full = hostBytes(path);
+    DriveEntry found;
+    if (const int error = inspect(full, lastComponent(path), false, &found))
+        return error;
+    return openRegularFile(full, fd, status);
+}
+
 int FolderDrive::readBytes(const QString &path, qint64 offset, char *buffer, qint64 count,
                            qint64 *read)
 {
     *read = 0;
     if (offset < 0 || count < 0)
         return EINVAL;
-    const QByteArray full = hostBytes(path);
-    DriveEntry found;
-    if (const int error = inspect(full, lastComponent(path), false, &found))
-        return error;
     int fd = -1;
     struct stat status {};
-    if (const int error = openRegularFile(full, &fd, &status))
+    if (const int error = openFile(path, &fd, &status))
         return error;
     const Descriptor file(fd);
     while (*read < count) {
@@ -299,13 +304,9 @@ int FolderDrive::readBytes(const QString &path, qint64 offset, char *buffer, qin
 
 int FolderDrive::openForReading(const QString &path, ByteSource *source, unsigned *permissions)
 {
-    const QByteArray full = hostBytes(path);
-    DriveEntry found;
-    if (const int error = inspect(full, lastComponent(path), false, &found))
-        return error;
     int fd = -1;
     struct stat status {};
-    if (const int error = openRegularFile(full, &fd, &status))
+    if (const int error = openFile(path, &fd, &status))
         return error;
     *permissions = status.st_mode & 07777;
     auto file = std::make_shared<Descriptor>(fd);

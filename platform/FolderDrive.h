@@ -2,6 +2,8 @@
 #include "platform/Drive.h"
 #include <QByteArray>
 
+struct stat;
+
 namespace platform {
 
 // A drive kept in a host folder: the drive's root is the folder.
@@ -37,6 +39,9 @@ private:
     int inspect(const QByteArray &full, const QString &name, bool onFat, DriveEntry *entry,
                 int folder = -1) const;
     bool staysInside(const QByteArray &full) const;
+    // A file of the drive opened for reading: only an entry inspect lets through (a link
+    // must stay inside the drive), and only a regular file. The caller closes *fd.
+    int openFile(const QString &path, int *fd, struct stat *status) const;
     // The file a replace writes: a symbolic link's target, so the link stays a link.
     int replacedFile(const QByteArray &full, QByteArray *file) const;
 
