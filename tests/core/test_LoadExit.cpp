@@ -6,6 +6,7 @@
 #include "platform/FileServices.h"
 #include "platform/Machine.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/MsdosSys.h"
 #include "tests/support/OrganizerMachine.h"
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@ namespace {
 
 std::string text(const QString &value) { return value.toStdString(); }
 std::string text(const QByteArray &value) { return value.toStdString(); }
-
-// A Windows 95 style MSDOS.SYS: comments, padding, CR LF, and the Options line given.
-QByteArray msdosSys(const QByteArray &optionsLine, const QByteArray &winDir = "C:\\WINDOWS")
-{
-    return "[Paths]\r\nWinDir=" + winDir + "\r\nWinBootDir=" + winDir
-        + "\r\nHostWinBootDrv=C\r\n\r\n[Options]\r\nBootGUI=1\r\n" + optionsLine
-        + "Network=0\r\n;\r\n;The following lines are required for compatibility.\r\n"
-          ";xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n";
-}
 
 class SequenceTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "platform/ProfileDocument.h"
+#include "tests/support/MsdosSys.h"
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
@@ -6,31 +7,6 @@
 using platform::ProfileDocument;
 
 namespace {
-
-// MSDOS.SYS as Windows 95 leaves it: CR LF, comments and the padding lines that keep it
-// over 1024 bytes, with the Logo line between the head and the tail.
-QByteArray msdosHead()
-{
-    return "[Paths]\r\n"
-           "WinDir=C:\\WINDOWS\r\n"
-           "WinBootDir=C:\\WINDOWS\r\n"
-           "HostWinBootDrv=C\r\n"
-           "\r\n"
-           "[Options]\r\n"
-           "BootMulti=1\r\n"
-           "BootGUI=1\r\n";
-}
-
-QByteArray msdosTail()
-{
-    QByteArray tail = "Network=1\r\n"
-                      ";\r\n"
-                      ";The following lines are required for compatibility with other programs.\r\n"
-                      ";Do not remove them (MSDOS.SYS needs to be >1024 bytes).\r\n";
-    for (int i = 0; i < 14; ++i)
-        tail += ';' + QByteArray(68, char('a' + i)) + "\r\n";
-    return tail;
-}
 
 std::string printable(const std::optional<QString> &value)
 {
@@ -56,9 +32,9 @@ TEST_P(ProfileDocumentRead, FindsTheValueWindowsFinds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileDocumentRead, ::testing::Values(
-    ReadCase{"MsdosSysLogo", msdosHead() + "Logo=1\r\n" + msdosTail(), "Options", "Logo", "1"},
-    ReadCase{"MsdosSysWinDir", msdosHead() + msdosTail(), "Paths", "WinDir", "C:\\WINDOWS"},
-    ReadCase{"MsdosSysWithoutLogo", msdosHead() + msdosTail(), "Options", "Logo", std::nullopt},
+    ReadCase{"MsdosSysLogo", msdosSys("Logo=1\r\n"), "Options", "Logo", "1"},
+    ReadCase{"MsdosSysWinDir", msdosSys(""), "Paths", "WinDir", "C:\\WINDOWS"},
+    ReadCase{"MsdosSysWithoutLogo", msdosSys(""), "Options", "Logo", std::nullopt},
     ReadCase{"NamesIgnoreCase", "[oPTIONS]\r\nlOGO=1\r\n", "Options", "Logo", "1"},
     ReadCase{"NamesIgnoreCaseBeyondAscii", "[Op\xC9]\r\n\xE9t\xE9=1\r\n", "op\u00e9", "\u00c9T\u00c9", "1"},
     ReadCase{"BlanksAroundKeyAndValue", "[O]\r\n \t Logo \t=\t 1 0 \t\r\n", "O", "Logo", "1 0"},
@@ -132,11 +108,11 @@ TEST_P(ProfileDocumentWrite, ChangesOnlyTheKeysLine)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileDocumentWrite, ::testing::Values(
     WriteCase{"MsdosSysLogoReplacedInPlace",
-              msdosHead() + "Logo=1\r\n" + msdosTail(), "Options", "Logo", " 0",
-              msdosHead() + "Logo= 0\r\n" + msdosTail()},
+              msdosSys("Logo=1\r\n"), "Options", "Logo", " 0",
+              msdosSys("Logo= 0\r\n")},
     WriteCase{"MsdosSysLogoAddedAfterThePadding",
-              msdosHead() + msdosTail(), "Options", "Logo", " 1",
-              msdosHead() + msdosTail() + "Logo= 1\r\n"},
+              msdosSys(""), "Options", "Logo", " 1",
+              msdosSys("") + "Logo= 1\r\n"},
     WriteCase{"MsdosSysLogoAddedBeforeTheNextSection",
               "[Options]\r\nBootGUI=1\r\n;padding\r\n\r\n \t\r\n[Paths]\r\nWinDir=C:\\WINDOWS\r\n",
               "options", "Logo", " 1",

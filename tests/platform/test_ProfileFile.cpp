@@ -1,5 +1,6 @@
 #include "platform/FileServices.h"
 #include "platform/ProfileFile.h"
+#include "tests/support/MsdosSys.h"
 #include "tests/support/TestMachine.h"
 
 #include <QDir>
@@ -15,28 +16,6 @@
 using namespace platform;
 
 namespace {
-
-// MSDOS.SYS as Windows 95 leaves it: CR LF, comments and the padding lines that keep it
-// over 1024 bytes.
-QByteArray msdosSys(const QByteArray &logoLine)
-{
-    QByteArray bytes = "[Paths]\r\n"
-                       "WinDir=C:\\WINDOWS\r\n"
-                       "WinBootDir=C:\\WINDOWS\r\n"
-                       "HostWinBootDrv=C\r\n"
-                       "\r\n"
-                       "[Options]\r\n"
-                       "BootMulti=1\r\n"
-                       "BootGUI=1\r\n"
-                       + logoLine
-                       + "Network=1\r\n"
-                         ";\r\n"
-                         ";The following lines are required for compatibility with other programs.\r\n"
-                         ";Do not remove them (MSDOS.SYS needs to be >1024 bytes).\r\n";
-    for (int i = 0; i < 14; ++i)
-        bytes += ';' + QByteArray(68, 'x') + "\r\n";
-    return bytes;
-}
 
 // The file every call works on: C:\PROFILES\TEST.INI, as the host holds it.
 const QString fileName = QStringLiteral("C:\\PROFILES\\TEST.INI");

@@ -73,16 +73,6 @@ public:
         writeFile(QStringLiteral("C/Bootcur/bootcur.ini"), "[Options]\r\n" + options);
     }
 
-    // A Windows 95 style MSDOS.SYS with the Options line given (none: no Logo key).
-    static QByteArray msdosSys(const QByteArray &logoLine)
-    {
-        return "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\nHostWinBootDrv=C\r\n\r\n"
-               "[Options]\r\nBootGUI=1\r\n"
-            + logoLine
-            + "Network=0\r\n;\r\n;The following lines are required for compatibility.\r\n"
-              ";xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n";
-    }
-
     // Opens the machine and fixes ProgramDir and IniPath as Main does.
     bool start()
     {

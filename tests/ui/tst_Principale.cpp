@@ -2,6 +2,7 @@
 #include "core/Organizer.h"
 #include "platform/FileServices.h"
 #include "tests/support/ClassicTestMain.h"
+#include "tests/support/MsdosSys.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/CheckBox.h"
@@ -449,22 +450,22 @@ void PrincipaleTest::startUpLogoSwitchOnClosing_data()
     QTest::addColumn<QByteArray>("expected");       // MSDOS.SYS after closing
     QTest::addColumn<bool>("readOnlyAfter");
 
-    const QByteArray untouched = WindowMachine::msdosSys("");
+    const QByteArray untouched = msdosSys("");
     QTest::newRow("no Logo key, untouched: only made read-only")
         << QByteArray("") << 0 << 1 << untouched << true;
     QTest::newRow("Logo=1, untouched") << QByteArray("Logo=1\r\n") << 0 << 1
-                                       << WindowMachine::msdosSys("Logo=1\r\n") << true;
+                                       << msdosSys("Logo=1\r\n") << true;
     QTest::newRow("Logo=0 is written back though untouched")
-        << QByteArray("Logo=0\r\n") << 0 << 0 << WindowMachine::msdosSys("Logo= 0\r\n") << false;
+        << QByteArray("Logo=0\r\n") << 0 << 0 << msdosSys("Logo= 0\r\n") << false;
     QTest::newRow("Logo=2 shows grayed and is written back")
-        << QByteArray("Logo=2\r\n") << 0 << 2 << WindowMachine::msdosSys("Logo= 2\r\n") << false;
+        << QByteArray("Logo=2\r\n") << 0 << 2 << msdosSys("Logo= 2\r\n") << false;
     QTest::newRow("checked, unchecked and checked again: still written")
-        << QByteArray("Logo=1\r\n") << 2 << 1 << WindowMachine::msdosSys("Logo= 1\r\n") << false;
+        << QByteArray("Logo=1\r\n") << 2 << 1 << msdosSys("Logo= 1\r\n") << false;
     // A new key goes after the last line of its section, the padding included.
     QTest::newRow("no Logo key, unchecked by the user")
-        << QByteArray("") << 1 << 1 << WindowMachine::msdosSys("") + "Logo= 0\r\n" << false;
+        << QByteArray("") << 1 << 1 << msdosSys("") + "Logo= 0\r\n" << false;
     QTest::newRow("grayed, a click checks it") << QByteArray("Logo=2\r\n") << 1 << 2
-                                               << WindowMachine::msdosSys("Logo= 1\r\n") << false;
+                                               << msdosSys("Logo= 1\r\n") << false;
     QTest::newRow("no MSDOS.SYS, unchecked: the file is made")
         << QByteArray("-") << 1 << 1 << QByteArray("[Options]\r\nLogo= 0\r\n") << false;
 }
@@ -480,7 +481,7 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
     ScriptedResponder messages;
     const bool withFile = logoLine != "-";
     if (withFile)
-        machine.writeFile(QStringLiteral("C/MSDOS.SYS"), WindowMachine::msdosSys(logoLine));
+        machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys(logoLine));
     machine.writeSettings("DefaultLogoSet=\r\n");
     QVERIFY(machine.start());
     if (withFile)

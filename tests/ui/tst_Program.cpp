@@ -1,4 +1,5 @@
 // The organizer as a process, installed in its machine's C:\Bootcur as a user's copy is.
+#include "tests/support/MsdosSys.h"
 #include "tests/support/TestMachine.h"
 #include "tests/ui/WindowMachine.h"
 #include <QDir>
@@ -67,7 +68,7 @@ Run runProgram(TestMachine &machine, const QStringList &arguments, int waitMs = 
 // sets and stored default.
 void prepare(WindowMachine &machine, const QStringList &sets, const QByteArray &defaultSet)
 {
-    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), WindowMachine::msdosSys("Logo=1\r\n"));
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
     machine.writeSystemBitmaps(WindowMachine::allPictures());
     for (const QString &set : sets)
         machine.writePictureSet(set, WindowMachine::allPictures());
