@@ -248,16 +248,23 @@ struct Layout {
 
 void PrintTo(const Layout &layout, std::ostream *out) { *out << layout.name; }
 
-class FolderForTheDemo : public ::testing::TestWithParam<Layout> {};
+class FolderForTheDemo : public ::testing::TestWithParam<Layout> {
+protected:
+    // The folder as the layout has it, and what it held before any demo was made.
+    void SetUp() override
+    {
+        if (GetParam().folderExists)
+            lay(folder, GetParam().entries);
+        before = treeOf(folder);
+    }
+
+    TestMachine machine;
+    const QString folder = besideMachine(machine, "new-machine");
+    QMap<QString, QByteArray> before;
+};
 
 TEST_P(FolderForTheDemo, GetsTheDemoAndKeepsWhatWasThere)
 {
-    TestMachine machine;
-    const QString folder = besideMachine(machine, "new-machine");
-    if (GetParam().folderExists)
-        lay(folder, GetParam().entries);
-    const QMap<QString, QByteArray> before = treeOf(folder);
-
     EXPECT_TRUE(wantsDemoMachine(folder));
     ASSERT_TRUE(createDemoMachine(folder).ok());
     const QMap<QString, QByteArray> after = treeOf(folder);
@@ -339,12 +346,6 @@ private:
 
 TEST_P(FolderForTheDemo, FailedCreationLeavesTheFolderAsItWas)
 {
-    TestMachine machine;
-    const QString folder = besideMachine(machine, "new-machine");
-    if (GetParam().folderExists)
-        lay(folder, GetParam().entries);
-    const QMap<QString, QByteArray> before = treeOf(folder);
-
     Status status;
     {
         // Room for MSDOS.SYS and the stand-in for Paint, not for a picture.
