@@ -1,4 +1,5 @@
 #include "platform/FatFileSystem.h"
+#include "platform/Descriptor.h"
 
 #include <QFile>
 #include <cerrno>
@@ -11,29 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-class OpenFile {
-public:
-    explicit OpenFile(const QByteArray &path, int flags = 0)
-        : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags))
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 bool isOnFatFileSystem(const QByteArray &hostPath)
 {
     struct statfs status {};
@@ -42,7 +20,7 @@ bool isOnFatFileSystem(const QByteArray &hostPath)
 
 std::optional<unsigned> fatAttributes(const QByteArray &hostPath)
 {
-    const OpenFile file(hostPath);
+    const Descriptor file(openReadOnly(hostPath.constData()));
     __u32 attributes = 0;
     if (file.fd() < 0 || ::ioctl(file.fd(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
         return std::nullopt;
@@ -51,7 +29,7 @@ std::optional<unsigned> fatAttributes(const QByteArray &hostPath)
 
 int setFatAttributes(const QByteArray &hostPath, unsigned attributes)
 {
-    const OpenFile file(hostPath);
+    const Descriptor file(openReadOnly(hostPath.constData()));
     if (file.fd() < 0)
         return errno;
     __u32 value = attributes;
@@ -61,7 +39,7 @@ int setFatAttributes(const QByteArray &hostPath, unsigned attributes)
 QHash<QString, QString> fatShortNames(const QByteArray &hostFolder)
 {
     QHash<QString, QString> names;
-    const OpenFile folder(hostFolder, O_DIRECTORY);
+    const Descriptor folder(openReadOnly(hostFolder.constData(), O_DIRECTORY));
     if (folder.fd() < 0)
         return names;
     // Each call gives the next entry: its short name in [0], its long name (if any) in [1].

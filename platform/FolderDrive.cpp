@@ -1,4 +1,5 @@
 #include "platform/FolderDrive.h"
+#include "platform/Descriptor.h"
 #include "platform/FatFileSystem.h"
 #include "platform/HostAttributes.h"
 #include "platform/WindowsNames.h"
@@ -55,29 +56,6 @@ std::optional<QByteArray> canonical(const QByteArray &path)
         return std::nullopt;
     return QByteArray(resolved);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd() const { return m_fd; }
-    // Closes now, telling what the close reports (a write that failed late).
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 int writeAll(int fd, const char *data, qint64 size)
 {
@@ -254,7 +232,7 @@ namespace {
 // Opens a regular file for reading; never a device or a pipe, which could block.
 int openRegularFile(const QByteArray &full, int *fd, struct stat *status)
 {
-    const int opened = ::open(full.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int opened = openReadOnly(full.constData());
     if (opened < 0)
         return errno;
     if (::fstat(opened, status) != 0 || !S_ISREG(status->st_mode)) {

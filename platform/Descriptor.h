@@ -1,0 +1,39 @@
+#pragma once
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+// An open host file descriptor, closed once: when it goes, or earlier by close().
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return m_fd; }
+    // Closes now, telling what the close reports (a write that failed late).
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Opens a host path for reading; a pipe or a device neither blocks the open nor becomes
+// the controlling terminal. -1 with errno set when it fails.
+inline int openReadOnly(const char *path, int flags = 0)
+{
+    return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
+}
+
+} // namespace platform
