@@ -1,7 +1,7 @@
 #include "core/Library.h"
+#include "common/Blanks.h"
 #include "common/FileExists.h"
 #include "common/Pointer.h"
-#include "core/Blanks.h"
 #include "core/CountText.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
@@ -78,7 +78,7 @@ void LeggiDatiDisco(MainView &view)
     // An explicit refresh: what the user changed on disk meanwhile is seen.
     platform::forgetFolderListings();
 
-    DefaultSearch search(view, trimBlanks(platform::GetPrivateProfileStringA(
+    DefaultSearch search(view, common::trimBlanks(platform::GetPrivateProfileStringA(
                                    OptionsSection, QStringLiteral("DefaultLogoSet"),
                                    UnknownDefaultName, 254, run.IniPath)));
 

@@ -1,5 +1,5 @@
 #include "core/LoadSequence.h"
-#include "core/Blanks.h"
+#include "common/Blanks.h"
 #include "core/Library.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
@@ -42,7 +42,7 @@ void loadSequence(MainView &view)
 
     QString startUpDrive = platform::GetPrivateProfileStringA(
         options, QStringLiteral("StartUpDrive"), windowsDrive, 1, run.IniPath);
-    run.BrowseDir = trimBlanks(platform::GetPrivateProfileStringA(
+    run.BrowseDir = common::trimBlanks(platform::GetPrivateProfileStringA(
         options, QStringLiteral("SearchLogoPath"), run.ProgramDir, 255, run.IniPath));
     const int logoValue = platform::GetPrivateProfileIntA(options, QStringLiteral("Logo"), 1,
                                                           run.MsdosPath);

@@ -1,5 +1,5 @@
 #include "core/ShortPath.h"
-#include "core/Blanks.h"
+#include "common/Blanks.h"
 #include "platform/SystemInfo.h"
 
 namespace core {
@@ -14,7 +14,7 @@ QString ShortPath(const QString &path)
     if (length == 0 || length >= statedSize)
         return QString();
     const qsizetype end = buffer.indexOf(QChar(0));
-    return trimBlanks(end < 0 ? buffer : buffer.left(end));
+    return common::trimBlanks(end < 0 ? buffer : buffer.left(end));
 }
 
 } // namespace core

@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 
-namespace core {
+namespace common {
 
 // The classic Trim: removes the blanks around a text; tabs and other white space stay.
 QString trimBlanks(const QString &text);
 
-} // namespace core
+} // namespace common

@@ -1,6 +1,6 @@
-#include "core/Blanks.h"
+#include "common/Blanks.h"
 
-namespace core {
+namespace common {
 
 QString trimBlanks(const QString &text)
 {
@@ -13,4 +13,4 @@ QString trimBlanks(const QString &text)
     return text.mid(first, last - first);
 }
 
-} // namespace core
+} // namespace common
