@@ -1,4 +1,5 @@
 #include "platform/DemoMachine.h"
+#include "platform/Descriptor.h"
 #include "platform/DemoPictures.h"
 #include "platform/ErrorTables.h"
 #include "platform/FatFileSystem.h"
@@ -114,18 +115,10 @@ public:
         const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (file < 0)
             return failureOf(Service::Replace, errno, target);
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t count = ::write(file, bytes.constData() + written, size_t(bytes.size() - written));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                const int error = count < 0 ? errno : EIO;
-                ::close(file);
-                ::unlink(temporary.constData());
-                return failureOf(Service::Replace, error, target);
-            }
-            written += count;
+        if (const int error = writeAll(file, bytes.constData(), bytes.size())) {
+            ::close(file);
+            ::unlink(temporary.constData());
+            return failureOf(Service::Replace, error, target);
         }
         if (::close(file) != 0) {
             const int error = errno;

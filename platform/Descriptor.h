@@ -36,4 +36,20 @@ inline int openReadOnly(const char *path, int flags = 0)
     return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
 }
 
+// Writes all of data, going on after an interrupted or partial write; 0, or the errno
+// of the failure (a write that takes nothing is EIO, so a full device cannot spin).
+inline int writeAll(int fd, const char *data, long long size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
 } // namespace platform

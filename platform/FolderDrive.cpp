@@ -57,21 +57,6 @@ std::optional<QByteArray> canonical(const QByteArray &path)
     return QByteArray(resolved);
 }
 
-int writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
 QByteArray temporaryNameBeside(const QByteArray &file)
 {
     const qsizetype slash = file.lastIndexOf('/');
