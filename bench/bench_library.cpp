@@ -84,8 +84,8 @@ void LeggiDatiDiscoOverTenThousandSets(benchmark::State &state)
 }
 BENCHMARK(LeggiDatiDiscoOverTenThousandSets)->Unit(benchmark::kMillisecond);
 
-// The usual case: the library was not changed in the last seconds, so the second search
-// of a listing is answered from the listing the first one made.
+// The usual case: a library not changed in the last seconds, whose listing the folder
+// cache may keep.
 void LeggiDatiDiscoOverASettledLibrary(benchmark::State &state)
 {
     library().settle();

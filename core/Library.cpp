@@ -9,7 +9,6 @@
 #include "platform/FileServices.h"
 #include "platform/Machine.h"
 #include "platform/ProfileFile.h"
-#include <QSet>
 #include <optional>
 
 namespace core {
@@ -85,14 +84,12 @@ void LeggiDatiDisco(MainView &view)
     if (!FileExists(run.IniPath))
         takeFirstRunSnapshot(search);
 
-    // Files are what a search without folders returns too: the rest are the folders,
-    // told apart without asking for each entry's attributes.
-    const QString everyName = run.ProgramDir + QStringLiteral("*.*");
-    const QStringList entries = platform::Dir(everyName, platform::AttributeDirectory);
-    const QStringList fileList = platform::Dir(everyName, platform::AttributeNormal);
-    const QSet<QString> files(fileList.begin(), fileList.end());
-    for (const QString &name : entries) {
-        if (name == QLatin1String(".") || name == QLatin1String("..") || files.contains(name))
+    const QList<platform::DirectoryEntry> entries =
+        platform::DirEntries(run.ProgramDir + QStringLiteral("*.*"), platform::AttributeDirectory);
+    for (const platform::DirectoryEntry &entry : entries) {
+        const QString &name = entry.name;
+        if (name == QLatin1String(".") || name == QLatin1String("..")
+            || !(entry.attributes & platform::AttributeDirectory))
             continue;
         if (name == search.wanted())
             search.find(name);

@@ -18,7 +18,7 @@ bool passesMask(unsigned attributes, unsigned mask)
 
 } // namespace
 
-QStringList Dir(const QString &pathOrPattern, unsigned attributeMask)
+QList<DirectoryEntry> DirEntries(const QString &pathOrPattern, unsigned attributeMask)
 {
     if (pathOrPattern.isEmpty())
         return {};
@@ -37,14 +37,14 @@ QStringList Dir(const QString &pathOrPattern, unsigned attributeMask)
     Drive &drive = *folder.drive;
     const QString folderPath = folder.path();
 
-    QStringList names;
+    QList<DirectoryEntry> found;
     if (!pattern.hasWildcards() && pattern.parts().size() == 1) {
         // One name is looked up as every path is, 8.3 aliases included.
         DriveEntry entry;
         if (findEntry(drive, folderPath, pattern.parts().first(), &entry) == 0
             && passesMask(entry.attributes, attributeMask))
-            names.append(entry.name);
-        return names;
+            found.append({entry.name, entry.attributes});
+        return found;
     }
     std::shared_ptr<const FolderListing> listing;
     if (folderListing(drive, folderPath, &listing) != 0)
@@ -52,14 +52,22 @@ QStringList Dir(const QString &pathOrPattern, unsigned attributeMask)
     if ((attributeMask & AttributeDirectory) && !folder.isRoot) {
         for (const QString &dots : {QStringLiteral("."), QStringLiteral("..")}) {
             if (pattern.matchesFolded(dots))
-                names.append(dots);
+                found.append({dots, AttributeDirectory});
         }
     }
     const std::vector<DriveEntry> &entries = listing->entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (passesMask(entries[i].attributes, attributeMask) && pattern.matchesFolded(listing->foldedName(qsizetype(i))))
-            names.append(entries[i].name);
+            found.append({entries[i].name, entries[i].attributes});
     }
+    return found;
+}
+
+QStringList Dir(const QString &pathOrPattern, unsigned attributeMask)
+{
+    QStringList names;
+    for (const DirectoryEntry &entry : DirEntries(pathOrPattern, attributeMask))
+        names.append(entry.name);
     return names;
 }
 

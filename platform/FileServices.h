@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ErrorKind.h"
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,14 @@ constexpr unsigned FILE_ATTRIBUTE_READONLY = 1;
 // the mask asks for them; "." and ".." first for a non-root folder when folders are
 // asked. A missing folder or drive or a bad name gives no entry.
 QStringList Dir(const QString &pathOrPattern, unsigned attributeMask = AttributeNormal);
+
+// The same search with each entry's attributes as the search found them, the way the
+// kernel's find-first data carries them: one listing tells folders from files.
+struct DirectoryEntry {
+    QString name;
+    unsigned attributes = AttributeNormal;
+};
+QList<DirectoryEntry> DirEntries(const QString &pathOrPattern, unsigned attributeMask = AttributeNormal);
 
 Status FileCopy(const QString &source, const QString &target);
 Status Kill(const QString &pathOrPattern);

@@ -92,4 +92,20 @@ TEST_F(SearchMachine, RelativeSearchUsesTheCurrentFolder)
     EXPECT_EQ(Dir("C:..\\?.bmp"), QStringList({"a.bmp", "B.BMP", "g.BMP"}));
 }
 
+// The search carries each entry's attributes: what a caller tells folders from files by.
+TEST_F(SearchMachine, EntriesCarryTheirAttributes)
+{
+    QStringList seen;
+    for (const DirectoryEntry &entry : DirEntries("C:\\Pics\\*.*", Everything))
+        seen.append(entry.name + QLatin1Char('=') + QString::number(entry.attributes));
+    const QStringList expected = {".=16", "..=16", ".dotfile=2", "a.bmp=0", "B.BMP=0", "c.sys=0",
+                                  "d.txt=0", "e.bmp=2", "f.sys=4", "g.BMP=33", "HidSub=18", "noext=0",
+                                  "Sub=16", "X.txt=0", "x.txt=0"};
+    EXPECT_EQ(seen.join(" ").toStdString(), expected.join(" ").toStdString());
+    // One name alone is looked up, and still carries its attributes.
+    const QList<DirectoryEntry> one = DirEntries("C:\\Pics\\HIDSUB", Everything);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.first().attributes, unsigned(AttributeDirectory | AttributeHidden));
+}
+
 } // namespace
