@@ -95,7 +95,7 @@ QStringList builtInStandIns(const QString &programFileName)
 
 } // namespace
 
-Status Shell(const QString &commandLine)
+Status hostCommandOf(const QString &commandLine, HostCommand *result)
 {
     const QStringList tokens = splitCommandLine(commandLine);
     if (tokens.isEmpty())
@@ -132,8 +132,19 @@ Status Shell(const QString &commandLine)
             }
         }
     }
-    if (command.isEmpty() || !QProcess::startDetached(command, arguments))
+    if (command.isEmpty())
         return Status::failure(ErrorKind::FileNotFound, program);
+    *result = {command, arguments};
+    return Status::success();
+}
+
+Status Shell(const QString &commandLine)
+{
+    HostCommand command;
+    if (Status status = hostCommandOf(commandLine, &command); !status.ok())
+        return status;
+    if (!QProcess::startDetached(command.program, command.arguments))
+        return Status::failure(ErrorKind::FileNotFound, withProgramExtension(splitCommandLine(commandLine).first()));
     return Status::success();
 }
 
