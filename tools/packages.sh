@@ -1,7 +1,10 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
-# benchmark libraries, and the fonts the windows name.
+# benchmark libraries, the fonts the windows name; for the setup's launchers the desktop
+# folder lookup and the launcher checker, and a virtual display with a key driver for the
+# test that runs the whole setup.
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  fonts-liberation2 fontconfig attr)
+                  fonts-liberation2 fontconfig attr xdg-user-dirs desktop-file-utils
+                  xvfb xauth xdotool)
 
 ensure_packages() {
     local missing=()
