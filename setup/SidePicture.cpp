@@ -15,7 +15,7 @@ constexpr std::array<QRgb, 16> classicColours = {
     0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
     0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
 };
-enum Colour { Black = 0, DarkGrey = 8, LightGrey = 7, Red = 9, Green = 10, Yellow = 11, Blue = 12, Teal = 6, White = 15 };
+enum Colour { Black = 0, Green = 2, Teal = 6, LightGrey = 7, DarkGrey = 8, Yellow = 11, Blue = 12, White = 15 };
 
 void box(QImage &image, int left, int top, int width, int height, int colour)
 {
@@ -36,17 +36,25 @@ void raised(QImage &image, int left, int top, int width, int height)
     box(image, left + width - 2, top + 1, 1, height - 2, DarkGrey);
 }
 
-// The four-colour flag of the start-up screen, waving by a pixel every few columns.
-void flag(QImage &image, int left, int top, int size)
+// Our emblem on the monitor's screen: a sun rising over two hills.
+void emblem(QImage &image, int left, int top, int width, int height)
 {
-    const int half = size / 2;
-    for (int x = 0; x < size; ++x) {
-        const int wave = (x / 4) % 2;
-        const int colourTop = x < half ? Red : Green;
-        const int colourBottom = x < half ? Blue : Yellow;
-        box(image, left + x, top + wave, 1, half - 1, colourTop);
-        box(image, left + x, top + half + wave, 1, half - 1, colourBottom);
-    }
+    const int horizon = top + height * 2 / 3;
+    const int centreX = left + width / 2;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const int dx = x - centreX;
+            const int dy = y - horizon;
+            int colour = Teal;
+            if (dx * dx + dy * dy <= 100 && y < horizon)
+                colour = Yellow;
+            // Two hills: parabolas rising from the foot of the screen.
+            const int west = x - (left + width / 4);
+            const int east = x - (left + width * 3 / 4);
+            if (y >= horizon + 4 - (64 - west * west) / 8 || y >= horizon + 2 - (100 - east * east) / 10)
+                colour = Green;
+            image.setPixel(x, y, uint(Classic + colour));
+        }
 }
 
 } // namespace
@@ -67,8 +75,7 @@ QImage sidePicture()
     // A monitor showing the start-up screen.
     raised(image, 14, 28, 71, 58);
     box(image, 20, 33, 59, 42, Black);
-    box(image, 22, 35, 55, 38, Teal);
-    flag(image, 38, 43, 22);
+    emblem(image, 22, 35, 55, 38);
     raised(image, 34, 86, 31, 6);
     raised(image, 24, 92, 51, 8);
 

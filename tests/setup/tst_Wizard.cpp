@@ -147,6 +147,7 @@ void WizardTest::opensOnTheWelcomePage()
     QCOMPARE(files[3].name, QStringLiteral("bootcur.cnt"));
     QCOMPARE(files[0].weight + files[1].weight + files[2].weight + files[3].weight, 164);
     QCOMPARE(window->Image1->picture().size(), QSize(99, 274));
+    QCOMPARE(window->Image1->picture().format(), QImage::Format_Indexed8);
 }
 
 void WizardTest::forwardAndBackByClicksAndAccessKeys()
