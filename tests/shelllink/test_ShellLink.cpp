@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace platform::shelllink;
@@ -279,6 +281,63 @@ TEST_F(ShellLinkLibrary, AnUnwritableMenuFailsWithNothingLeftBehind)
     EXPECT_EQ(call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 0);
     EXPECT_TRUE(QFileInfo(menu()).isFile());
     EXPECT_EQ(QFileInfo(menu()).size(), 0);
+}
+
+// A file-size limit for the scope, its signal ignored, so a write past it fails instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// A disk that fills up while the launcher is written: the old launcher stays whole and no
+// temporary file is left beside it.
+TEST_F(ShellLinkLibrary, AFullDiskLeavesTheOldLauncherWhole)
+{
+    installProgram(QStringLiteral("C/Bootcur/bootcur.exe"));
+    ASSERT_EQ(call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 1);
+    const QString launcher = menu() + QStringLiteral("/Bootcurator 3.0.desktop");
+    const QByteArray before = read(launcher);
+    ASSERT_GT(before.size(), 100);
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_EQ(call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", "/random"), 0);
+    }
+    EXPECT_EQ(read(launcher), before);
+    EXPECT_EQ(QDir(menu()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Bootcurator 3.0.desktop")});
+}
+
+// An immutable menu folder (chattr +i) takes nothing, not even from root.
+TEST_F(ShellLinkLibrary, AnImmutableMenuFolderTakesNothing)
+{
+    installProgram(QStringLiteral("C/Bootcur/bootcur.exe"));
+    ASSERT_EQ(call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 1);
+    const QString launcher = menu() + QStringLiteral("/Bootcurator 3.0.desktop");
+    const QByteArray before = read(launcher);
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), menu()}) != 0)
+        GTEST_SKIP() << "the file system here takes no immutable flag";
+    const int result = call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", "/random");
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), menu()});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read(launcher), before);
+    EXPECT_EQ(QDir(menu()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Bootcurator 3.0.desktop")});
 }
 
 } // namespace
