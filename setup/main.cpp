@@ -132,9 +132,9 @@ void main::createControls()
     NamePath = named(new QLineEdit(QStringLiteral("C:\\Bootcur"), Step[1]), "NamePath");
     place(NamePath, 120, 1440, 3735, 285);
 #ifdef SETUP_HAS_LISTS
-    Dir1 = named(new DirListBox(Step[1]), "Dir1");
+    Dir1 = named(new toolkit::DirListBox(Step[1]), "Dir1");
     place(Dir1, 120, 1800, 3735, 1380);
-    Drive1 = named(new DriveListBox(Step[1]), "Drive1");
+    Drive1 = named(new toolkit::DriveListBox(Step[1]), "Drive1");
     place(Drive1, 120, 3240, 3735, 315);
 #else
     Dir1 = nullptr;
@@ -185,8 +185,8 @@ void main::connectHandlers()
     connect(BtnBack, &CommandButton::Click, this, &main::BtnBack_Click);
     connect(BtnExit, &CommandButton::Click, this, &main::BtnExit_Click);
 #ifdef SETUP_HAS_LISTS
-    connect(Drive1, &DriveListBox::Change, this, &main::Drive1_Change);
-    connect(Dir1, &DirListBox::Change, this, &main::Dir1_Change);
+    connect(Drive1, &toolkit::DriveListBox::Change, this, &main::Drive1_Change);
+    connect(Dir1, &toolkit::DirListBox::Change, this, &main::Dir1_Change);
 #endif
     connect(MiaProgBar, &PictureBox::Paint, this, &main::MiaProgBar_Paint);
 }
@@ -368,8 +368,9 @@ void main::Drive1_Change()
 {
 #ifdef SETUP_HAS_LISTS
     for (;;) {
+        // The list writes "c: [label]"; the folder list opens the drive's current folder.
         const QString drive = Drive1->drive();
-        if (Dir1->setPath(drive).ok()) {
+        if (Dir1->setPath(drive.left(2)).ok()) {
             m_lastDrive = drive;
             return;
         }

@@ -8,14 +8,16 @@
 
 class CheckBox;
 class CommandButton;
-class DirListBox;
-class DriveListBox;
 class ImageBox;
 class Label;
 class OptionButton;
 class PictureBox;
 class QLineEdit;
 class QWidget;
+namespace toolkit {
+class DirListBox;
+class DriveListBox;
+} // namespace toolkit
 
 // The setup program's only window: a wizard of four steps (welcome, destination folder,
 // shortcuts, installation) that copies the organizer's files from its own folder into
@@ -53,8 +55,8 @@ public:
     Label *WelcomeHint;
     Label *DestinationText;
     QLineEdit *NamePath;
-    DirListBox *Dir1;
-    DriveListBox *Drive1;
+    toolkit::DirListBox *Dir1;
+    toolkit::DriveListBox *Drive1;
     Label *ShortcutText;
     OptionButton *CkYes;
     OptionButton *CkNo;

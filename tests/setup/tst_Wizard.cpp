@@ -11,6 +11,11 @@
 #include "toolkit/Label.h"
 #include "toolkit/OptionButton.h"
 #include "toolkit/PictureBox.h"
+#if __has_include("toolkit/DriveListBox.h")
+#include "toolkit/DirListBox.h"
+#include "toolkit/DriveListBox.h"
+#define SETUP_HAS_LISTS 1
+#endif
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -118,6 +123,10 @@ private slots:
     void shortcutLibraryMissingIsReported();
     void abortQuestion();
     void closeRefusedWhileCopying();
+#ifdef SETUP_HAS_LISTS
+    void listsRewriteTheTypedPath();
+    void driveNotReadyRetryThenCancel();
+#endif
 };
 
 void WizardTest::opensOnTheWelcomePage()
@@ -498,6 +507,51 @@ void WizardTest::closeRefusedWhileCopying()
     QCOMPARE(messages.asked().size(), 1);
     QCOMPARE(machine.endCodes, QList<int>{0});
 }
+
+#ifdef SETUP_HAS_LISTS
+void WizardTest::listsRewriteTheTypedPath()
+{
+    SetupMachine machine;
+    machine.makeFolder(QStringLiteral("C/Games/Old"));
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    ScriptedResponder messages;
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    window->NamePath->setText(QStringLiteral("C:\\Typed"));
+    QVERIFY(window->Dir1->setPath(QStringLiteral("C:\\Games")).ok());
+    QCOMPARE(window->NamePath->text(), QStringLiteral("C:\\Games"));
+    // A drive chosen moves the folder list there, which writes the path again.
+    window->NamePath->setText(QStringLiteral("C:\\Typed"));
+    QVERIFY(window->Drive1->setDrive(QStringLiteral("Z:")).ok());
+    QVERIFY(window->NamePath->text().startsWith(QStringLiteral("Z:\\")));
+    QCOMPARE(window->LastDrive().left(2).toUpper(), QStringLiteral("Z:"));
+    QVERIFY(messages.asked().isEmpty());
+}
+
+void WizardTest::driveNotReadyRetryThenCancel()
+{
+    SetupMachine machine;
+    machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=D-not-inserted\r\n");
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    ScriptedResponder messages;
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    QVERIFY(window->Drive1->setDrive(QStringLiteral("C:")).ok());
+    const QString pathOnC = window->NamePath->text();
+    QVERIFY(pathOnC.startsWith(QStringLiteral("C:\\")));
+
+    const QString notReady = QStringLiteral("Drive D: isn't ready.");
+    messages.expect(asked(notReady, MessageButtons::RetryCancel, MessageIcon::Critical, MessageResult::Retry));
+    messages.expect(asked(notReady, MessageButtons::RetryCancel, MessageIcon::Critical, MessageResult::Cancel));
+    QVERIFY(window->Drive1->setDrive(QStringLiteral("d")).ok());
+    QVERIFY(messages.verifyAllAsked());
+    // Back on the last drive that worked, its folder in the list and the path.
+    QCOMPARE(window->Drive1->drive().left(2).toUpper(), QStringLiteral("C:"));
+    QCOMPARE(window->LastDrive().left(2).toUpper(), QStringLiteral("C:"));
+    QCOMPARE(window->NamePath->text(), pathOnC);
+    QCOMPARE(window->StepIndex(), 1);
+}
+#endif
 
 BOOTCUR_CLASSIC_TEST_MAIN(WizardTest)
 #include "tst_Wizard.moc"
