@@ -136,6 +136,9 @@ void main::createControls()
     place(Dir1, 120, 1800, 3735, 1380);
     Drive1 = named(new toolkit::DriveListBox(Step[1]), "Drive1");
     place(Drive1, 120, 3240, 3735, 315);
+    // Both lists open on the current folder, before their handlers are connected, as the
+    // classic lists come up: the typed path stays as it is.
+    Dir1->setPath(platform::CurDir());
 #else
     Dir1 = nullptr;
     Drive1 = nullptr;

@@ -123,10 +123,9 @@ private slots:
     void shortcutLibraryMissingIsReported();
     void abortQuestion();
     void closeRefusedWhileCopying();
-#ifdef SETUP_HAS_LISTS
+    // moc cannot tell whether the lists are built yet, so these are always slots.
     void listsRewriteTheTypedPath();
     void driveNotReadyRetryThenCancel();
-#endif
 };
 
 void WizardTest::opensOnTheWelcomePage()
@@ -517,6 +516,8 @@ void WizardTest::listsRewriteTheTypedPath()
     QVERIFY(window);
     ScriptedResponder messages;
     QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    // The list starts on the current drive, which is wherever the test runs.
+    QVERIFY(window->Drive1->setDrive(QStringLiteral("C:")).ok());
     window->NamePath->setText(QStringLiteral("C:\\Typed"));
     QVERIFY(window->Dir1->setPath(QStringLiteral("C:\\Games")).ok());
     QCOMPARE(window->NamePath->text(), QStringLiteral("C:\\Games"));
@@ -551,6 +552,9 @@ void WizardTest::driveNotReadyRetryThenCancel()
     QCOMPARE(window->NamePath->text(), pathOnC);
     QCOMPARE(window->StepIndex(), 1);
 }
+#else
+void WizardTest::listsRewriteTheTypedPath() { QSKIP("the toolkit's drive and folder lists are not built yet"); }
+void WizardTest::driveNotReadyRetryThenCancel() { QSKIP("the toolkit's drive and folder lists are not built yet"); }
 #endif
 
 BOOTCUR_CLASSIC_TEST_MAIN(WizardTest)
