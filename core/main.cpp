@@ -24,15 +24,18 @@ int main(int argc, char *argv[])
     installClassicMessageBox();
     installPointerShower();
 
-    const platform::Status machine = platform::openMachine();
-    if (!machine.ok()) {
-        common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.")
-                           .arg(machine.path, platform::errorDescription(machine.kind)),
+    const auto cannotOpen = [](const QString &folder, const QString &why) {
+        common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.").arg(folder, why),
                        common::MessageButtons::Ok, common::MessageIcon::Critical);
         return 1;
-    }
+    };
+    const platform::Status machine = platform::openMachine();
+    if (!machine.ok())
+        return cannotOpen(machine.path, platform::errorDescription(machine.kind));
 
-    core::fixProgramLocations(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    QString problem;
+    if (!core::fixProgramLocations(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(), &problem))
+        return cannotOpen(platform::machineFolder(), problem);
 
     core::Organizer &run = core::organizer();
     run.RandomMode = core::isRandomArgument(arguments);
