@@ -145,14 +145,19 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
     const bool onFat = m_caseBlind && isOnFatFileSystem(folderPath);
     const QHash<QString, QString> fatNames = onFat ? fatShortNames(folderPath) : QHash<QString, QString>();
     entries->clear();
+    bool temporaries = false;
     for (;;) {
         errno = 0;
         const dirent *found = ::readdir(directory);
         if (found == nullptr)
             break;
         const QByteArray bytes(found->d_name);
-        if (bytes == "." || bytes == ".." || isTemporaryName(bytes))
+        if (bytes == "." || bytes == "..")
             continue;
+        if (isTemporaryName(bytes)) {
+            temporaries = true;
+            continue;
+        }
         const QString name = QFile::decodeName(bytes);
         // A name the host cannot spell back the same way could never be opened again.
         if (!isWindowsName(name) || QFile::encodeName(name) != bytes)
@@ -163,7 +168,11 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
         entry.shortName = fatNames.value(name);
         entries->push_back(std::move(entry));
     }
-    return errno;
+    const int error = errno;
+    // A folder seen without temporaries needs no second look before this run writes it.
+    if (error == 0 && !temporaries)
+        m_cleanedFolders.insert(folderPath);
+    return error;
 }
 
 int FolderDrive::freshness(const QString &folder, Freshness *token)
@@ -315,7 +324,8 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
     const bool keep = options.keepExisting && exists;
 
     const QByteArray folder = folderOf(file);
-    // The first write into a folder in a run takes away what killed writers left there.
+    // The first write into a folder in a run takes away what killed writers left there,
+    // unless a listing of this run found none.
     if (!m_cleanedFolders.contains(folder)) {
         removeStaleTemporaries(folder);
         m_cleanedFolders.insert(folder);

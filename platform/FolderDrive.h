@@ -49,7 +49,7 @@ private:
     QString m_root;
     QByteArray m_rootBytes;
     bool m_caseBlind = false;
-    // The folders whose stale temporaries were taken away in this run.
+    // The folders of this run that hold no stale temporaries: taken away, or none listed.
     QSet<QByteArray> m_cleanedFolders;
 };
 

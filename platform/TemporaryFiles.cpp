@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <memory>
@@ -143,6 +144,9 @@ void removeStaleTemporaries(const QByteArray &folder)
     const int folderFd = ::dirfd(directory);
     QList<QByteArray> names;
     while (const dirent *found = ::readdir(directory)) {
+        // Most folders hold none: the prefix is tried before anything is made of a name.
+        if (std::strncmp(found->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
         const QByteArray name(found->d_name);
         if (isTemporaryName(name))
             names.append(name);
