@@ -141,6 +141,10 @@ void ProgramFaultsTest::programFolderWithoutAWindowsPath()
     options.waitMs = 3000;
     const programprocess::Run run = programprocess::run(program, options);
     QVERIFY2(!run.succeeded(), qPrintable(run.errors));
+    // Where no box can be shown, the message names the folder on standard error.
+    if (run.finished)
+        QVERIFY2(run.errors.contains(QStringLiteral("Cannot open the Windows 95 machine")) && run.errors.contains(program),
+                 qPrintable(run.errors));
     QCOMPARE(TreeSnapshot::of(machine.top()).differencesFrom(before), QStringList());
 }
 
@@ -168,6 +172,8 @@ void ProgramFaultsTest::machineFolderThatIsNoFolder()
                              device ? QStringLiteral("/dev/null") : QDir::cleanPath(machine.hostPath(QStringLiteral("../machine file"))));
     const programprocess::Run run = programprocess::run(program, options);
     QVERIFY2(!run.succeeded(), qPrintable(run.errors));
+    if (run.finished)
+        QVERIFY2(run.errors.contains(QStringLiteral("Cannot open the Windows 95 machine")), qPrintable(run.errors));
     QCOMPARE(TreeSnapshot::of(top).differencesFrom(before), QStringList());
 }
 
