@@ -4,7 +4,7 @@
 #include "platform/HostAttributes.h"
 
 #include <QRandomGenerator>
-#include <QStringList>
+#include <QList>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
