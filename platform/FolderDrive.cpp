@@ -39,16 +39,6 @@ qint64 nanoseconds(const struct timespec &time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-mode_t processUmask()
-{
-    static const mode_t mask = [] {
-        const mode_t current = ::umask(0);
-        ::umask(current);
-        return current;
-    }();
-    return mask;
-}
-
 std::optional<QByteArray> canonical(const QByteArray &path)
 {
     char resolved[PATH_MAX];
@@ -349,7 +339,7 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
     }
 
     const mode_t mode = keep ? old.st_mode & 07777
-                             : ((0666 & ~processUmask()) | S_IWUSR | (options.executePermissions & 0111));
+                             : (newFileMode(0666) | S_IWUSR | (options.executePermissions & 0111));
     if (::fchmod(fd, mode) != 0)
         return errno;
     if (keep) {

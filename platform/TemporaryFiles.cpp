@@ -72,6 +72,16 @@ bool isTemporaryName(const QByteArray &name)
     return isRandomPart(rest);
 }
 
+mode_t newFileMode(mode_t permissions)
+{
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return permissions & ~mask;
+}
+
 TemporaryFile::~TemporaryFile()
 {
     if (!m_name.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <sys/types.h>
 
 // The temporary file a replace writes beside its target. Its name marks it as ours
 // (".~bootcur-..."), and its writer holds a lock on it for as long as it lives, taken
@@ -33,6 +34,10 @@ private:
     QByteArray m_folder;
     QByteArray m_name; // the host path once it has a name, until it is renamed
 };
+
+// The mode a file created with these permissions gets under the process's umask: what a
+// temporary, made private, is given before it takes a new file's place.
+mode_t newFileMode(mode_t permissions);
 
 // Removes the temporaries of a host folder whose writers are gone: every unlocked one,
 // except one that was named before it could be locked and is younger than a minute
