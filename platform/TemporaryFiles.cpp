@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -47,17 +48,18 @@ bool isRandomPart(const QByteArray &text)
 
 bool wasLockedFirst(const QByteArray &name) { return name.endsWith(lockedFirst); }
 
-// Gives the unnamed file a name. Linking through /proc needs no privilege, which
-// AT_EMPTY_PATH does; the latter serves where /proc is not mounted.
+// An unnamed file is given its name through /proc, which needs no privilege (linking the
+// descriptor itself does); without /proc mounted, temporaries are named from the start.
+bool canNameUnnamedFiles()
+{
+    static const bool procMounted = ::access("/proc/self/fd", F_OK) == 0;
+    return procMounted;
+}
+
 int link(int fd, const QByteArray &name)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    const int error = errno;
-    if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)
-        return 0;
-    return error;
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -93,15 +95,18 @@ TemporaryFile::~TemporaryFile()
 int TemporaryFile::create(const QByteArray &folder, bool onFat)
 {
     m_folder = folder;
-    // No one can see it, so the lock is there before anyone could look for it.
-    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (unnamed >= 0) {
-        m_fd = unnamed;
-        ::flock(m_fd, LOCK_EX);
-        return 0;
+    if (canNameUnnamedFiles()) {
+        // No one can see it, so the lock is there before anyone could look for it.
+        const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (unnamed >= 0) {
+            m_fd = unnamed;
+            ::flock(m_fd, LOCK_EX);
+            return 0;
+        }
+        // A file system without unnamed files (FAT among them) says so in one of these.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return errno;
     for (int attempt = 0;; ++attempt) {
         const QByteArray name = inFolder(folder, prefix + randomPart() + namedFirst);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
