@@ -3,8 +3,8 @@
 #include "platform/FileServices.h"
 #include "platform/HostAttributes.h"
 
-#include <QRandomGenerator>
 #include <QList>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -180,7 +180,7 @@ void removeStaleTemporaries(const QByteArray &folder)
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             continue;
         const qint64 age = now - qint64(opened.st_mtim.tv_sec);
-        if (!wasLockedFirst(name) && (age < youngSeconds))
+        if (!wasLockedFirst(name) && age < youngSeconds)
             continue;
         // Only the very file that was found stale goes.
         struct stat named {};
