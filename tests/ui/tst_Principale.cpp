@@ -264,10 +264,11 @@ void PrincipaleTest::applyingAnEmptySetStillNamesIt()
 
     clickEntry(window->ListaLogo, QStringLiteral("Hollow"));
     QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
-    // Every copy failed: the set's name stands, and the system's files are gone.
+    // Every copy failed: the set's name stands, and the system keeps its pictures.
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Hollow"));
     for (const QString &file : WindowMachine::allPictures())
-        QVERIFY2(!machine.exists(WindowMachine::systemRelative(file)), qPrintable(file));
+        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+                 WindowMachine::bitmapOf(QStringLiteral("system/") + file));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 
     window->close();
@@ -316,15 +317,14 @@ void PrincipaleTest::firstRunAndRefreshDuringIt()
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
 
-    // bootcur.ini is written only at exit, so a refresh finds no stored default: the
-    // snapshot is an ordinary entry, and DefaultLogo keeps its name.
+    // A refresh looks for the default set the run holds, though bootcur.ini is not
+    // written yet: the snapshot is selected and previewed again.
     QTest::keyClick(window->ListaLogo, Qt::Key_F5);
     QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Mine", "Win95 default"}));
-    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Win95 default"));
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QVERIFY(!window->SetdefaultButton->isEnabled());
-    for (ImageBox *preview : window->Imag)
-        QVERIFY(!preview->hasPicture());
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
     QVERIFY(!machine.exists(QStringLiteral("C/Bootcur/bootcur.ini")));
 }
 
@@ -503,7 +503,9 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
              expected);
     const unsigned attributes = attributesOf(QStringLiteral("C:\\MSDOS.SYS"));
     QCOMPARE(bool(attributes & platform::AttributeReadOnly), readOnlyAfter);
-    QVERIFY(!(attributes & (platform::AttributeHidden | platform::AttributeSystem)));
+    // Hidden and system stay as Windows left them.
+    QCOMPARE(attributes & (platform::AttributeHidden | platform::AttributeSystem),
+             withFile ? unsigned(platform::AttributeHidden | platform::AttributeSystem) : 0u);
 }
 
 void PrincipaleTest::everyWayOfClosingRunsTheExitOnce_data()
