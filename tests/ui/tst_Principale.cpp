@@ -103,6 +103,7 @@ private slots:
     void startUpLogoSwitchOnClosing();
     void everyWayOfClosingRunsTheExitOnce_data();
     void everyWayOfClosingRunsTheExitOnce();
+    void accessKeysInQuickSuccession();
     void currentSettingViewWithASelection();
     void currentSettingViewWithoutASelection();
     void exitWhileTheViewIsOnStoresTheRealDefault();
@@ -539,6 +540,24 @@ void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
     QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"
                         "DefaultLogoSet=Win95 default\r\n"));
+}
+
+// Alt+C and at once Alt+X: the box has changed before the exit writes the switch.
+void PrincipaleTest::accessKeysInQuickSuccession()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
 }
 
 void PrincipaleTest::currentSettingViewWithASelection()
