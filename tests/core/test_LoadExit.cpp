@@ -102,7 +102,7 @@ TEST_F(SequenceTest, FirstStartUsesTheDefaultsAndCreatesTheThreeKeysInOrder)
 
 struct StartUpDriveCase {
     const char *label;
-    const char *stored;
+    QByteArray stored;
     const char *shown;      // DriveHost, and StartRoot's letter
     const char *written;
 };
@@ -129,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Values, StartUpDrive, ::testing::Values(
     StartUpDriveCase{"SeveralCharacters", "DEF", "D", "D"},
     StartUpDriveCase{"LowerCase", "d", "d", "d"},
     StartUpDriveCase{"Blanks", "  e  ", "e", "e"},
-    StartUpDriveCase{"Empty", "", "C", "C"}),
+    StartUpDriveCase{"Empty", "", "C", "C"},
+    // The value is read as a C string, as Windows does.
+    StartUpDriveCase{"NulFirst", QByteArray("\0D", 2), "C", "C"},
+    StartUpDriveCase{"NulAfterTheLetter", QByteArray(" e\0D", 4), "e", "e"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(SequenceTest, WindowsOnAnotherDriveGivesThatDrivesMsdosSysAndStartUpDrive)
