@@ -7,6 +7,7 @@
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/CommandButton.h"
+#include "toolkit/EndRequests.h"
 #include "toolkit/Frame.h"
 #include "toolkit/HelpViewer.h"
 #include "toolkit/ImageBox.h"
@@ -104,6 +105,7 @@ private slots:
     void everyWayOfClosingRunsTheExitOnce_data();
     void everyWayOfClosingRunsTheExitOnce();
     void accessKeysInQuickSuccession();
+    void endRequestWithTheAboutWindowOpen();
     void currentSettingViewWithASelection();
     void currentSettingViewWithoutASelection();
     void exitWhileTheViewIsOnStoresTheRealDefault();
@@ -557,6 +559,44 @@ void PrincipaleTest::accessKeysInQuickSuccession()
     QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
 
     QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
+}
+
+// A logout while the About window is open: the main window's exit runs once, as a close
+// of it does, and the About window is left as it stands; nothing is asked.
+void PrincipaleTest::endRequestWithTheAboutWindowOpen()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=0\r\n"));
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    setEndRequestHandler([&window] { window->close(); });
+
+    QList<int> endsWhileOpen;
+    bool aboutStillShown = false;
+    setModalHook([&](QWidget *shown) {
+        shown->show();
+        // What the session manager's request to save, or a signal, comes to.
+        requestEnd();
+        requestEnd();
+        endsWhileOpen = machine.endCodes;
+        aboutStillShown = qobject_cast<InitWindow *>(shown) && shown->isVisible();
+        shown->close();
+        return 0;
+    });
+    QTest::mouseClick(window->InfoButton, Qt::LeftButton);
+    setModalHook(nullptr);
+    setEndRequestHandler(nullptr);
+
+    QCOMPARE(endsWhileOpen, QList<int>({0}));
+    QVERIFY(aboutStillShown);
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nDefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
     QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
 }
 
