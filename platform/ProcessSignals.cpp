@@ -59,6 +59,11 @@ void catchEndSignals(std::function<void(int)> onSignal)
     auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { readSignalNumbers(); });
     for (const int number : EndSignals) {
+        // One the program was started with ignored (nohup, a background job of a shell)
+        // stays ignored, as shells and daemons leave it.
+        struct sigaction found {};
+        if (::sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
+            continue;
         struct sigaction action {};
         action.sa_handler = writeSignalNumber;
         sigemptyset(&action.sa_mask);

@@ -26,7 +26,8 @@ private:
 // SIGTERM, SIGHUP and SIGINT (a logout, kill, a service manager, Ctrl+C) become one call
 // of onSignal with the signal's number, made later from the event loop of the calling
 // thread: the handlers themselves only write a byte to a pipe. Needs a running
-// QCoreApplication; calling again replaces the callback.
+// QCoreApplication; calling again replaces the callback. A signal the program was started
+// with ignored (nohup) stays ignored.
 void catchEndSignals(std::function<void(int)> onSignal);
 
 } // namespace platform
