@@ -1,11 +1,11 @@
 // The organizer's entry point: Main takes the steps of the start.
 #include "common/MessageBox.h"
+#include "common/ProcessEnd.h"
+#include "common/StandardErrorMessages.h"
 #include "core/Organizer.h"
 #include "core/RandomMode.h"
 #include "core/RandomSource.h"
 #include "core/Start.h"
-#include "common/ProcessEnd.h"
-#include "common/StandardErrorMessages.h"
 #include "platform/Machine.h"
 #include "platform/ProcessSignals.h"
 #include "toolkit/ClassicLook.h"

@@ -53,7 +53,7 @@ QByteArray largeFile(const QByteArray &tag, int bytes)
 
 } // namespace
 
-class ProgramFaultsTest : public QObject {
+class ProgramApplyAndExitTest : public QObject {
     Q_OBJECT
 private slots:
     void applyLeavesWhatItCannotReplace_data();
@@ -65,7 +65,7 @@ private slots:
     void noDisplayTellsStandardError();
 };
 
-void ProgramFaultsTest::applyLeavesWhatItCannotReplace_data()
+void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace_data()
 {
     QTest::addColumn<std::function<void(WindowMachine &)>>("makeBeta");
     QTest::addColumn<QStringList>("replaced");   // the system's pictures that take Beta's
@@ -92,7 +92,7 @@ void ProgramFaultsTest::applyLeavesWhatItCannotReplace_data()
 }
 
 // /random applies Beta, the one other set: each system picture takes Beta's or stays.
-void ProgramFaultsTest::applyLeavesWhatItCannotReplace()
+void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace()
 {
     QFETCH(std::function<void(WindowMachine &)>, makeBeta);
     QFETCH(QStringList, replaced);
@@ -117,7 +117,7 @@ void ProgramFaultsTest::applyLeavesWhatItCannotReplace()
              QByteArray("[Options]\r\nDefaultLogoSet=Beta\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
 }
 
-void ProgramFaultsTest::exitKeepsHiddenAndSystemWhenItWritesTheSwitch()
+void ProgramApplyAndExitTest::exitKeepsHiddenAndSystemWhenItWritesTheSwitch()
 {
     WindowMachine machine;
     QVERIFY(prepare(machine, "Logo=0\r\n"));
@@ -135,7 +135,7 @@ void ProgramFaultsTest::exitKeepsHiddenAndSystemWhenItWritesTheSwitch()
     QVERIFY(hostfiles::mode(machine.hostPath(QStringLiteral("C/MSDOS.SYS"))) & 0200);
 }
 
-void ProgramFaultsTest::endSignalsSaveTheSettings_data()
+void ProgramApplyAndExitTest::endSignalsSaveTheSettings_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -144,7 +144,7 @@ void ProgramFaultsTest::endSignalsSaveTheSettings_data()
 }
 
 // A logout, kill or Ctrl+C ends the interactive program as its close does.
-void ProgramFaultsTest::endSignalsSaveTheSettings()
+void ProgramApplyAndExitTest::endSignalsSaveTheSettings()
 {
     QFETCH(int, signalNumber);
     WindowMachine machine;
@@ -168,7 +168,7 @@ void ProgramFaultsTest::endSignalsSaveTheSettings()
 
 // Under ulimit -f 100 Beta's large pictures cannot be written, nor the large MSDOS.SYS:
 // those steps fail as a full disk does and the others still run.
-void ProgramFaultsTest::fileSizeLimitIsAnErrorNotADeath()
+void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
 {
     WindowMachine machine;
     QByteArray msdos = msdosSys("Logo=0\r\n");
@@ -197,7 +197,7 @@ void ProgramFaultsTest::fileSizeLimitIsAnErrorNotADeath()
 
 // A machine that cannot be opened, and nobody to read the message: it goes to standard
 // error and the program ends at once with a failure.
-void ProgramFaultsTest::noDisplayTellsStandardError()
+void ProgramApplyAndExitTest::noDisplayTellsStandardError()
 {
     WindowMachine machine;
     QVERIFY(InstalledProgram::install(machine));
@@ -215,5 +215,5 @@ void ProgramFaultsTest::noDisplayTellsStandardError()
     QCOMPARE(TreeSnapshot::of(surroundings(machine)).differencesFrom(before), QStringList());
 }
 
-QTEST_GUILESS_MAIN(ProgramFaultsTest)
-#include "tst_ProgramFaults.moc"
+QTEST_GUILESS_MAIN(ProgramApplyAndExitTest)
+#include "tst_ProgramApplyAndExit.moc"
