@@ -73,9 +73,10 @@ bool InstalledProgram::start(const QStringList &arguments)
             const struct rlimit fileSize{rlim_t(limit), rlim_t(limit)};
             ::setrlimit(RLIMIT_FSIZE, &fileSize);
         }
-        // What the test process ignores (a test of a file-size limit) the program must
-        // not inherit: it sets up its own handling.
-        std::signal(SIGXFSZ, SIG_DFL);
+        // What the test process ignores (a file-size limit, SIGINT in a background job)
+        // the program must not inherit: it sets up its own handling.
+        for (int number : {SIGXFSZ, SIGTERM, SIGHUP, SIGINT})
+            std::signal(number, SIG_DFL);
     });
     m_process->start(m_machine.hostPath(QStringLiteral("C/Bootcur/bootcur.exe")), arguments);
     if (!m_process->waitForStarted(10000)) {
