@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -576,20 +577,20 @@ void PrincipaleTest::endRequestWithTheAboutWindowOpen()
     QVERIFY(window);
     setEndRequestHandler([&window] { window->close(); });
 
+    // From inside the About window's own modal loop, as a signal or the session manager's
+    // request to save comes.
     QList<int> endsWhileOpen;
     bool aboutStillShown = false;
-    setModalHook([&](QWidget *shown) {
-        shown->show();
-        // What the session manager's request to save, or a signal, comes to.
+    QTimer::singleShot(0, window.get(), [&] {
+        auto *about = qobject_cast<InitWindow *>(QApplication::activeModalWidget());
         requestEnd();
         requestEnd();
         endsWhileOpen = machine.endCodes;
-        aboutStillShown = qobject_cast<InitWindow *>(shown) && shown->isVisible();
-        shown->close();
-        return 0;
+        aboutStillShown = about && about->isVisible();
+        if (about)
+            about->close();
     });
     QTest::mouseClick(window->InfoButton, Qt::LeftButton);
-    setModalHook(nullptr);
     setEndRequestHandler(nullptr);
 
     QCOMPARE(endsWhileOpen, QList<int>({0}));
