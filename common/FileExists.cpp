@@ -1,5 +1,5 @@
 #include "common/FileExists.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 bool FileExists(const QString &path)
 {

@@ -8,8 +8,8 @@
 #include "core/MainView.h"
 #include "core/Settings.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
-#include "platform/ProfileFile.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
 #include <optional>
 
 namespace core {

@@ -4,7 +4,7 @@
 #include "core/MainView.h"
 #include "core/Organizer.h"
 #include "core/WindowsDir.h"
-#include "platform/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 #include <limits>
 
 namespace core {

@@ -2,7 +2,7 @@
 #include "common/FileExists.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
-#include "platform/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace core {
 namespace {

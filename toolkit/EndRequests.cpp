@@ -1,5 +1,5 @@
 #include "toolkit/EndRequests.h"
-#include "platform/ProcessSignals.h"
+#include "platform/programs/ProcessSignals.h"
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>

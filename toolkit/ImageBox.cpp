@@ -1,5 +1,5 @@
 #include "toolkit/ImageBox.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 #include "common/FileExists.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/TestMachine.h"
 #include <gtest/gtest.h>
 

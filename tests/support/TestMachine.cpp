@@ -1,5 +1,5 @@
 #include "tests/support/TestMachine.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

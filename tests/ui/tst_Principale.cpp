@@ -1,6 +1,6 @@
 #include "common/Pointer.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/ScriptedResponder.h"

@@ -8,7 +8,7 @@
 #include "core/LoadSequence.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
-#include "platform/SystemInfo.h"
+#include "platform/programs/SystemInfo.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/CommandButton.h"
