@@ -1,6 +1,8 @@
 #include "common/FileExists.h"
 #include "platform/files/FileServices.h"
 
+namespace common {
+
 bool FileExists(const QString &path)
 {
     if (path.isEmpty())
@@ -10,3 +12,5 @@ bool FileExists(const QString &path)
         return false;
     return !platform::Dir(path, platform::AttributeNormal).isEmpty();
 }
+
+} // namespace common

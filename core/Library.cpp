@@ -81,7 +81,7 @@ void LeggiDatiDisco(MainView &view)
     }
     DefaultSearch search(view, wanted);
 
-    if (!FileExists(run.IniPath))
+    if (!common::FileExists(run.IniPath))
         takeFirstRunSnapshot(search);
 
     const QList<platform::DirectoryEntry> entries =

@@ -37,7 +37,7 @@ void writeDefaultLogoSet()
 void storeDefaultSetName()
 {
     // A new file keeps the order in which the exit sequence would have made it.
-    if (!FileExists(organizer().IniPath)) {
+    if (!common::FileExists(organizer().IniPath)) {
         writeSearchLogoPath();
         writeStartUpDrive();
     }

@@ -42,7 +42,7 @@ bool fixProgramLocations(const QString &programHostFolder, QString *problem)
         run.IniPath.clear();
         return false;
     }
-    run.ProgramDir = AddBackslash(windowsPath);
+    run.ProgramDir = common::AddBackslash(windowsPath);
     run.IniPath = run.ProgramDir + QStringLiteral("bootcur.ini");
     return true;
 }

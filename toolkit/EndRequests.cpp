@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+namespace toolkit {
+
 namespace {
 
 std::function<void()> g_handler;
@@ -51,3 +53,5 @@ void requestEnd()
     g_requested = true;
     g_handler();
 }
+
+} // namespace toolkit

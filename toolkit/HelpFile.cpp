@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <QStringList>
 
+namespace toolkit {
+
 namespace {
 const QRegularExpression topicHeading(QStringLiteral("^#(\\d+)[ \\t]+(.*\\S)\\s*$"));
 const QRegularExpression topicLink(QStringLiteral("\\[([^\\]]*)\\]\\(#(\\d+)\\)"));
@@ -150,3 +152,5 @@ HelpContents HelpContents::parse(const QString &text)
     }
     return contents;
 }
+
+} // namespace toolkit

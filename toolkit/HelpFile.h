@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+namespace toolkit {
+
 // The help file format: UTF-8 text, each topic headed by a line "#<context> <title>",
 // its body in a small Markdown subset (paragraphs, **bold**, `code`, "- " and "1. " lists,
 // "## " headings) with links between topics written [text](#<context>). Lines before the
@@ -42,3 +44,5 @@ struct HelpContents {
 
     static HelpContents parse(const QString &text);
 };
+
+} // namespace toolkit

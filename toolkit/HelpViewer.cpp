@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace toolkit {
+
 namespace {
 std::function<void(const QString &, int)> g_helpHook;
 
@@ -181,3 +183,5 @@ void showHelp(QWidget *owner, const QString &helpFileWindowsPath, int context)
 }
 
 void setHelpHook(std::function<void(const QString &, int)> hook) { g_helpHook = std::move(hook); }
+
+} // namespace toolkit

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace toolkit {
+
 namespace {
 constexpr int borderWidth = 2;
 }
@@ -72,3 +74,5 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent *event)
     if (isEnabled() && event->button() == Qt::LeftButton)
         emit DblClick();
 }
+
+} // namespace toolkit

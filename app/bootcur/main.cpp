@@ -22,18 +22,18 @@ int main(int argc, char *argv[])
     const QString arguments = core::argumentText(argc, argv);
     platform::ignoreFileSizeSignal();
 
-    prepareClassicApplication();
+    toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
-    installEndRequests();
+    toolkit::installEndRequests();
     // Until the main window exists there is nothing to save.
-    setEndRequestHandler([] { common::endProcess(1); });
-    applyClassicLook(application);
+    toolkit::setEndRequestHandler([] { common::endProcess(1); });
+    toolkit::applyClassicLook(application);
     common::setProgramTitle(QStringLiteral("Bootcurator"));
-    if (canShowMessageBoxes())
-        installClassicMessageBox();
+    if (toolkit::canShowMessageBoxes())
+        toolkit::installClassicMessageBox();
     else
         common::installStandardErrorMessages();
-    installPointerShower();
+    toolkit::installPointerShower();
 
     const auto cannotOpen = [](const QString &folder, const QString &why) {
         common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.").arg(folder, why),
@@ -52,10 +52,10 @@ int main(int argc, char *argv[])
     run.RandomMode = core::isRandomArgument(arguments);
 
     // Creating the window runs its load sequence in the normal state.
-    Principale window;
+    ui::Principale window;
     // A logout, kill or Ctrl+C closes the window as the user would, whatever modal window
     // is open; its exit sequence saves the settings and ends the program.
-    setEndRequestHandler([&window] { window.close(); });
+    toolkit::setEndRequestHandler([&window] { window.close(); });
     if (run.RandomMode)
         window.setWindowState(Qt::WindowMinimized);
     window.show();

@@ -39,7 +39,7 @@ TestMachine *FileExistsTest::machine = nullptr;
 
 TEST_P(FileExistsTest, FindsOnlyOrdinaryFiles)
 {
-    EXPECT_EQ(FileExists(QString::fromUtf8(GetParam().path)), GetParam().exists) << GetParam().path;
+    EXPECT_EQ(common::FileExists(QString::fromUtf8(GetParam().path)), GetParam().exists) << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FileExistsTest, ::testing::Values(

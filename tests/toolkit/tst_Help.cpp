@@ -86,12 +86,12 @@ void HelpTest::cleanup()
 
 void HelpTest::parsesTopicsByContext()
 {
-    const HelpDocument document = HelpDocument::parse(QStringLiteral(
+    const toolkit::HelpDocument document = toolkit::HelpDocument::parse(QStringLiteral(
         "Notes before the first topic\r\n#7is no topic: no space\n"
         "#16 Main window\r\nFirst line.\r\n\r\n#x is text\r\n"
         "#12 Logo manager\n  Body.  \n#16 Second main window\nIgnored.\n"));
     QCOMPARE(document.topics().size(), 2);
-    const HelpTopic *main = document.topic(16);
+    const toolkit::HelpTopic *main = document.topic(16);
     QVERIFY(main);
     QCOMPARE(main->title, QStringLiteral("Main window"));
     QCOMPARE(main->body, QStringLiteral("First line.\n\n#x is text"));
@@ -123,7 +123,7 @@ void HelpTest::rendersTheMarkdownSubset()
 {
     QFETCH(QString, body);
     QFETCH(QStringList, fragments);
-    const QString html = HelpDocument::html({5, QStringLiteral("Title & more"), body});
+    const QString html = toolkit::HelpDocument::html({5, QStringLiteral("Title & more"), body});
     QVERIFY2(html.startsWith(QStringLiteral("<h2>Title &amp; more</h2>")), qPrintable(html));
     for (const QString &fragment : fragments)
         QVERIFY2(html.contains(fragment), qPrintable(html));
@@ -131,7 +131,7 @@ void HelpTest::rendersTheMarkdownSubset()
 
 void HelpTest::parsesTheContents()
 {
-    const HelpContents contents = HelpContents::parse(QStringLiteral(
+    const toolkit::HelpContents contents = toolkit::HelpContents::parse(QStringLiteral(
         ":Base bootcur.hlp\r\n:Title Bootcurator Help\r\n1 Bootcurator\r\n2 The main window=16\r\n"
         "2 Broken=\r\nnot an entry\r\n1 Setting up\r\n"));
     QCOMPARE(contents.title, QStringLiteral("Bootcurator Help"));
@@ -146,20 +146,20 @@ void HelpTest::parsesTheContents()
 
 void HelpTest::programHelpHasItsTopicsAndEveryLinkResolves()
 {
-    const HelpDocument document = HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
+    const toolkit::HelpDocument document = toolkit::HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
     for (int context : {1, 12, 16, 20, 21, 22})
         QVERIFY2(document.topic(context), qPrintable(QString::number(context)));
     QSet<int> seen;
-    for (const HelpTopic &topic : document.topics()) {
+    for (const toolkit::HelpTopic &topic : document.topics()) {
         QVERIFY2(!seen.contains(topic.context), qPrintable(QString::number(topic.context)));
         seen.insert(topic.context);
-        for (int link : HelpDocument::links(topic))
+        for (int link : toolkit::HelpDocument::links(topic))
             QVERIFY2(document.topic(link), qPrintable(QStringLiteral("#%1 links to #%2").arg(topic.context).arg(link)));
     }
-    const HelpContents contents = HelpContents::parse(sourceFile(QStringLiteral("bootcur.cnt")));
+    const toolkit::HelpContents contents = toolkit::HelpContents::parse(sourceFile(QStringLiteral("bootcur.cnt")));
     QVERIFY(!contents.title.isEmpty());
     QSet<int> listed;
-    for (const HelpContentsEntry &entry : contents.entries)
+    for (const toolkit::HelpContentsEntry &entry : contents.entries)
         if (entry.context != 0) {
             QVERIFY2(document.topic(entry.context), qPrintable(entry.title));
             listed.insert(entry.context);
@@ -191,8 +191,8 @@ void HelpTest::programHelpDescribesTheWindows()
 {
     QFETCH(int, context);
     QFETCH(QStringList, mentions);
-    const HelpDocument document = HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
-    const HelpTopic *topic = document.topic(context);
+    const toolkit::HelpDocument document = toolkit::HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
+    const toolkit::HelpTopic *topic = document.topic(context);
     QVERIFY(topic);
     for (const QString &mention : mentions)
         QVERIFY2(topic->body.contains(mention), qPrintable(mention));
@@ -202,9 +202,9 @@ void HelpTest::viewerOpensAtTheContextAndFollowsLinks()
 {
     HelpMachine machine;
     QVERIFY(machine.opened);
-    Form owner;
+    toolkit::Form owner;
     owner.show();
-    showHelp(&owner, helpPath, 16);
+    toolkit::showHelp(&owner, helpPath, 16);
     QWidget *viewer = openViewer();
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Bootcurator Help"));
@@ -254,7 +254,7 @@ void HelpTest::viewerSaysWhatIsMissing()
     QFETCH(QString, message);
     HelpMachine machine;
     QVERIFY(machine.opened);
-    showHelp(nullptr, file, context);
+    toolkit::showHelp(nullptr, file, context);
     QVERIFY(openViewer());
     QVERIFY2(shownText().contains(message), qPrintable(shownText()));
 }
@@ -263,12 +263,12 @@ void HelpTest::viewerBelongsToTheModalWindow()
 {
     HelpMachine machine;
     QVERIFY(machine.opened);
-    Form main;
+    toolkit::Form main;
     main.setHelpContext(16);
     main.show();
-    Form manager(&main);
+    toolkit::Form manager(&main);
     manager.setHelpContext(12);
-    Form::setHelpFile(helpPath);
+    toolkit::Form::setHelpFile(helpPath);
     QWidget *owner = nullptr;
     QString shown;
     QTimer::singleShot(0, this, [&] {
@@ -281,7 +281,7 @@ void HelpTest::viewerBelongsToTheModalWindow()
         manager.close();
     });
     QTimer::singleShot(5000, &manager, &QWidget::hide); // never block the run
-    runModal(&manager);
+    toolkit::runModal(&manager);
     QCOMPARE(owner, &manager);
     QVERIFY(shown.startsWith(QStringLiteral("The Logo Manager")));
 }

@@ -8,6 +8,8 @@
 #include "toolkit/ListBox.h"
 #include "ui/main/Principale.h"
 
+namespace ui {
+
 namespace {
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
@@ -28,7 +30,7 @@ void CurrentSettingView::switchOn()
     window.SetdefaultButton->setEnabled(false);
     window.RefreshButton->setEnabled(false);
     window.AddLogoButton->setEnabled(false);
-    for (ImageBox *preview : window.Imag)
+    for (toolkit::ImageBox *preview : window.Imag)
         preview->setEnabled(false);
 
     window.Deframe->setCaption(QStringLiteral("Viewing"));
@@ -43,7 +45,7 @@ void CurrentSettingView::switchOn()
     window.DefaultLogo->setCaption(QStringLiteral("Current Win95 setting"));
     window.DefaultLogo->setForeColor(Green);
 
-    for (ImageBox *preview : window.Imag)
+    for (toolkit::ImageBox *preview : window.Imag)
         preview->setEnabled(true);
 }
 
@@ -70,3 +72,5 @@ void CurrentSettingView::switchOff()
 
     window.LogoType->show();
 }
+
+} // namespace ui
