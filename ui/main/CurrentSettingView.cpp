@@ -6,14 +6,10 @@
 #include "toolkit/ImageBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListBox.h"
+#include "toolkit/WindowColors.h"
 #include "ui/main/Principale.h"
 
 namespace ui {
-
-namespace {
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-} // namespace
 
 void CurrentSettingView::switchOn()
 {
@@ -43,7 +39,7 @@ void CurrentSettingView::switchOn()
     }
 
     window.DefaultLogo->setCaption(QStringLiteral("Current Win95 setting"));
-    window.DefaultLogo->setForeColor(Green);
+    window.DefaultLogo->setForeColor(toolkit::WindowColor::Green);
 
     for (toolkit::ImageBox *preview : window.Imag)
         preview->setEnabled(true);
@@ -56,7 +52,7 @@ void CurrentSettingView::switchOff()
     window.Deframe->setCaption(QStringLiteral("Default Logo Set"));
 
     window.DefaultLogo->setCaption(m_stash.SavedName);
-    window.DefaultLogo->setForeColor(Red);
+    window.DefaultLogo->setForeColor(toolkit::WindowColor::Red);
     m_on = false;
 
     window.ListaLogo->setEnabled(true);

@@ -7,15 +7,13 @@
 #include "toolkit/Label.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Twips.h"
+#include "toolkit/WindowColors.h"
 #include <QPainter>
 #include <QTextDocument>
 
 namespace ui {
 
 namespace {
-
-const QColor LightGrey(192, 192, 192);
-const QColor White(255, 255, 255);
 
 // The two etched grooves: a line in the foreground colour, and a white one on the next
 // pixel row down.
@@ -56,14 +54,14 @@ InitWindow::InitWindow(QWidget *owner) : toolkit::Form(owner)
     place(Label2, 600, 120, 3375, 255);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2->setTransparent(true);
-    Label2->setForeColor(QColor(0, 0, 0));
+    Label2->setForeColor(toolkit::WindowColor::Black);
     Label2->setFont(toolkit::msSansSerif975(true));
 
     info = new toolkit::TextBox(this);
     info->setObjectName(QStringLiteral("info"));
     place(info, 240, 1200, 3615, 975);
     info->setLocked(true);
-    info->setBackColor(LightGrey);
+    info->setBackColor(toolkit::WindowColor::LightGrey);
     info->setScrollBars(false);
     // The classic edit box keeps a margin of a pixel or two: four lines fill the box.
     info->document()->setDocumentMargin(1);
@@ -101,7 +99,7 @@ void InitWindow::paintEvent(QPaintEvent *)
     const int left = toolkit::twipsToPixels(GrooveLeft);
     const int right = toolkit::twipsToPixels(GrooveRight) - 1;
     for (const GrooveLine &line : Grooves) {
-        painter.setPen(QPen(line.white ? White : foreground, 0));
+        painter.setPen(QPen(line.white ? toolkit::WindowColor::White : foreground, 0));
         const int y = toolkit::twipsToPixels(line.y);
         painter.drawLine(left, y, right, y);
     }

@@ -18,6 +18,7 @@
 #include "toolkit/ListBox.h"
 #include "toolkit/Modal.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/WindowColors.h"
 #include "ui/main/InitWindow.h"
 #include "ui/main/OpenLogoManager.h"
 #include "ui/main/ProgramIcon.h"
@@ -29,11 +30,6 @@
 namespace ui {
 
 namespace {
-
-const QColor DarkBlue(0, 0, 192);
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-const QColor White(255, 255, 255);
 
 template <typename Control>
 Control *named(Control *control, const char *name)
@@ -74,11 +70,11 @@ void Principale::createControls()
 {
     NumLogo = named(new toolkit::Label(this), "NumLogo");
     place(NumLogo, 110, 120, 1215, 255);
-    NumLogo->setForeColor(DarkBlue);
+    NumLogo->setForeColor(toolkit::WindowColor::DarkBlue);
 
     LogoType = named(new toolkit::Label(this), "LogoType");
     place(LogoType, 1280, 120, 855, 255);
-    LogoType->setForeColor(Green);
+    LogoType->setForeColor(toolkit::WindowColor::Green);
     LogoType->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     ListaLogo = named(new toolkit::ListBox(this), "ListaLogo");
@@ -90,7 +86,7 @@ void Principale::createControls()
 
     DefaultLogo = centredLabel(core::UnknownDefaultName, Deframe, "DefaultLogo");
     place(DefaultLogo, 120, 240, 2775, 255);
-    DefaultLogo->setForeColor(Red);
+    DefaultLogo->setForeColor(toolkit::WindowColor::Red);
     DefaultLogo->setFont(toolkit::msSansSerif975());
 
     AddLogoButton = named(new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), this), "AddLogoButton");
@@ -112,7 +108,7 @@ void Principale::createControls()
 
     DriveHost = centredLabel(QString(), this, "DriveHost");
     place(DriveHost, 4080, 2330, 285, 255);
-    DriveHost->setBackColor(White);
+    DriveHost->setBackColor(toolkit::WindowColor::White);
     DriveHost->setSingleBorder(true);
 
     ActiveStart = named(new toolkit::CheckBox(QStringLiteral("A&ctivate start up logo"), this), "ActiveStart");
