@@ -116,7 +116,7 @@ public:
                             .arg(m_helpFile).arg(context));
             return;
         }
-        m_text->setHtml(HelpDocument::html(*topic));
+        HelpDocument::render(*topic, *m_text->document());
     }
 
 private:

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextList>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -100,33 +103,62 @@ void HelpTest::parsesTopicsByContext()
     QVERIFY(!document.topic(99));
 }
 
+// What the rendered topic shows: each block's text, how it is set ("p", "h1".."h6", "ul",
+// "ol"), and the runs of its text that are bold, code or links.
+QStringList renderedBlocks(const QString &body)
+{
+    QTextDocument document;
+    toolkit::HelpDocument::render({5, QStringLiteral("Title & more"), body}, document);
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString kind = QStringLiteral("p");
+        if (block.blockFormat().headingLevel() > 0)
+            kind = QStringLiteral("h") + QString::number(block.blockFormat().headingLevel());
+        else if (block.textList())
+            kind = block.textList()->format().style() == QTextListFormat::ListDecimal ? QStringLiteral("ol")
+                                                                                       : QStringLiteral("ul");
+        QString text = kind + QLatin1Char(' ') + block.text();
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextCharFormat format = run.fragment().charFormat();
+            const QString piece = run.fragment().text();
+            if (format.isAnchor())
+                text += QStringLiteral(" [link ") + format.anchorHref() + QLatin1Char(' ') + piece + QLatin1Char(']');
+            else if (format.fontFixedPitch())
+                text += QStringLiteral(" [code ") + piece + QLatin1Char(']');
+            else if (format.fontWeight() >= QFont::Bold && kind == QLatin1String("p"))
+                text += QStringLiteral(" [bold ") + piece + QLatin1Char(']');
+        }
+        blocks << text;
+    }
+    return blocks;
+}
+
 void HelpTest::rendersTheMarkdownSubset_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::addColumn<QStringList>("fragments");
-    QTest::newRow("paragraphs joined and split")
-        << "one\ntwo\n\nthree" << QStringList{"<p>one two</p>", "<p>three</p>"};
+    QTest::addColumn<QStringList>("blocks");
+    QTest::newRow("paragraphs joined and split") << "one\ntwo\n\nthree" << QStringList{"p one two", "p three"};
     QTest::newRow("bold and code") << "**Exit** saves `bootcur.ini`"
-                                   << QStringList{"<b>Exit</b>", "<code>bootcur.ini</code>"};
+                                   << QStringList{"p Exit saves bootcur.ini [bold Exit] [code bootcur.ini]"};
     QTest::newRow("bullet list with a wrapped item")
-        << "- one\n  goes on\n- two\n\nafter"
-        << QStringList{"<ul>", "<li>one goes on</li>", "<li>two</li>", "</ul>", "<p>after</p>"};
-    QTest::newRow("numbered list") << "1. first\n2. second"
-                                   << QStringList{"<ol>", "<li>first</li>", "<li>second</li>", "</ol>"};
-    QTest::newRow("heading") << "## The buttons\ntext" << QStringList{"<h3>The buttons</h3>", "<p>text</p>"};
-    QTest::newRow("link") << "see [the manager](#12)." << QStringList{"<a href=\"#12\">the manager</a>"};
+        << "- one\n  goes on\n- two\n\nafter" << QStringList{"ul one goes on", "ul two", "p after"};
+    QTest::newRow("numbered list") << "1. first\n2. second" << QStringList{"ol first", "ol second"};
+    QTest::newRow("heading") << "## The buttons\ntext" << QStringList{"h2 The buttons", "p text"};
+    QTest::newRow("link") << "see [the manager](#12)."
+                          << QStringList{"p see the manager. [link #12 the manager]"};
     QTest::newRow("markup in the text is text")
-        << "<Don't know> & *.bmp" << QStringList{"&lt;Don't know&gt; &amp; *.bmp"};
+        << "<Don't know> & *.bmp" << QStringList{"p <Don't know> & *.bmp"};
 }
 
 void HelpTest::rendersTheMarkdownSubset()
 {
     QFETCH(QString, body);
-    QFETCH(QStringList, fragments);
-    const QString html = toolkit::HelpDocument::html({5, QStringLiteral("Title & more"), body});
-    QVERIFY2(html.startsWith(QStringLiteral("<h2>Title &amp; more</h2>")), qPrintable(html));
-    for (const QString &fragment : fragments)
-        QVERIFY2(html.contains(fragment), qPrintable(html));
+    QFETCH(QStringList, blocks);
+    const QStringList rendered = renderedBlocks(body);
+    QVERIFY2(!rendered.isEmpty(), "nothing rendered");
+    // The title heads the topic.
+    QCOMPARE(rendered.first(), QStringLiteral("h1 Title & more"));
+    QCOMPARE(rendered.mid(1), blocks);
 }
 
 void HelpTest::parsesTheContents()
