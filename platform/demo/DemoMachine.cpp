@@ -1,10 +1,9 @@
 #include "platform/demo/DemoMachine.h"
-#include "platform/drives/Descriptor.h"
 #include "platform/demo/DemoPictures.h"
+#include "platform/drives/FolderDrive.h"
 #include "platform/files/ErrorTables.h"
 #include "platform/drives/FatFileSystem.h"
 #include "platform/drives/HostAttributes.h"
-#include "platform/drives/TemporaryFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,7 +12,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,22 +104,15 @@ public:
         return Status::success();
     }
 
-    // A new file with its bytes in full or not at all: a temporary beside it, renamed.
+    // A new file with its bytes in full or not at all, through the drive's safe replace.
     Status writeFile(const QString &relative, const QByteArray &bytes, mode_t mode = 0644)
     {
         const QString target = path(relative);
         if (const Status folder = makeFolder(QFileInfo(target).path()); !folder.ok())
             return folder;
-        const QByteArray folder = QFile::encodeName(QFileInfo(target).path());
-        TemporaryFile temporary;
-        int error = temporary.create(folder, isOnFatFileSystem(folder));
-        if (error == 0)
-            error = writeAll(temporary.fd(), bytes.constData(), bytes.size());
-        if (error == 0 && ::fchmod(temporary.fd(), newFileMode(mode)) != 0)
-            error = errno;
-        if (error == 0)
-            error = temporary.replace(QFile::encodeName(target));
-        if (error != 0)
+        ReplaceOptions options;
+        options.executePermissions = mode & 0111;
+        if (const int error = FolderDrive(m_root).replaceFile(relative, bytesSource(bytes), options))
             return failureOf(Service::Replace, error, target);
         m_files.append(target);
         return Status::success();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -37,6 +38,8 @@ struct FileIdentity {
 // Hands out the bytes of a replace piece by piece: fills up to room bytes, sets *got
 // (0 at the end) and returns 0 or an errno.
 using ByteSource = std::function<int(char *buffer, qint64 room, qint64 *got)>;
+// A source that hands out the given bytes.
+ByteSource bytesSource(QByteArray bytes);
 
 // What a replaced file is given besides its bytes.
 struct ReplaceOptions {

@@ -3,8 +3,6 @@
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/Resolver.h"
 
-#include <cstring>
-
 namespace platform {
 
 Status writeFileReplacing(const QString &path, const QByteArray &bytes)
@@ -23,17 +21,10 @@ Status writeFileReplacing(const QString &path, const QByteArray &bytes)
         if (now.attributes & AttributeReadOnly)
             return Status::failure(ErrorKind::PathFileAccess, path);
     }
-    qint64 given = 0;
-    const ByteSource source = [&](char *buffer, qint64 room, qint64 *got) {
-        *got = qMin(room, qint64(bytes.size()) - given);
-        std::memcpy(buffer, bytes.constData() + given, size_t(*got));
-        given += *got;
-        return 0;
-    };
     ReplaceOptions options;
     options.keepExisting = true;
     options.attributes = AttributeArchive;
-    const int error = drive.replaceFile(resolved.path(), source, options);
+    const int error = drive.replaceFile(resolved.path(), bytesSource(bytes), options);
     forgetListing(drive, resolved.folder);
     return error ? failureOf(Service::Replace, error, path) : Status::success();
 }
