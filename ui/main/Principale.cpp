@@ -8,6 +8,7 @@
 #include "core/LoadSequence.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
+#include "core/StartUpDrive.h"
 #include "platform/programs/SystemInfo.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/ClassicLook.h"
@@ -343,7 +344,7 @@ void Principale::ItmDriveList_Click(int index)
 {
     const QString letter = MnuDrive->itemCaption(index);
     DriveHost->setCaption(letter);
-    core::organizer().StartRoot = letter + QStringLiteral(":\\");
+    core::setStartUpDrive(letter);
 }
 
 void Principale::Imag_DblClick(int index)
