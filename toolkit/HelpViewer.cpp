@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -117,6 +118,8 @@ public:
             return;
         }
         HelpDocument::render(*topic, *m_text->document());
+        // A new topic reads from its top, as a new page does.
+        m_text->moveCursor(QTextCursor::Start);
     }
 
 private:
