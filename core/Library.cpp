@@ -6,8 +6,8 @@
 #include "core/DefaultSet.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
-#include "core/Settings.h"
 #include "core/Organizer.h"
+#include "core/Settings.h"
 #include "platform/files/FileServices.h"
 #include "platform/profile/ProfileFile.h"
 #include <optional>

@@ -1,7 +1,7 @@
 #include "toolkit/HelpViewer.h"
+#include "platform/files/FileServices.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/HelpFile.h"
-#include "platform/files/FileServices.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>

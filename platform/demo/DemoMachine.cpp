@@ -1,9 +1,9 @@
 #include "platform/demo/DemoMachine.h"
 #include "platform/demo/DemoPictures.h"
-#include "platform/drives/FolderDrive.h"
-#include "platform/files/ErrorTables.h"
 #include "platform/drives/FatFileSystem.h"
+#include "platform/drives/FolderDrive.h"
 #include "platform/drives/HostAttributes.h"
+#include "platform/files/ErrorTables.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "platform/drives/FolderDrive.h"
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/MachineDrives.h"
-#include "platform/profile/ProfileDocument.h"
 #include "platform/drives/ReadOnlyDrive.h"
 #include "platform/drives/Resolver.h"
-#include "platform/programs/SystemInfo.h"
 #include "platform/drives/WindowsNames.h"
+#include "platform/profile/ProfileDocument.h"
+#include "platform/programs/SystemInfo.h"
 
 #include <QDir>
 #include <QFile>

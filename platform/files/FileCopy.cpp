@@ -1,7 +1,7 @@
-#include "platform/files/ErrorTables.h"
-#include "platform/files/FileServices.h"
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/Resolver.h"
+#include "platform/files/ErrorTables.h"
+#include "platform/files/FileServices.h"
 
 namespace platform {
 

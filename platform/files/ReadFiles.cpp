@@ -1,6 +1,6 @@
+#include "platform/drives/Resolver.h"
 #include "platform/files/ErrorTables.h"
 #include "platform/files/FileServices.h"
-#include "platform/drives/Resolver.h"
 
 namespace platform {
 

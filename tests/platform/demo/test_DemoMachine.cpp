@@ -1,10 +1,10 @@
 #include "platform/demo/DemoMachine.h"
 #include "platform/demo/DemoPictures.h"
-#include "platform/files/FileServices.h"
 #include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileDocument.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/programs/SystemInfo.h"
-#include "platform/profile/ProfileDocument.h"
 #include "tests/support/TestMachine.h"
 
 #include <QDir>
