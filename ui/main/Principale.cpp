@@ -183,20 +183,15 @@ void Principale::ShowListaLogo()
     for (toolkit::ImageBox *preview : Imag)
         preview->setEnabled(false);
 
-    const QString programDir = core::organizer().ProgramDir;
-    const QString setFolder = programDir + name + QLatin1Char('\\');
-    Imag[core::StartUpPicture]->clearPicture();
-    Imag[core::StartUpPicture]->setPath(setFolder + core::pictureFileName(core::StartUpPicture));
-    Imag[core::StartUpPicture]->loadPicture(Imag[core::StartUpPicture]->path());
-
     const bool single = core::isSingleLogoSet(name);
     LogoType->setCaption(single ? QStringLiteral("Single logo") : QStringLiteral("Multi logo"));
-    for (int i : {core::WaitingPicture, core::ShutDownPicture}) {
-        // A single-logo set shows the default shutting-down logos of the program folder.
-        const QString path = (single ? programDir : setFolder) + core::pictureFileName(i);
+    for (int i = 0; i < core::PictureCount; ++i) {
+        const QString path = core::setPicturePath(name, i);
         Imag[i]->clearPicture();
         Imag[i]->setPath(path);
-        if (single || common::FileExists(path))
+        // The start-up picture and a single-logo set's shared ones are loaded as they are;
+        // a set's own shutting-down picture only when it is an ordinary file.
+        if (i == core::StartUpPicture || single || common::FileExists(path))
             Imag[i]->loadPicture(path);
     }
 
