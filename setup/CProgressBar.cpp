@@ -34,13 +34,13 @@ qint16 clampShort(int number)
 
 ObjectError CProgressBar::setCanvas(QObject *canvas)
 {
-    auto *box = qobject_cast<PictureBox *>(canvas);
+    auto *box = qobject_cast<toolkit::PictureBox *>(canvas);
     if (!box)
         return {ErrorBase + 1, QStringLiteral("CProgressBar.Canvas"),
                 QStringLiteral("Canvas property must be of type PictureBox.")};
     m_canvas = box;
-    m_canvas->setForeColor(vbColor(m_fillColor));
-    m_canvas->setBackColor(vbColor(m_backgroundColor));
+    m_canvas->setForeColor(toolkit::vbColor(m_fillColor));
+    m_canvas->setBackColor(toolkit::vbColor(m_backgroundColor));
     // The picture box draws in pixels already.
     ResizeEx();
     return ObjectError::none();
@@ -77,7 +77,7 @@ void CProgressBar::setForeColor(quint32 color)
     m_fillColor = color;
     if (!m_canvas)
         return;
-    m_canvas->setForeColor(vbColor(color));
+    m_canvas->setForeColor(toolkit::vbColor(color));
     Refresh();
 }
 
@@ -86,7 +86,7 @@ void CProgressBar::setBackColor(quint32 color)
     m_backgroundColor = color;
     if (!m_canvas)
         return;
-    m_canvas->setBackColor(vbColor(color));
+    m_canvas->setBackColor(toolkit::vbColor(color));
     Refresh();
 }
 
@@ -131,9 +131,9 @@ ObjectError CProgressBar::ResizeEx()
         m_blockCount = clampShort(n - 1);
         need = m_gap + (n - 1) * step;
     }
-    const double frame = double(m_canvas->outerWidthTwips()) - double(inner) * TwipsPerPixel;
+    const double frame = double(m_canvas->outerWidthTwips()) - double(inner) * toolkit::TwipsPerPixel;
     m_busy = -1;
-    m_canvas->setOuterWidthTwips(roundHalfEven<int>(double(need) * TwipsPerPixel + frame));
+    m_canvas->setOuterWidthTwips(roundHalfEven<int>(double(need) * toolkit::TwipsPerPixel + frame));
     m_busy = 0;
     Refresh(true);
     return ObjectError::none();
@@ -167,13 +167,13 @@ void CProgressBar::DrawBlocks()
     const int bottom = m_margin + m_blockHeight - 1;
     // Blocks past the canvas's right edge would not show: a huge count draws no more.
     const int visibleEnd = m_canvas->innerWidth();
-    m_canvas->setForeColor(vbColor(m_fillColor));
+    m_canvas->setForeColor(toolkit::vbColor(m_fillColor));
     int x = m_margin;
     for (qint32 block = 0; block < filled && x < visibleEnd; ++block, x += step)
         m_canvas->fillBox(x, m_margin, x + m_blockWidth, bottom, m_canvas->foreColor());
     if (filled >= m_blockCount)
         return;
-    m_canvas->setForeColor(vbColor(m_backgroundColor));
+    m_canvas->setForeColor(toolkit::vbColor(m_backgroundColor));
     for (qint32 block = qMax(filled, 0); block < m_blockCount && x < visibleEnd; ++block, x += step)
         m_canvas->fillBox(x, m_margin, x + m_blockWidth, bottom, m_canvas->foreColor());
 }

@@ -2,8 +2,10 @@
 #include "setup/ObjectError.h"
 #include <QtGlobal>
 
-class PictureBox;
 class QObject;
+namespace toolkit {
+class PictureBox;
+} // namespace toolkit
 
 // Progress as a row of separate blocks filling from left to right, drawn into a picture
 // box it is given (the canvas). It sizes its blocks from the canvas's height, can trim the
@@ -18,7 +20,7 @@ public:
 
     // Only a picture box is accepted (nullptr neither): error 0x80040001 otherwise.
     ObjectError setCanvas(QObject *canvas);
-    PictureBox *Canvas() const { return m_canvas; }
+    toolkit::PictureBox *Canvas() const { return m_canvas; }
 
     // Clamped into [Min, Max], then redrawn.
     void setValue(qint32 value);
@@ -59,7 +61,7 @@ private:
     void DrawBlocks();
     ObjectError noCanvas(const char *member) const;
 
-    PictureBox *m_canvas = nullptr;
+    toolkit::PictureBox *m_canvas = nullptr;
     qint32 m_value = 0;
     qint32 m_minimum = 0;
     qint32 m_maximum = 100;

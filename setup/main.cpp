@@ -5,8 +5,8 @@
 #include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "common/ProcessEnd.h"
-#include "platform/FileServices.h"
-#include "platform/Windows1252.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/Windows1252.h"
 #include "platform/shelllink/ShellLink.h"
 #include "setup/SidePicture.h"
 #include "toolkit/CheckBox.h"
@@ -44,10 +44,10 @@ Control *named(Control *control, const char *name)
     return control;
 }
 
-Label *titleLabel(const QString &caption, QWidget *panel, const char *name)
+toolkit::Label *titleLabel(const QString &caption, QWidget *panel, const char *name)
 {
-    Label *title = named(new Label(caption, panel), name);
-    QFont font = timesNewRoman18();
+    toolkit::Label *title = named(new toolkit::Label(caption, panel), name);
+    QFont font = toolkit::timesNewRoman18();
     font.setBold(true);
     font.setItalic(true);
     title->setFont(font);
@@ -68,7 +68,7 @@ CreateShellLinkFunction shellLinkRoutine()
 
 } // namespace
 
-main::main(const QString &sourceFolder, QWidget *parent) : Form(parent)
+main::main(const QString &sourceFolder, QWidget *parent) : toolkit::Form(parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Bootcurator 3.0 Setup"));
@@ -79,12 +79,12 @@ main::main(const QString &sourceFolder, QWidget *parent) : Form(parent)
     connectHandlers();
 
     // The load steps.
-    CenterForm(this);
+    common::CenterForm(this);
     m_centreWhenShown = true;
     m_stepIndex = 0;
     m_progressBar.setCanvas(MiaProgBar);
     bringToTop(0);
-    m_sourceDir = AddBackslash(sourceFolder);
+    m_sourceDir = common::AddBackslash(sourceFolder);
 #ifdef SETUP_HAS_LISTS
     m_lastDrive = Drive1->drive();
 #endif
@@ -98,7 +98,7 @@ main::~main() = default;
 
 void main::createControls()
 {
-    Image1 = named(new ImageBox(this), "Image1");
+    Image1 = named(new toolkit::ImageBox(this), "Image1");
     place(Image1, 120, 120, 1485, 4110);
     Image1->setPicture(sidePicture());
 
@@ -113,19 +113,19 @@ void main::createControls()
         place(Title[i], 120, 240, i == 0 ? 1575 : 3615, 495);
     }
 
-    Welcome = named(new Label(QStringLiteral("This installation program will guide you to the installation of "
+    Welcome = named(new toolkit::Label(QStringLiteral("This installation program will guide you to the installation of "
                                              "Bootcurator 3.0. Press the Next Button to proceed or the Exit to "
                                              "Abort the installation process."),
                               Step[0]),
                     "Welcome");
     place(Welcome, 120, 840, 3735, 855);
-    WelcomeHint = named(new Label(QStringLiteral("Press the Next Button to proceed or the Exit to Abort the "
+    WelcomeHint = named(new toolkit::Label(QStringLiteral("Press the Next Button to proceed or the Exit to Abort the "
                                                  "installation process."),
                                   Step[0]),
                         "WelcomeHint");
     place(WelcomeHint, 120, 1800, 3735, 495);
 
-    DestinationText = named(new Label(QStringLiteral("Please select the folder you wish Bootcurator is installed into:"),
+    DestinationText = named(new toolkit::Label(QStringLiteral("Please select the folder you wish Bootcurator is installed into:"),
                                       Step[1]),
                             "DestinationText");
     place(DestinationText, 120, 840, 3735, 495);
@@ -144,37 +144,37 @@ void main::createControls()
     Drive1 = nullptr;
 #endif
 
-    ShortcutText = named(new Label(QStringLiteral("Would you like setup to add icons for Bootcurator?"), Step[2]),
+    ShortcutText = named(new toolkit::Label(QStringLiteral("Would you like setup to add icons for Bootcurator?"), Step[2]),
                          "ShortcutText");
     place(ShortcutText, 120, 840, 3735, 495);
-    CkYes = named(new OptionButton(QStringLiteral("&Yes"), Step[2]), "CkYes");
+    CkYes = named(new toolkit::OptionButton(QStringLiteral("&Yes"), Step[2]), "CkYes");
     place(CkYes, 120, 1560, 615, 255);
     CkYes->setValue(true);
-    CkNo = named(new OptionButton(QStringLiteral("N&o"), Step[2]), "CkNo");
+    CkNo = named(new toolkit::OptionButton(QStringLiteral("N&o"), Step[2]), "CkNo");
     place(CkNo, 960, 1560, 615, 255);
-    ChkAddDesktop = named(new CheckBox(QStringLiteral("Add &shortcut to desktop"), Step[2]), "ChkAddDesktop");
+    ChkAddDesktop = named(new toolkit::CheckBox(QStringLiteral("Add &shortcut to desktop"), Step[2]), "ChkAddDesktop");
     place(ChkAddDesktop, 120, 2280, 2175, 255);
-    ChkAddDesktop->setValue(CheckBox::Checked);
+    ChkAddDesktop->setValue(toolkit::CheckBox::Checked);
 
-    ReadyText = named(new Label(QStringLiteral("You are now ready to install Bootcurator."), Step[3]), "ReadyText");
+    ReadyText = named(new toolkit::Label(QStringLiteral("You are now ready to install Bootcurator."), Step[3]), "ReadyText");
     place(ReadyText, 120, 840, 3735, 495);
-    FinishHint = named(new Label(QStringLiteral("Press the \"Finish\" button to begin copying files to your system."),
+    FinishHint = named(new toolkit::Label(QStringLiteral("Press the \"Finish\" button to begin copying files to your system."),
                                  Step[3]),
                        "FinishHint");
     place(FinishHint, 120, 1320, 3735, 495);
-    LblFileCopied = named(new Label(Step[3]), "LblFileCopied");
+    LblFileCopied = named(new toolkit::Label(Step[3]), "LblFileCopied");
     place(LblFileCopied, 120, 2760, 2415, 255);
     LblFileCopied->setVisible(false);
-    MiaProgBar = named(new PictureBox(Step[3]), "MiaProgBar");
+    MiaProgBar = named(new toolkit::PictureBox(Step[3]), "MiaProgBar");
     place(MiaProgBar, 120, 3000, 3735, 375);
     MiaProgBar->setVisible(false);
 
-    BtnExit = named(new CommandButton(QStringLiteral("&Exit"), this), "BtnExit");
+    BtnExit = named(new toolkit::CommandButton(QStringLiteral("&Exit"), this), "BtnExit");
     place(BtnExit, 1680, 3840, 1095, 375);
-    BtnBack = named(new CommandButton(QStringLiteral("<< &Back"), this), "BtnBack");
+    BtnBack = named(new toolkit::CommandButton(QStringLiteral("<< &Back"), this), "BtnBack");
     place(BtnBack, 3360, 3840, 1095, 375);
     BtnBack->setEnabled(false);
-    BtnNext = named(new CommandButton(Next, this), "BtnNext");
+    BtnNext = named(new toolkit::CommandButton(Next, this), "BtnNext");
     place(BtnNext, 4560, 3840, 1095, 375);
 
     for (QWidget *control : {static_cast<QWidget *>(BtnExit), static_cast<QWidget *>(BtnBack),
@@ -184,14 +184,14 @@ void main::createControls()
 
 void main::connectHandlers()
 {
-    connect(BtnNext, &CommandButton::Click, this, &main::BtnNext_Click);
-    connect(BtnBack, &CommandButton::Click, this, &main::BtnBack_Click);
-    connect(BtnExit, &CommandButton::Click, this, &main::BtnExit_Click);
+    connect(BtnNext, &toolkit::CommandButton::Click, this, &main::BtnNext_Click);
+    connect(BtnBack, &toolkit::CommandButton::Click, this, &main::BtnBack_Click);
+    connect(BtnExit, &toolkit::CommandButton::Click, this, &main::BtnExit_Click);
 #ifdef SETUP_HAS_LISTS
     connect(Drive1, &toolkit::DriveListBox::Change, this, &main::Drive1_Change);
     connect(Dir1, &toolkit::DirListBox::Change, this, &main::Dir1_Change);
 #endif
-    connect(MiaProgBar, &PictureBox::Paint, this, &main::MiaProgBar_Paint);
+    connect(MiaProgBar, &toolkit::PictureBox::Paint, this, &main::MiaProgBar_Paint);
 }
 
 void main::bringToTop(int step)
@@ -204,11 +204,11 @@ void main::bringToTop(int step)
 
 void main::showEvent(QShowEvent *event)
 {
-    Form::showEvent(event);
+    toolkit::Form::showEvent(event);
     // Centred while hidden, before the frame's size was known: once more when shown.
     if (m_centreWhenShown && !event->spontaneous()) {
         m_centreWhenShown = false;
-        CenterForm(this);
+        common::CenterForm(this);
     }
 }
 
@@ -234,7 +234,7 @@ platform::Status main::forward()
             if (platform::Status status = platform::MkDir(path); !status.ok())
                 return status;
         }
-        m_destDir = AddBackslash(path);
+        m_destDir = common::AddBackslash(path);
     }
     m_stepIndex += 1;
     if (m_stepIndex == 3)
@@ -303,7 +303,7 @@ platform::Status main::install()
 platform::Status main::createShortcuts()
 {
     const QString name = QStringLiteral("Bootcurator 3.0");
-    if (ChkAddDesktop->value() == CheckBox::Checked) {
+    if (ChkAddDesktop->value() == toolkit::CheckBox::Checked) {
         LblFileCopied->setCaption(QStringLiteral("Creating shortcuts..."));
         if (!callShellLink(QStringLiteral("..\\..\\Desktop"), name, m_destDir + QStringLiteral("bootcur"), QString()))
             return platform::Status::failure(platform::ErrorKind::DeviceIO, m_destDir);

@@ -1,22 +1,22 @@
 #pragma once
-#include "platform/ErrorKind.h"
+#include "platform/files/ErrorKind.h"
 #include "setup/CProgressBar.h"
 #include "toolkit/Form.h"
 #include <QString>
 #include <array>
 #include <functional>
 
+class QLineEdit;
+class QWidget;
+namespace toolkit {
 class CheckBox;
 class CommandButton;
+class DirListBox;
+class DriveListBox;
 class ImageBox;
 class Label;
 class OptionButton;
 class PictureBox;
-class QLineEdit;
-class QWidget;
-namespace toolkit {
-class DirListBox;
-class DriveListBox;
 } // namespace toolkit
 
 // The setup program's only window: a wizard of four steps (welcome, destination folder,
@@ -37,7 +37,7 @@ struct SetupFile {
 using ShellLinkCall = std::function<bool(const QString &folder, const QString &name, const QString &program,
                                          const QString &arguments)>;
 
-class main final : public Form {
+class main final : public toolkit::Form {
     Q_OBJECT
 public:
     // Runs the load steps; sourceFolder is the setup's own host folder.
@@ -45,26 +45,26 @@ public:
     ~main() override;
 
     // Controls, in the order of the window's description.
-    ImageBox *Image1;
+    toolkit::ImageBox *Image1;
     std::array<QWidget *, 4> Step;
-    CommandButton *BtnExit;
-    CommandButton *BtnBack;
-    CommandButton *BtnNext;
-    std::array<Label *, 4> Title;
-    Label *Welcome;
-    Label *WelcomeHint;
-    Label *DestinationText;
+    toolkit::CommandButton *BtnExit;
+    toolkit::CommandButton *BtnBack;
+    toolkit::CommandButton *BtnNext;
+    std::array<toolkit::Label *, 4> Title;
+    toolkit::Label *Welcome;
+    toolkit::Label *WelcomeHint;
+    toolkit::Label *DestinationText;
     QLineEdit *NamePath;
     toolkit::DirListBox *Dir1;
     toolkit::DriveListBox *Drive1;
-    Label *ShortcutText;
-    OptionButton *CkYes;
-    OptionButton *CkNo;
-    CheckBox *ChkAddDesktop;
-    Label *ReadyText;
-    Label *FinishHint;
-    Label *LblFileCopied;
-    PictureBox *MiaProgBar;
+    toolkit::Label *ShortcutText;
+    toolkit::OptionButton *CkYes;
+    toolkit::OptionButton *CkNo;
+    toolkit::CheckBox *ChkAddDesktop;
+    toolkit::Label *ReadyText;
+    toolkit::Label *FinishHint;
+    toolkit::Label *LblFileCopied;
+    toolkit::PictureBox *MiaProgBar;
 
     // The wizard's state.
     int StepIndex() const { return m_stepIndex; }

@@ -1,6 +1,8 @@
 // The setup program's entry point: the wizard window main does the rest.
 #include "common/MessageBox.h"
-#include "platform/Machine.h"
+#include "common/StandardErrorMessages.h"
+#include "platform/drives/Machine.h"
+#include "platform/programs/ProcessSignals.h"
 #include "setup/main.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
@@ -9,12 +11,17 @@
 
 int main(int argc, char *argv[])
 {
-    prepareClassicApplication();
+    platform::ignoreFileSizeSignal();
+
+    toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
-    applyClassicLook(application);
+    toolkit::applyClassicLook(application);
     common::setProgramTitle(QStringLiteral("Bootcurator 3.0 Setup"));
-    installClassicMessageBox();
-    installPointerShower();
+    if (toolkit::canShowMessageBoxes())
+        toolkit::installClassicMessageBox();
+    else
+        common::installStandardErrorMessages();
+    toolkit::installPointerShower();
 
     const platform::Status machine = platform::openMachine();
     if (!machine.ok()) {

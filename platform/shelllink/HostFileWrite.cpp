@@ -1,6 +1,6 @@
 #include "platform/shelllink/HostFileWrite.h"
-#include "platform/Descriptor.h"
-#include "platform/ErrorTables.h"
+#include "platform/drives/Descriptor.h"
+#include "platform/files/ErrorTables.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

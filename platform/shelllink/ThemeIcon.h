@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ErrorKind.h"
+#include "platform/files/ErrorKind.h"
 #include <QString>
 
 // The organizer's icon in the user's icon theme, so that launchers can name it.

@@ -16,14 +16,14 @@ const QColor ButtonFace(192, 192, 192);
 struct Canvas {
     explicit Canvas(int widthTwips, int heightTwips = 375)
     {
-        box = new PictureBox(&form);
-        Form::place(box, 120, 3000, widthTwips, heightTwips);
+        box = new toolkit::PictureBox(&form);
+        toolkit::Form::place(box, 120, 3000, widthTwips, heightTwips);
     }
     // Outer width for an inner width of so many pixels, with the 2-pixel border.
-    static int twipsForInner(int inner) { return (inner + 2 * PictureBox::BorderWidth) * 15; }
+    static int twipsForInner(int inner) { return (inner + 2 * toolkit::PictureBox::BorderWidth) * 15; }
 
-    Form form;
-    PictureBox *box;
+    toolkit::Form form;
+    toolkit::PictureBox *box;
 };
 
 // The column's colours of the block row (row `row`), as a string of 'F' filled, '.'
@@ -213,7 +213,7 @@ void ProgressBarTest::refusedSettingsChangeNothing()
         const char *source;
         const char *description;
     };
-    Label label(&canvas.form);
+    toolkit::Label label(&canvas.form);
     const Refusal refusals[] = {
         {bar.setCanvas(&label), -2147221503, "CProgressBar.Canvas", "Canvas property must be of type PictureBox."},
         {bar.setCanvas(nullptr), -2147221503, "CProgressBar.Canvas", "Canvas property must be of type PictureBox."},

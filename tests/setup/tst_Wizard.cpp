@@ -1,5 +1,5 @@
 #include "common/MessageBox.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "setup/main.h"
 #include "tests/setup/SetupMachine.h"
 #include "tests/support/ClassicTestMain.h"
@@ -83,7 +83,7 @@ void walkToFinish(setup::main &window, const QString &destination)
     QTest::mouseClick(window.BtnNext, Qt::LeftButton);
 }
 
-int filledBlocksShown(const PictureBox *bar, int blocks)
+int filledBlocksShown(const toolkit::PictureBox *bar, int blocks)
 {
     const QImage canvas = bar->canvas();
     int filled = 0;
@@ -143,7 +143,7 @@ void WizardTest::opensOnTheWelcomePage()
     QCOMPARE(window->BtnNext->text(), QStringLiteral("&Next >>"));
     QCOMPARE(window->NamePath->text(), QStringLiteral("C:\\Bootcur"));
     QVERIFY(window->CkYes->value());
-    QCOMPARE(window->ChkAddDesktop->value(), int(CheckBox::Checked));
+    QCOMPARE(window->ChkAddDesktop->value(), int(toolkit::CheckBox::Checked));
     QVERIFY(!window->LblFileCopied->isVisibleTo(window->Step[3]));
     QVERIFY(!window->MiaProgBar->isVisibleTo(window->Step[3]));
     // The bar is fitted to its 17 blocks and runs to 170.
@@ -185,7 +185,7 @@ void WizardTest::forwardAndBackByClicksAndAccessKeys()
     QTRY_VERIFY(window->CkNo->value());
     QVERIFY(!window->CkYes->value());
     QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(window->ChkAddDesktop->value(), int(CheckBox::Unchecked));
+    QTRY_COMPARE(window->ChkAddDesktop->value(), int(toolkit::CheckBox::Unchecked));
     QTest::mouseClick(window->BtnBack, Qt::LeftButton);
     QTest::mouseClick(window->BtnBack, Qt::LeftButton);
     QCOMPARE(window->StepIndex(), 0);
@@ -257,10 +257,6 @@ void WizardTest::destinationErrorsKeepStepOne()
     SetupMachine machine;
     auto window = openWizard(machine);
     QVERIFY(window);
-    // /proc takes no new folder, so the probe writes nothing whatever the layer does.
-    if (path.startsWith(QLatin1String("Z:"))
-        && platform::MkDir(QStringLiteral("Z:\\proc\\bootcur-probe")).kind != platform::ErrorKind::PathFileAccess)
-        QSKIP("this platform layer does not refuse writes on drive Z: yet");
     ScriptedResponder messages;
     messages.expect(asked(createQuestion(path), MessageButtons::YesNo, MessageIcon::Question, MessageResult::Yes));
     messages.expect(asked(message, MessageButtons::Ok, MessageIcon::Exclamation, MessageResult::Ok));
