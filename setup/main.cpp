@@ -37,16 +37,9 @@ const QString Finish = QStringLiteral("&Finish");
 const QString Next = QStringLiteral("&Next >>");
 constexpr qint32 BarMaximum = 170;
 
-template <typename Control>
-Control *named(Control *control, const char *name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
 toolkit::Label *titleLabel(const QString &caption, QWidget *panel, const char *name)
 {
-    toolkit::Label *title = named(new toolkit::Label(caption, panel), name);
+    toolkit::Label *title = toolkit::Form::named(new toolkit::Label(caption, panel), name);
     QFont font = toolkit::timesNewRoman18();
     font.setBold(true);
     font.setItalic(true);

@@ -32,6 +32,14 @@ public:
     static void place(QWidget *control, int left, int top, int width, int height);
     // The twips a control was placed at; a control never placed gives its pixels * 15.
     static QRect twipsOf(const QWidget *control);
+    // Gives a new control the name it has in the window's description, for tests and
+    // pictures to find it by.
+    template <typename Control>
+    static Control *named(Control *control, const char *name)
+    {
+        control->setObjectName(QLatin1String(name));
+        return control;
+    }
 
     void setBorderStyle(BorderStyle style);
     BorderStyle borderStyle() const { return m_borderStyle; }

@@ -1,27 +1,15 @@
 #include "platform/shelllink/HostFileWrite.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/drives/TemporaryFiles.h"
 #include "platform/files/ErrorTables.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::shelllink {
-
-namespace {
-
-mode_t processUmask()
-{
-    const mode_t current = ::umask(0);
-    ::umask(current);
-    return current;
-}
-
-} // namespace
 
 Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes, mode_t mode)
 {
@@ -33,23 +21,23 @@ Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes, 
 
     const QByteArray path = QFile::encodeName(target.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(target.absolutePath());
-    QByteArray temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".bootcur-XXXXXX";
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.fd() < 0)
-        return failureOf(Service::Replace, errno, hostPath);
-    int error = ::fchmod(file.fd(), mode & ~processUmask()) == 0 ? 0 : errno;
+    // What a killed write left in the folder goes first, as on a drive.
+    removeStaleTemporaries(folder);
+    TemporaryFile file;
+    int error = file.create(folder, false);
+    if (!error && ::fchmod(file.fd(), newFileMode(mode)) != 0)
+        error = errno;
     if (!error)
         error = writeAll(file.fd(), bytes.constData(), bytes.size());
     if (!error && ::fsync(file.fd()) != 0)
         error = errno;
-    if (const int closed = file.close(); !error)
-        error = closed;
-    if (!error && ::rename(temporary.constData(), path.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporary.constData());
+    // The rename puts the new file in the place of whatever was there, a link included.
+    if (!error)
+        error = file.replace(path);
+    if (error)
         return failureOf(Service::Replace, error, hostPath);
-    }
+    // The bytes are on the disk already; the lock holds until the name is the target's.
+    file.close();
     return Status::success();
 }
 

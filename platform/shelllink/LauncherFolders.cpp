@@ -1,19 +1,11 @@
 #include "platform/shelllink/LauncherFolders.h"
+#include "platform/drives/Machine.h"
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
 namespace platform::shelllink {
-
-QString dataHome()
-{
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores a relative XDG_DATA_HOME.
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        return QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(data);
-}
 
 QString desktopFolder()
 {

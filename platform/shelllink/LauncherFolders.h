@@ -5,8 +5,6 @@
 // Where the Windows shortcut folders are on a freedesktop host.
 namespace platform::shelllink {
 
-// $XDG_DATA_HOME, or ~/.local/share when it is unset or relative.
-QString dataHome();
 // What `xdg-user-dir DESKTOP` names, else ~/Desktop.
 QString desktopFolder();
 

@@ -1,4 +1,5 @@
 #include "platform/shelllink/ThemeIcon.h"
+#include "platform/drives/Machine.h"
 #include "platform/shelllink/HostFileWrite.h"
 #include "platform/shelllink/LauncherFolders.h"
 #include <QFile>

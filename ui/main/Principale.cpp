@@ -32,16 +32,9 @@ namespace ui {
 
 namespace {
 
-template <typename Control>
-Control *named(Control *control, const char *name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
-
 toolkit::Label *centredLabel(const QString &caption, QWidget *parent, const char *name)
 {
-    toolkit::Label *label = named(new toolkit::Label(caption, parent), name);
+    toolkit::Label *label = toolkit::Form::named(new toolkit::Label(caption, parent), name);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }

@@ -2,6 +2,7 @@
 #include "platform/shelllink/DesktopEntry.h"
 #include "platform/shelllink/ShellLink.h"
 #include "tests/support/ExecLine.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"
 
@@ -12,8 +13,6 @@
 #include <QStandardPaths>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace platform::shelllink;
@@ -282,28 +281,6 @@ TEST_F(ShellLinkLibrary, AnUnwritableMenuFailsWithNothingLeftBehind)
     EXPECT_TRUE(QFileInfo(menu()).isFile());
     EXPECT_EQ(QFileInfo(menu()).size(), 0);
 }
-
-// A file-size limit for the scope, its signal ignored, so a write past it fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 // A disk that fills up while the launcher is written: the old launcher stays whole and no
 // temporary file is left beside it.
