@@ -60,11 +60,14 @@ void ListBoxTest::keepsTheClassicOrder_data()
         << QStringList{"beta", "Alpha", "gamma"} << QList<int>{0, 0, 2}
         << QStringList{"Alpha", "beta", "gamma"};
     QTest::newRow("case told apart second")
-        << QStringList{"alpha", "Alpha", "ALPHA"} << QList<int>{0, 0, 0}
-        << QStringList{"ALPHA", "Alpha", "alpha"};
+        << QStringList{"ALPHA", "Alpha", "alpha"} << QList<int>{0, 0, 0}
+        << QStringList{"alpha", "Alpha", "ALPHA"};
     QTest::newRow("single-logo sets")
-        << QStringList{"Clouds.sls", "Clouds", "clouds"} << QList<int>{0, 0, 1}
-        << QStringList{"Clouds", "clouds", "Clouds.sls"};
+        << QStringList{"Clouds.sls", "Clouds", "clouds"} << QList<int>{0, 0, 0}
+        << QStringList{"clouds", "Clouds", "Clouds.sls"};
+    QTest::newRow("accents beside their letter")
+        << QStringList{"Zeta", "\u00C9t\u00E9", "Eta", "~old"} << QList<int>{0, 0, 0, 0}
+        << QStringList{"~old", "Eta", "\u00C9t\u00E9", "Zeta"};
     QTest::newRow("same name twice keeps the first first")
         << QStringList{"Set", "Set"} << QList<int>{0, 1} << QStringList{"Set", "Set"};
 }
