@@ -2,11 +2,22 @@
 # benchmark libraries, and the fonts the windows name.
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                   fonts-liberation2 fontconfig attr)
+# A virtual X display, for a machine without a desktop.
+BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
+# What the tests add: the virtual display, on which some show real windows.
+BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}")
 
+# Whether there is a display to show windows on (or Qt is told where to draw instead).
+has_display() {
+    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]
+}
+
+# Installs the missing ones of BOOTCUR_PACKAGES and of the packages given, as root; anyone
+# else is told the lines to run as root, and the script stops.
 ensure_packages() {
     local missing=()
     local package
-    for package in "${BOOTCUR_PACKAGES[@]}"; do
+    for package in "${BOOTCUR_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
             || missing+=("$package")
     done
@@ -17,8 +28,9 @@ ensure_packages() {
         apt-get update -qq
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
     else
-        echo "Bootcurator needs these Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "Bootcurator needs these Debian packages. Run these two lines as root:" >&2
+        echo "  apt-get update" >&2
+        echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
 }
