@@ -21,8 +21,11 @@ int ListBox::addItem(const QString &text)
     int index = count();
     if (m_sorted) {
         // After every entry that does not sort after it: equal entries keep their order.
+        // A list filled in order (a folder listing) takes each at the end at once.
         int low = 0;
         int high = count();
+        if (high > 0 && !classicLess(text, item(high - 1)->text()))
+            low = high;
         while (low < high) {
             const int middle = (low + high) / 2;
             if (classicLess(text, item(middle)->text()))
