@@ -39,9 +39,12 @@ int main(int argc, char *argv[])
 
     // Creating the window runs its load sequence in the normal state.
     Principale window;
+    // Random mode's window would be shown minimized and closed at once: nobody sees it,
+    // so it is never put on the screen (no native window, no layout, no font).
     if (run.RandomMode)
         window.setWindowState(Qt::WindowMinimized);
-    window.show();
+    else
+        window.show();
 
     if (run.RandomMode) {
         core::RandomSource random = core::RandomSource::fromTimeOfDay();

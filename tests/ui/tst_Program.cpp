@@ -39,11 +39,14 @@ struct Run {
 
 // Starts the installed organizer with the arguments, off screen, in its own folder, and
 // waits for it to end (at most waitMs; then it is ended and finished is false).
-Run runProgram(TestMachine &machine, const QStringList &arguments, int waitMs = 60000)
+Run runProgram(TestMachine &machine, const QStringList &arguments, int waitMs = 60000,
+               const QStringList &settings = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &setting : settings)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
         environment.insert(QLatin1String(name), qEnvironmentVariable(name));
     process.setProcessEnvironment(environment);
@@ -106,6 +109,7 @@ private slots:
     void randomAppliesNothing_data();
     void randomAppliesNothing();
     void randomAlternatesBetweenTwoSets();
+    void randomLoadsNoFont();
     void otherArgumentsStartTheWindow_data();
     void otherArgumentsStartTheWindow();
 };
@@ -189,6 +193,21 @@ void ProgramTest::randomAlternatesBetweenTwoSets()
         QVERIFY2(settings.contains("DefaultLogoSet=" + name.toLatin1() + "\r\n"), settings.constData());
     }
     QCOMPARE(applied, QStringList({"Beta", "Alpha", "Beta", "Alpha"}));
+}
+
+// Random mode's window is never seen: it is not put on the screen, and no font is looked
+// up or loaded for it (Qt's font database says what it does in its log).
+void ProgramTest::randomLoadsNoFont()
+{
+    WindowMachine machine;
+    prepare(machine, {QStringLiteral("Alpha"), QStringLiteral("Beta")}, "Alpha");
+    QVERIFY(install(machine));
+    const Run run = runProgram(machine, {QStringLiteral("/random")}, 60000,
+                               {QStringLiteral("QT_LOGGING_RULES=qt.text.font.*=true")});
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.errors.contains(QStringLiteral("qt.text.font")), qPrintable(run.errors.left(2000)));
+    QVERIFY(settingsOf(machine).contains("DefaultLogoSet=Beta\r\n"));
 }
 
 void ProgramTest::otherArgumentsStartTheWindow_data()
