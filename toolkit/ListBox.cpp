@@ -119,7 +119,8 @@ void ListBox::mousePressEvent(QMouseEvent *event)
 void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    // Anywhere in the list, below its last entry too: the handler acts on the selection.
+    if (event->button() == Qt::LeftButton)
         emit DblClick();
 }
 

@@ -5,7 +5,8 @@
 // The classic list box, single selection. listIndex() is the selected entry (-1 none).
 // Click runs for a user's click on an entry (the selected one too), for a move of the
 // selection with the keys, and for a change of the selection by code, only when it
-// really changes. Taking the focus makes no entry current, and once an entry is chosen
+// really changes. DblClick runs for a double-click of the left button anywhere in the list,
+// on no entry too. Taking the focus makes no entry current, and once an entry is chosen
 // the user cannot clear the selection. Sorted lists keep the classic order (ClassicOrder.h).
 class ListBox : public QListWidget {
     Q_OBJECT

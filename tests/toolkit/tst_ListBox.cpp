@@ -44,7 +44,7 @@ private slots:
     void codeClicksOnlyOnARealChange();
     void keysMoveTheSelectionAndClick();
     void takingTheFocusSelectsNothing();
-    void doubleClickOnAnEntry();
+    void doubleClickAnywhereInTheList();
     void otherButtonsDoNotSelect();
     void controlNeverClearsTheSelection_data();
     void controlNeverClearsTheSelection();
@@ -175,7 +175,7 @@ void ListBoxTest::takingTheFocusSelectsNothing()
     QCOMPARE(clicks.count(), 1);
 }
 
-void ListBoxTest::doubleClickOnAnEntry()
+void ListBoxTest::doubleClickAnywhereInTheList()
 {
     ListFixture fixture({"Clouds", "Sunset"});
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
@@ -183,9 +183,13 @@ void ListBoxTest::doubleClickOnAnEntry()
     QTest::mouseDClick(fixture.list->viewport(), Qt::LeftButton, {}, fixture.centreOf(1));
     QCOMPARE(doubles.count(), 1);
     QCOMPARE(fixture.list->listIndex(), 1);
+    // Below the last entry: the list still reports it, and the selection stays.
     QTest::mouseDClick(fixture.list->viewport(), Qt::LeftButton, {},
                        QPoint(10, fixture.list->viewport()->height() - 3));
-    QCOMPARE(doubles.count(), 1);
+    QCOMPARE(doubles.count(), 2);
+    QCOMPARE(fixture.list->listIndex(), 1);
+    QTest::mouseDClick(fixture.list->viewport(), Qt::RightButton, {}, fixture.centreOf(0));
+    QCOMPARE(doubles.count(), 2);
 }
 
 void ListBoxTest::otherButtonsDoNotSelect()
