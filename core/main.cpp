@@ -12,6 +12,7 @@
 #include "toolkit/ClassicMessageBox.h"
 #include "toolkit/EndRequests.h"
 #include "toolkit/PointerShower.h"
+#include "toolkit/ReadySignal.h"
 #include "ui/main/Principale.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     else
         common::installStandardErrorMessages();
     installPointerShower();
+    toolkit::announceReadinessWhenWaiting();
 
     const auto cannotOpen = [](const QString &folder, const QString &why) {
         common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.").arg(folder, why),
