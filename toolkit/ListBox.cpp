@@ -3,11 +3,31 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyledItemDelegate>
+
+namespace {
+// Every entry is as wide as the list, as in the classic list box: a long name runs to the
+// list's edge and is clipped there, never cut short with "..." at the width of another.
+class FullWidthEntries : public QStyledItemDelegate {
+public:
+    explicit FullWidthEntries(QListWidget *list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(m_list->viewport()->width(), QStyledItemDelegate::sizeHint(option, index).height());
+    }
+
+private:
+    QListWidget *m_list;
+};
+} // namespace
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setItemDelegate(new FullWidthEntries(this));
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionMoved);
     // A disabled classic list keeps its white window and greys only its entries.

@@ -3,6 +3,7 @@
 #include "toolkit/CommandButton.h"
 #include "toolkit/Form.h"
 #include "toolkit/ListBox.h"
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <algorithm>
 
@@ -49,6 +50,7 @@ private slots:
     void controlNeverClearsTheSelection_data();
     void controlNeverClearsTheSelection();
     void emptyingAndAddingDoNotClick();
+    void longEntryRunsToTheEdge();
 };
 
 void ListBoxTest::keepsTheClassicOrder_data()
@@ -253,6 +255,21 @@ void ListBoxTest::emptyingAndAddingDoNotClick()
     fixture.list->addItem(QStringLiteral("Clouds"));
     fixture.list->setListIndex(0);
     QCOMPARE(clicks.count(), 2);
+}
+
+void ListBoxTest::longEntryRunsToTheEdge()
+{
+    // A name that ends in a line of underscores: its ink runs on without a gap.
+    ListFixture fixture({QStringLiteral("Alpha"), QStringLiteral("Zeta") + QString(80, QLatin1Char('_'))});
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
+    const QImage shown = fixture.list->viewport()->grab().toImage();
+    const QRect row = fixture.list->visualItemRect(fixture.list->item(1));
+    // Text is drawn up to the list's last column, not cut at the width of "Alpha".
+    bool inkAtTheEdge = false;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        inkAtTheEdge |= qGray(shown.pixel(shown.width() - 2, y)) < 128;
+    QVERIFY(inkAtTheEdge);
+    QVERIFY(!fixture.list->horizontalScrollBar()->isVisible());
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(ListBoxTest)

@@ -1,3 +1,4 @@
+#include "core/Organizer.h"
 #include "data/version.h"
 #include "tests/support/ClassicTestMain.h"
 #include "toolkit/CommandButton.h"
@@ -154,12 +155,12 @@ void InitWindowTest::contentFromTheVersionRecord()
     Owner owner;
     InitWindow about(&owner);
     QCOMPARE(about.Label2->caption(), QStringLiteral("Bootcurator 3.0"));
-    const QStringList lines = about.info->text().split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("Bootcurator 3.0"));
-    QVERIFY(!about.info->text().endsWith(QLatin1Char('\n')));
-    for (const QString &line : lines)
-        QVERIFY2(!line.trimmed().isEmpty() && !line.contains(QLatin1Char('\r')), qPrintable(line));
+    core::organizer().ProgramDir = QStringLiteral("C:\\Bootcur\\");
+    const QStringList lines = InitWindow(&owner).info->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines, QStringList({QStringLiteral("Bootcurator 3.0"),
+                                 QStringLiteral("Free software for the Windows 95 boot logos"),
+                                 QStringLiteral("Help: press F1 in the main window"),
+                                 QStringLiteral("Program folder: C:\\Bootcur\\")}));
     // The icon is the owner's, drawn at its size.
     QCOMPARE(about.Image1->picture().size(), QSize(32, 32));
     QCOMPARE(about.Image1->picture(), owner.windowIcon().pixmap(QSize(32, 32)).toImage());

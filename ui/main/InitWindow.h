@@ -19,7 +19,8 @@ public:
     TextBox *info;
     CommandButton *EvalButton;
 
-    // The four lines of info, joined by CR LF.
+    // The four lines of info, joined by CR LF: name and version, what it is, where help
+    // is, and the program folder's Windows path.
     static QString contactText();
 
 protected:
