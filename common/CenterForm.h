@@ -2,5 +2,5 @@
 
 class QWidget;
 
-// Moves the window, keeping its size, to the middle of the screen.
+// Moves the window, keeping its size, so that its inner area is in the middle of the screen.
 void CenterForm(QWidget *window);

@@ -122,6 +122,16 @@ void Form::closeEvent(QCloseEvent *event)
     m_unloadMode = UnloadMode::Code;
 }
 
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A form keeps its fixed size: a window manager that makes it full screen or maximized
+    // gets it back in its normal state.
+    constexpr Qt::WindowStates enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & enlarged))
+        setWindowState(windowState() & ~enlarged);
+}
+
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || m_deliveringKey || !watched->isWidgetType())

@@ -4,8 +4,9 @@ BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbench
                   fonts-liberation2 fontconfig attr)
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
-# What the tests add: the virtual display, on which some show real windows.
-BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}")
+# What the tests add: the virtual display, on which some show real windows,
+# and a small window manager and real input for the tests that cover windows and click.
+BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool)
 
 # Whether there is a display to show windows on (or Qt is told where to draw instead).
 has_display() {

@@ -32,7 +32,6 @@ private slots:
 
     void grooves_data();
     void grooves();
-    void groovesRedrawnWhenUncovered();
     void keyRightAfterOpeningCloses_data();
     void keyRightAfterOpeningCloses();
     void infoIsReadOnly();
@@ -69,26 +68,7 @@ void InitWindowTest::grooves()
         QCOMPARE(image.pixelColor(outside, 56), Face);
 }
 
-void InitWindowTest::groovesRedrawnWhenUncovered()
-{
-    Owner owner;
-    InitWindow about(&owner);
-    about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QWidget cover;
-    cover.setGeometry(about.geometry());
-    cover.setAutoFillBackground(true);
-    cover.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    cover.hide();
-    about.repaint();
-    const QImage screen = about.screen()->grabWindow(about.winId()).toImage();
-    QVERIFY(!screen.isNull());
-    QCOMPARE(screen.pixelColor(100, 56), Black);
-    QCOMPARE(screen.pixelColor(100, 57), White);
-    QCOMPARE(screen.pixelColor(100, 152), Black);
-    QCOMPARE(screen.pixelColor(100, 153), White);
-}
+// Redrawn after being covered and uncovered: on a real X server, in tst_OnTheScreen.
 
 void InitWindowTest::keyRightAfterOpeningCloses_data()
 {
@@ -183,8 +163,8 @@ void InitWindowTest::dialogWithoutControlBoxCentredEachOpening()
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         const QRect screen = about.screen()->geometry();
-        QVERIFY(qAbs(about.frameGeometry().center().x() - screen.center().x()) <= 1);
-        QVERIFY(qAbs(about.frameGeometry().center().y() - screen.center().y()) <= 1);
+        QVERIFY(qAbs(about.geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(about.geometry().center().y() - screen.center().y()) <= 1);
         // Moved away, the next opening is centred again.
         about.move(0, 0);
     }

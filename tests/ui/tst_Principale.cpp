@@ -840,8 +840,8 @@ void PrincipaleTest::fixedWindowCentredOnTheScreen()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!window.windowIcon().isNull());
     const QRect screen = window.screen()->geometry();
-    QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(PrincipaleTest)

@@ -1,0 +1,143 @@
+// The windows on a real X server with a window manager, where the off-screen platform
+// shows nothing of what a user sees: frames, windows that cover each other, pop-up menus
+// under real input (xdotool, through the server's XTest extension).
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/XServer.h"
+#include "tests/ui/WindowMachine.h"
+#include "toolkit/ClassicLook.h"
+#include "toolkit/Label.h"
+#include "toolkit/PopupMenu.h"
+#include "ui/main/InitWindow.h"
+#include "ui/main/Principale.h"
+#include "ui/main/ProgramIcon.h"
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor White(255, 255, 255);
+
+// What the screen shows at a global point.
+QColor onScreen(const QPoint &point)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+}
+
+// Real input: the pointer moved to a global point, a button pressed and let go there.
+bool clickOnScreen(const QPoint &point, int button)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                              QString::number(point.y()), QStringLiteral("click"), QString::number(button)})
+        == 0;
+}
+
+// Shown, framed by the window manager and drawn.
+bool shownWithAFrame(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    const bool framed = QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 10000);
+    QTest::qWait(100);
+    return framed;
+}
+
+} // namespace
+
+class OnTheScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered();
+    void driveChosenFromTheMenuWithTheRightButton();
+};
+
+void OnTheScreenTest::aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered()
+{
+    QWidget owner;
+    owner.setWindowIcon(programIcon());
+    InitWindow about(&owner);
+    QVERIFY(shownWithAFrame(&about));
+    // The inner area is in the middle; the title bar lies above it.
+    const QRect screen = about.screen()->geometry();
+    QVERIFY2(qAbs(about.geometry().center().x() - screen.center().x()) <= 1
+                 && qAbs(about.geometry().center().y() - screen.center().y()) <= 1,
+             qPrintable(QStringLiteral("inner area at %1,%2").arg(about.geometry().x()).arg(about.geometry().y())));
+
+    const QPoint groove = about.mapToGlobal(QPoint(100, 56));
+    QTRY_COMPARE(onScreen(groove), Black);
+    // Another window over it, then gone: the grooves are drawn again by the window itself.
+    QWidget cover;
+    cover.setAutoFillBackground(true);
+    QPalette red = cover.palette();
+    red.setColor(QPalette::Window, QColor(255, 0, 0));
+    cover.setPalette(red);
+    cover.setGeometry(about.geometry());
+    QVERIFY(shownWithAFrame(&cover));
+    cover.move(about.geometry().topLeft() - (cover.geometry().topLeft() - cover.frameGeometry().topLeft()));
+    QTRY_COMPARE(onScreen(groove), QColor(255, 0, 0));
+    cover.hide();
+    QTRY_COMPARE(onScreen(groove), Black);
+    QCOMPARE(onScreen(about.mapToGlobal(QPoint(100, 57))), White);
+    QCOMPARE(onScreen(about.mapToGlobal(QPoint(100, 152))), Black);
+    QCOMPARE(onScreen(about.mapToGlobal(QPoint(100, 153))), White);
+}
+
+// A press of the right button on the letter opens the menu at the pointer, and the right
+// button chooses an item, as on Windows.
+void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.makeDrive('D');
+    machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=D\r\n");
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+    QCOMPARE(window->DriveHost->caption(), QStringLiteral("C"));
+
+    bool clickedItem = false;
+    QMenu *menu = window->MnuDrive->menu();
+    connect(menu, &QMenu::aboutToShow, this, [&] {
+        QTimer::singleShot(200, menu, [&] {
+            for (QAction *item : menu->actions()) {
+                if (item->isVisible() && item->text() == QLatin1String("D"))
+                    clickedItem = clickOnScreen(menu->mapToGlobal(menu->actionGeometry(item).center()), 3);
+            }
+            // Should the item not be there, the menu still closes and the test fails.
+            QTimer::singleShot(5000, menu, &QMenu::close);
+        });
+    });
+    QVERIFY(clickOnScreen(window->DriveHost->mapToGlobal(window->DriveHost->rect().center()), 3));
+    QTRY_VERIFY(clickedItem);
+    QTRY_COMPARE(window->DriveHost->caption(), QStringLiteral("D"));
+    QVERIFY(!menu->isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    XServer server;
+    if (!server.failure().isEmpty()) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(server.failure()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    prepareClassicApplication();
+    QApplication application(argc, argv);
+    applyClassicLook(application);
+    OnTheScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_OnTheScreen.moc"
