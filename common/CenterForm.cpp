@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace common {
+
 void CenterForm(QWidget *window)
 {
     if (!window)
@@ -18,3 +20,5 @@ void CenterForm(QWidget *window)
                                      area.y() + (area.height() - inner.height()) / 2),
                               inner));
 }
+
+} // namespace common

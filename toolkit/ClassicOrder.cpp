@@ -286,6 +286,8 @@ int compareSpecials(const QString &left, const QString &right)
 
 } // namespace
 
+namespace toolkit {
+
 int classicCompare(const QString &left, const QString &right)
 {
     if (const int order = compareRound(left, right, [](const SortUnit &u) { return u.primary; }))
@@ -298,3 +300,5 @@ int classicCompare(const QString &left, const QString &right)
         return order;
     return sign(QString::compare(left, right, Qt::CaseSensitive));
 }
+
+} // namespace toolkit

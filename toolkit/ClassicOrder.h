@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace toolkit {
+
 // The order of the sorted lists, as Windows' word sort orders names of its code page, the
 // same on every host whatever its locale: symbols before digits before letters; letters
 // without regard to case, accented letters beside their base letter (ß as ss, æ as ae);
@@ -12,3 +14,5 @@ inline bool classicLess(const QString &left, const QString &right)
 {
     return classicCompare(left, right) < 0;
 }
+
+} // namespace toolkit

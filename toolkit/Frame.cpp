@@ -1,6 +1,8 @@
 #include "toolkit/Frame.h"
 #include <QEvent>
 
+namespace toolkit {
+
 Frame::Frame(QWidget *parent) : QGroupBox(parent) {}
 
 Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(parent), m_caption(caption) {}
@@ -18,3 +20,5 @@ bool Frame::event(QEvent *event)
         setTitle(m_caption);
     return QGroupBox::event(event);
 }
+
+} // namespace toolkit

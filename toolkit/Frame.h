@@ -1,6 +1,8 @@
 #pragma once
 #include <QGroupBox>
 
+namespace toolkit {
+
 // The classic frame: an etched box with a caption; controls created inside it are placed
 // relative to its top-left corner (Form::place with the frame as parent), and option
 // buttons inside it form one group.
@@ -22,3 +24,5 @@ private:
     // (random mode's) loads no font.
     QString m_caption;
 };
+
+} // namespace toolkit

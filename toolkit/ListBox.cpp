@@ -21,6 +21,8 @@ private:
 };
 } // namespace
 
+namespace toolkit {
+
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -164,3 +166,5 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex 
         return QItemSelectionModel::NoUpdate;
     return command;
 }
+
+} // namespace toolkit

@@ -1,9 +1,9 @@
 // Prints the host path of a Windows path on the machine, resolved as the programs resolve
 // it (machine.ini, letter case, short names), so that scripts need no copy of those rules.
 // Usage: hostpath 'C:\'        exit status 1, and the reason on stderr, when there is none.
-#include "platform/Machine.h"
-#include "platform/MachineDrives.h"
-#include "platform/Resolver.h"
+#include "platform/drives/Machine.h"
+#include "platform/drives/MachineDrives.h"
+#include "platform/drives/Resolver.h"
 #include <QCoreApplication>
 #include <cstdio>
 

@@ -5,6 +5,9 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+using toolkit::classicCompare;
+using toolkit::classicLess;
+
 namespace {
 
 int signOf(int value)

@@ -20,7 +20,7 @@ const QColor White(255, 255, 255);
 // The owner the About window takes its icon from.
 class Owner : public QWidget {
 public:
-    Owner() { setWindowIcon(programIcon()); }
+    Owner() { setWindowIcon(ui::programIcon()); }
 };
 
 } // namespace
@@ -53,7 +53,7 @@ void InitWindowTest::grooves()
 {
     QFETCH(int, x);
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     const QImage image = about.grab().toImage();
     QCOMPARE(image.size(), QSize(272, 191));
     QCOMPARE(image.pixelColor(x, 55), Face);
@@ -84,7 +84,7 @@ void InitWindowTest::keyRightAfterOpeningCloses()
     QFETCH(int, key);
     Owner owner;
     owner.show();
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     QString focused;
     bool forced = false;
     QTimer::singleShot(0, &about, [&] {
@@ -97,7 +97,7 @@ void InitWindowTest::keyRightAfterOpeningCloses()
         forced = true;
         about.hide();
     });
-    runModal(&about);
+    toolkit::runModal(&about);
     QVERIFY(!forced);
     QCOMPARE(focused, QStringLiteral("EvalButton"));
     QVERIFY(!about.isVisible());
@@ -106,7 +106,7 @@ void InitWindowTest::keyRightAfterOpeningCloses()
 void InitWindowTest::infoIsReadOnly()
 {
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QString before = about.info->text();
@@ -133,10 +133,10 @@ void InitWindowTest::contentFromTheVersionRecord()
     QCOMPARE(record.originalFileName, QStringLiteral("Bootcur.Exe"));
 
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     QCOMPARE(about.Label2->caption(), QStringLiteral("Bootcurator 3.0"));
     core::organizer().ProgramDir = QStringLiteral("C:\\Bootcur\\");
-    const QStringList lines = InitWindow(&owner).info->text().split(QStringLiteral("\r\n"));
+    const QStringList lines = ui::InitWindow(&owner).info->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines, QStringList({QStringLiteral("Bootcurator 3.0"),
                                  QStringLiteral("Free software for the Windows 95 boot logos"),
                                  QStringLiteral("Help: press F1 in the main window"),
@@ -150,7 +150,7 @@ void InitWindowTest::dialogWithoutControlBoxCentredEachOpening()
 {
     Owner owner;
     for (int opening = 0; opening < 2; ++opening) {
-        InitWindow about(&owner);
+        ui::InitWindow about(&owner);
         const Qt::WindowFlags flags = about.windowFlags();
         QCOMPARE(about.windowTitle(), QStringLiteral("About Bootcurator"));
         QVERIFY(!(flags & Qt::WindowSystemMenuHint));

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 
@@ -32,13 +33,15 @@ QColor onScreen(const QPoint &point)
     return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
 }
 
-// Real input: the pointer moved to a global point, a button pressed and let go there.
-bool clickOnScreen(const QPoint &point, int button)
+// Real input, step by step ("mousedown", "3", ...).
+bool xdotool(const QStringList &steps)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-                              QString::number(point.y()), QStringLiteral("click"), QString::number(button)})
-        == 0;
+    return QProcess::execute(QStringLiteral("xdotool"), steps) == 0;
+}
+
+QStringList moveTo(const QPoint &point)
+{
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y())};
 }
 
 // Shown, framed by the window manager and drawn.
@@ -65,8 +68,8 @@ private slots:
 void OnTheScreenTest::aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered()
 {
     QWidget owner;
-    owner.setWindowIcon(programIcon());
-    InitWindow about(&owner);
+    owner.setWindowIcon(ui::programIcon());
+    ui::InitWindow about(&owner);
     QVERIFY(shownWithAFrame(&about));
     // The inner area is in the middle; the title bar lies above it.
     const QRect screen = about.screen()->geometry();
@@ -93,8 +96,8 @@ void OnTheScreenTest::aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered()
     QCOMPARE(onScreen(about.mapToGlobal(QPoint(100, 153))), White);
 }
 
-// A press of the right button on the letter opens the menu at the pointer, and the right
-// button chooses an item, as on Windows.
+// A press of the right button on the letter opens the menu at the pointer; the button
+// held, the pointer moved onto an item and the button let go there chooses it.
 void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
 {
     WindowMachine machine;
@@ -103,25 +106,41 @@ void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
     machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=D\r\n");
     machine.writeSettings("DefaultLogoSet=\r\n");
     QVERIFY(machine.start());
-    auto window = std::make_unique<Principale>();
+    auto window = std::make_unique<ui::Principale>();
     QVERIFY(shownWithAFrame(window.get()));
     QCOMPARE(window->DriveHost->caption(), QStringLiteral("C"));
 
-    bool clickedItem = false;
+    bool released = false;
+    QStringList offered;
     QMenu *menu = window->MnuDrive->menu();
     connect(menu, &QMenu::aboutToShow, this, [&] {
-        QTimer::singleShot(200, menu, [&] {
-            for (QAction *item : menu->actions()) {
-                if (item->isVisible() && item->text() == QLatin1String("D"))
-                    clickedItem = clickOnScreen(menu->mapToGlobal(menu->actionGeometry(item).center()), 3);
+        QTimer::singleShot(0, menu, [&] {
+            // Up on the screen and drawn, as a user sees it.
+            if (!QTest::qWaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); }, 10000)) {
+                menu->close();
+                return;
             }
-            // Should the item not be there, the menu still closes and the test fails.
+            QTest::qWait(200);
+            for (QAction *item : menu->actions()) {
+                if (!item->isVisible())
+                    continue;
+                offered.append(item->text());
+                if (item->text() == QLatin1String("D")) {
+                    const QPoint target = menu->mapToGlobal(menu->actionGeometry(item).center());
+                    released = xdotool(moveTo(target - QPoint(3, 0)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.1")}
+                                       + moveTo(target) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.1"),
+                                                                      QStringLiteral("mouseup"), QStringLiteral("3")});
+                }
+            }
+            // Should the item not be chosen, the menu still closes and the test fails.
             QTimer::singleShot(5000, menu, &QMenu::close);
         });
     });
-    QVERIFY(clickOnScreen(window->DriveHost->mapToGlobal(window->DriveHost->rect().center()), 3));
-    QTRY_VERIFY(clickedItem);
+    QVERIFY(xdotool(moveTo(window->DriveHost->mapToGlobal(window->DriveHost->rect().center()))
+                    + QStringList{QStringLiteral("mousedown"), QStringLiteral("3")}));
+    QTRY_VERIFY(released);
     QTRY_COMPARE(window->DriveHost->caption(), QStringLiteral("D"));
+    QCOMPARE(offered, QStringList({"C", "D"}));
     QVERIFY(!menu->isVisible());
 }
 
@@ -133,9 +152,9 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    prepareClassicApplication();
+    toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
-    applyClassicLook(application);
+    toolkit::applyClassicLook(application);
     OnTheScreenTest test;
     return QTest::qExec(&test, argc, argv);
 }
