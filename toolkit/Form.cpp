@@ -1,6 +1,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/HelpViewer.h"
+#include "toolkit/TaskbarHint.h"
 #include "toolkit/Twips.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +123,14 @@ void Form::closeEvent(QCloseEvent *event)
     unload();
     event->accept();
     m_unloadMode = UnloadMode::Code;
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Before the window is mapped: its states are read then.
+    if (!m_showInTaskbar && !event->spontaneous())
+        keepOutOfTaskbar(this);
 }
 
 void Form::changeEvent(QEvent *event)

@@ -61,11 +61,11 @@ class OnTheScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered();
+    void aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered();
     void driveChosenFromTheMenuWithTheRightButton();
 };
 
-void OnTheScreenTest::aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered()
+void OnTheScreenTest::aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered()
 {
     QWidget owner;
     owner.setWindowIcon(ui::programIcon());
@@ -76,6 +76,15 @@ void OnTheScreenTest::aboutIsCentredByItsInnerAreaAndRedrawnWhenUncovered()
     QVERIFY2(qAbs(about.geometry().center().x() - screen.center().x()) <= 1
                  && qAbs(about.geometry().center().y() - screen.center().y()) <= 1,
              qPrintable(QStringLiteral("inner area at %1,%2").arg(about.geometry().x()).arg(about.geometry().y())));
+
+    // Owned by the main window, it stays out of the task bar and the pager.
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(about.winId()), QStringLiteral("_NET_WM_STATE")});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QString states = QString::fromLatin1(xprop.readAllStandardOutput());
+    QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+                 && states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")),
+             qPrintable(states));
 
     const QPoint groove = about.mapToGlobal(QPoint(100, 56));
     QTRY_COMPARE(onScreen(groove), Black);
