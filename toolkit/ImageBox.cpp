@@ -1,6 +1,9 @@
 #include "toolkit/ImageBox.h"
 #include "platform/FileServices.h"
+#include "toolkit/FileDrag.h"
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,4 +74,23 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent *event)
     // for events sent straight to the box as well.
     if (isEnabled() && event->button() == Qt::LeftButton)
         emit DblClick();
+}
+
+void ImageBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (isEnabled() && !toolkit::droppedFilePath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ImageBox::dropEvent(QDropEvent *event)
+{
+    const QString path = toolkit::droppedFilePath(event->mimeData());
+    if (!isEnabled() || path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit DragDrop(path);
 }
