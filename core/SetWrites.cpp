@@ -67,6 +67,13 @@ bool isOwnSetFolder(const QString &folder)
     return host.isEmpty() || !QFileInfo(host).isSymLink();
 }
 
+bool entryExists(const QString &path)
+{
+    const unsigned everyEntry =
+        platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
+    return !platform::Dir(path, everyEntry).isEmpty();
+}
+
 } // namespace
 
 WriteStep writeStepOf(const platform::Status &status, WriteKind kind)
@@ -123,6 +130,9 @@ RenameOutcome renameSetFolder(const QString &oldName, const QString &name)
         return RenameOutcome::Renamed;
     case ErrorKind::FileNotFound:
     case ErrorKind::PathNotFound:
+        // The entry would take a name whose folder is another set's: never write into it.
+        if (entryExists(setFolderOf(name)))
+            return RenameOutcome::Message;
         return RenameOutcome::OldFolderMissing;
     case ErrorKind::FileAlreadyExists:
     case ErrorKind::BadFileName:

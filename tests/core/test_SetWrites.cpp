@@ -1,0 +1,186 @@
+#include "core/ActionMenu.h"
+#include "core/Organizer.h"
+#include "core/SetName.h"
+#include "core/SetWrites.h"
+#include "platform/FileServices.h"
+#include "tests/support/OrganizerMachine.h"
+#include "tests/support/TreeSnapshot.h"
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using core::WriteEnd;
+using core::WriteKind;
+using core::WriteStep;
+using platform::ErrorKind;
+
+namespace {
+
+std::string text(const QString &value) { return value.toStdString(); }
+
+// The relative paths that differ between two snapshots.
+QStringList changedPaths(const TreeSnapshot &after, const TreeSnapshot &before)
+{
+    QStringList paths;
+    for (const QString &difference : after.differencesFrom(before))
+        paths.append(difference.section(QStringLiteral(": "), 0, 0));
+    return paths;
+}
+
+class SetWritesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        machine.writeSet("Alpha", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
+        machine.writeFile("C/Pics/NEW0.BMP", OrganizerMachine::pictureBytes("new/0"));
+        machine.writeFile("C/Pics/NEW1.BMP", OrganizerMachine::pictureBytes("new/1"));
+        machine.writeFile("C/Pics/NEW2.BMP", OrganizerMachine::pictureBytes("new/2"));
+        ASSERT_TRUE(machine.openWithLocations());
+    }
+    QByteArray bytesOf(const QString &relative) const { return machine.readFile(relative); }
+    TreeSnapshot snapshot() const { return TreeSnapshot::of(machine.folder()); }
+
+    static core::SlotSources newPictures()
+    {
+        return {"C:\\Pics\\NEW0.BMP", "C:\\Pics\\NEW1.BMP", "C:\\Pics\\NEW2.BMP"};
+    }
+    static core::SlotSources ownPictures(const QString &set)
+    {
+        const QString folder = "C:\\Bootcur\\" + set + "\\";
+        return {folder + "LOGO.SYS", folder + "LOGOW.SYS", folder + "LOGOS.SYS"};
+    }
+
+    OrganizerMachine machine;
+};
+
+} // namespace
+
+// The failure table: which kinds skip a step, which end the write with the directory
+// message, which end it silently; saving the setting ends on a bad file name.
+TEST(WriteStepTable, EveryKindOfFailure)
+{
+    struct Case {
+        ErrorKind kind;
+        WriteStep setFiles;
+        WriteStep saving;
+    } const cases[] = {
+        {ErrorKind::None, WriteStep::Done, WriteStep::Done},
+        {ErrorKind::PathFileAccess, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
+        {ErrorKind::FileAlreadyExists, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
+        {ErrorKind::FileNotFound, WriteStep::Skipped, WriteStep::Skipped},
+        {ErrorKind::PathNotFound, WriteStep::Skipped, WriteStep::Skipped},
+        {ErrorKind::PermissionDenied, WriteStep::Skipped, WriteStep::Skipped},
+        {ErrorKind::BadFileName, WriteStep::Skipped, WriteStep::EndWithMessage},
+        {ErrorKind::DiskFull, WriteStep::EndSilently, WriteStep::EndSilently},
+        {ErrorKind::DeviceIO, WriteStep::EndSilently, WriteStep::EndSilently},
+        {ErrorKind::DiskNotReady, WriteStep::EndSilently, WriteStep::EndSilently},
+    };
+    for (const Case &c : cases) {
+        const platform::Status status{c.kind, "C:\\X"};
+        EXPECT_EQ(core::writeStepOf(status, WriteKind::SetFiles), c.setFiles) << int(c.kind);
+        EXPECT_EQ(core::writeStepOf(status, WriteKind::DefaultShuttingDownLogos), c.saving) << int(c.kind);
+    }
+}
+
+TEST(SetNames, OneFolderNameOnly)
+{
+    for (const char *good : {"Alpha", "My logos.sls", "x", "caf\xc3\xa9", "a.b.c", "COM10", "CONSOLE"})
+        EXPECT_TRUE(core::isSetName(QString::fromUtf8(good))) << good;
+    for (const char *bad : {"", ".", "..", "..\\WINDOWS", "a\\b", "a/b", "C:", "C:x", "x:", "a*", "a?",
+                            "a<b", "a>b", "a|b", "a\"b", "CON", "nul", "Com1", "LPT9.txt", "aux.sls",
+                            "ends.", "ends ", "\xe4\xb8\xad", "tab\there", ".hidden", ".sls"})
+        EXPECT_FALSE(core::isSetName(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(SetWritesTest, UpdateLeavesOwnFilesAndReplacesTheOthers)
+{
+    core::SlotSources sources = ownPictures("Alpha");
+    sources[1] = "C:\\Pics\\NEW1.BMP";
+    sources[2].clear();
+    const TreeSnapshot before = snapshot();
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Completed);
+    EXPECT_EQ(changedPaths(snapshot(), before),
+              QStringList({"C/Bootcur/Alpha/LOGOS.SYS", "C/Bootcur/Alpha/LOGOW.SYS"}));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGO.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGO.SYS"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("new/1"));
+    EXPECT_FALSE(machine.exists("C/Bootcur/Alpha/LOGOS.SYS"));
+}
+
+// A write-protected file of the set ends the update with the message at that step; the
+// steps before it are done, the ones after it are not.
+TEST_F(SetWritesTest, WriteProtectedTargetEndsOnTheMessage)
+{
+    ASSERT_TRUE(platform::SetAttr("C:\\Bootcur\\Alpha\\LOGOW.SYS", platform::AttributeReadOnly).ok());
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, newPictures()), WriteEnd::Message);
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOW.SYS"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOS.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
+}
+
+// A file-size limit in the middle of an update: it ends silently, and every file of the
+// set is whole, old or new.
+TEST_F(SetWritesTest, FileSizeLimitLeavesEveryFileWhole)
+{
+    const QByteArray big(64 * 1024, 'B');
+    machine.writeFile("C/Pics/NEW1.BMP", big);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const WriteEnd end = core::updateSetFiles("Alpha", false, newPictures());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(end, WriteEnd::Silent);
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOW.SYS"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOS.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
+    EXPECT_EQ(QDir(machine.hostPath("C/Bootcur/Alpha")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A set folder that is a link to another folder of the drive: the delete follows it
+// nowhere, and nothing changes.
+TEST_F(SetWritesTest, DeleteNeverFollowsALinkedSetFolder)
+{
+    machine.writeSystemPictures({"LOGOW.SYS", "LOGOS.SYS"});
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS"), machine.hostPath("C/Bootcur/Linked")));
+    platform::forgetFolderListings();
+    unsigned attributes = 0;
+    ASSERT_TRUE(platform::GetAttr("C:\\Bootcur\\Linked", &attributes).ok());
+    const TreeSnapshot before = snapshot();
+    core::deleteSetFiles("Linked");
+    EXPECT_EQ(snapshot().differencesFrom(before), QStringList());
+}
+
+TEST_F(SetWritesTest, DeleteRemovesOnlyThatSetFolder)
+{
+    machine.writeSet("Beta", {"LOGO.SYS"});
+    machine.writeSet("Alpha/Inner", {"LOGO.SYS"});
+    const TreeSnapshot before = snapshot();
+    core::deleteSetFiles("Beta");
+    EXPECT_EQ(changedPaths(snapshot(), before), QStringList({"C/Bootcur/Beta", "C/Bootcur/Beta/LOGO.SYS"}));
+    // A folder that still holds a sub-folder stays, with the sub-folder; its files go.
+    core::deleteSetFiles("Alpha");
+    EXPECT_TRUE(machine.exists("C/Bootcur/Alpha/Inner/LOGO.SYS"));
+    EXPECT_FALSE(machine.exists("C/Bootcur/Alpha/LOGO.SYS"));
+}
+
+// Renaming onto another set, or with the old folder gone while the new name is taken:
+// nothing on disk changes, and the message says why.
+TEST_F(SetWritesTest, RenameNeverTakesAnotherSetsFolder)
+{
+    machine.writeSet("Beta", {"LOGO.SYS"});
+    const TreeSnapshot before = snapshot();
+    EXPECT_EQ(core::renameSetFolder("Alpha", "Beta"), core::RenameOutcome::Message);
+    EXPECT_EQ(core::renameSetFolder("alpha gone", "Beta"), core::RenameOutcome::Message);
+    EXPECT_EQ(core::renameSetFolder("Alpha", "..\\Beta"), core::RenameOutcome::Message);
+    EXPECT_EQ(snapshot().differencesFrom(before), QStringList());
+    EXPECT_EQ(core::renameSetFolder("gone", "Fresh"), core::RenameOutcome::OldFolderMissing);
+    EXPECT_EQ(core::renameSetFolder("Alpha", "Alpha"), core::RenameOutcome::Unchanged);
+    EXPECT_EQ(core::renameSetFolder("Alpha", "ALPHA"), core::RenameOutcome::Renamed);
+    EXPECT_TRUE(machine.exists("C/Bootcur/ALPHA/LOGO.SYS"));
+}
