@@ -1,7 +1,10 @@
 #include "ui/main/OpenLogoManager.h"
+#include "toolkit/Modal.h"
 #include "ui/main/Principale.h"
+#include "ui/manager/SelPictureForm.h"
 
-void openLogoManager(Principale &)
+void openLogoManager(Principale &window)
 {
-    // The logo manager window opens here once it exists.
+    ui::SelPictureForm manager(window, &window);
+    runModal(&manager);
 }
