@@ -165,6 +165,13 @@ void FileListsTest::folderListShowsTheWayAndTheFoldersInside()
     QVERIFY(folders.setPath("C:\\").ok());
     QCOMPARE(folders.path(), QString("C:\\"));
     QCOMPARE(entriesOf(folders), (QStringList{"c:\\", "Program Files", "WINDOWS"}));
+
+    // The host's root, as Z: shows it: its folders, not its dot folders.
+    QVERIFY(folders.setPath("Z:\\").ok());
+    const QStringList host = entriesOf(folders);
+    QCOMPARE(host.first(), QString("z:\\"));
+    QVERIFY(host.contains("usr"));
+    QVERIFY(std::none_of(host.begin(), host.end(), [](const QString &name) { return name.startsWith('.'); }));
 }
 
 void FileListsTest::folderListIndicesAreTheClassicOnes()
