@@ -52,10 +52,14 @@ bool bitmapComplete(const char *bytes, qint64 count, qint64 fileSize)
     const qint64 depth = qFromLittleEndian<quint16>(bytes + 28);
     const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
     const quint32 imageSize = qFromLittleEndian<quint32>(bytes + 34);
-    qint64 pixelBytes = imageSize;
-    if (compression == 0 || compression == 3) // plain rows, or plain rows with bit masks
-        pixelBytes = (qAbs(width) * depth + 31) / 32 * 4 * qAbs(height);
-    return qint64(pixelsAt) + pixelBytes <= fileSize;
+    const qint64 room = fileSize - qint64(pixelsAt);
+    if (room < 0)
+        return false;
+    if (compression != 0 && compression != 3) // run-length coded: the stated size
+        return imageSize <= room;
+    // Plain rows, or plain rows with bit masks; the product would overflow for absurd sizes.
+    const qint64 rowBytes = (qAbs(width) * depth + 31) / 32 * 4;
+    return rowBytes == 0 || qAbs(height) <= room / rowBytes;
 }
 
 std::optional<QString> colourCountText(qint16 bitsPerPixel)

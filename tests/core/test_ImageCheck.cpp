@@ -201,6 +201,10 @@ TEST_F(ImageCheckTest, AbsurdHeadersEndInTheFailurePath)
         patched(10, QByteArray("\xff\xff\xff\xff", 4)), // pixels beyond the end
         patched(14, QByteArray("\xff\xff\xff\x7f", 4)), // a giant info header
         patched(46, QByteArray("\xff\xff\xff\xff", 4)), // 2^32-1 palette entries
+        // Found by fuzzing: a picture the reader takes, whose row size times its height
+        // overflows 64 bits.
+        QByteArray::fromHex("424d9e00000400001100000000002dff0000ac0000d80100200000"
+                            "002dff00000000000001006020000222d0000000000000ff000000"),
     };
     int index = 0;
     for (const QByteArray &bytes : cases) {
