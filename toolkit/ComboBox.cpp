@@ -9,6 +9,10 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // Qt chooses the entry matching the typed text when the box loses the focus or takes
+    // Enter; the classic box keeps the text as typed and chooses nothing.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
     setMaxVisibleItems(8);
     connect(this, &QComboBox::activated, this, &ComboBox::chosen);
     connect(lineEdit(), &QLineEdit::textEdited, this, &ComboBox::edited);

@@ -12,6 +12,7 @@
 #include "ui/main/Principale.h"
 #include "ui/manager/SelPictureForm.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -61,7 +62,15 @@ public:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+                continue;
+            }
+            // A character no key of the test keyboard makes, as an input method gives it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
     }
     // Points at a file of the file list with the mouse, as the user does ("" clicks
     // below the last entry).

@@ -1,3 +1,4 @@
+#include "common/AddBackslash.h"
 #include "common/Pointer.h"
 #include "core/Organizer.h"
 #include "platform/FileServices.h"
@@ -91,6 +92,7 @@ bool openOnPictures(ManagerWindow &window, const QList<QPair<QString, QByteArray
 void SelPictureFormTest::opensAsDescribed()
 {
     ManagerWindow window;
+    window.machine.writeSettings("");
     QVERIFY(window.open());
     ui::SelPictureForm &form = *window.manager;
     QCOMPARE(form.windowTitle(), QStringLiteral("Manage your logo files"));
