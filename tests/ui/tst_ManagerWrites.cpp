@@ -2,6 +2,7 @@
 #include "platform/FileServices.h"
 #include "platform/ProfileFile.h"
 #include "tests/support/ClassicTestMain.h"
+#include "tests/support/TestBitmaps.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/ui/ManagerWindow.h"
 #include "toolkit/Label.h"
@@ -97,6 +98,7 @@ private slots:
     void createNewSet();
     void updateEmptiesASlot();
     void updateUnderANewNameMovesTheFiles();
+    void completeToSingleLogoAndBack();
     void renameOntoAnotherSetChangesNothing();
     void writeProtectedFileEndsTheUpdate();
     void deleteAnsweredNo();
@@ -206,6 +208,43 @@ void ManagerWritesTest::updateUnderANewNameMovesTheFiles()
     window.chooseAction(Item::UpdateSetItem);
     QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Renamed.sls")), QStringList({"LOGO.SYS"}));
     QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Renamed.sls"));
+    QCOMPARE(window.messages.asked().size(), 0);
+}
+
+void ManagerWritesTest::completeToSingleLogoAndBack()
+{
+    ManagerWindow window;
+    window.machine.makeFolder(QStringLiteral("C/Pics"));
+    window.machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), testbitmaps::bootPicture());
+    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    window.machine.writeSettings("DefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Pics\r\n");
+    QVERIFY(window.open());
+    const QByteArray startUp = window.machine.readFile(Folder + QStringLiteral("Alpha/LOGO.SYS"));
+
+    window.chooseSet(QStringLiteral("Alpha"));
+    QTest::mouseClick(window.manager->OptOnlyStart, Qt::LeftButton);
+    window.chooseAction(Item::UpdateSetItem);
+    QVERIFY(!window.machine.exists(Folder + QStringLiteral("Alpha")));
+    QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Alpha.sls")), QStringList({"LOGO.SYS"}));
+    QCOMPARE(window.names(), QStringList({"Alpha.sls"}));
+    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Alpha.sls"));
+
+    // Back: the option drops ".sls" from the name, two pictures join, and the update
+    // renames the folder and copies them in.
+    QTest::mouseClick(window.manager->OptCompSet, Qt::LeftButton);
+    QCOMPARE(window.manager->NameLogoSet->text(), QStringLiteral("Alpha"));
+    window.pointAt(QStringLiteral("GOOD.BMP"));
+    QTest::mouseClick(window.manager->AddButton[1], Qt::LeftButton);
+    QTest::mouseClick(window.manager->AddButton[2], Qt::LeftButton);
+    window.chooseAction(Item::UpdateSetItem);
+    QVERIFY(!window.machine.exists(Folder + QStringLiteral("Alpha.sls")));
+    QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Alpha")),
+             QStringList({"LOGO.SYS", "LOGOS.SYS", "LOGOW.SYS"}));
+    QCOMPARE(window.machine.readFile(Folder + QStringLiteral("Alpha/LOGO.SYS")), startUp);
+    QCOMPARE(window.machine.readFile(Folder + QStringLiteral("Alpha/LOGOW.SYS")), testbitmaps::bootPicture());
+    QCOMPARE(window.names(), QStringList({"Alpha"}));
+    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Alpha"));
+    QCOMPARE(storedDefault(), QStringLiteral("Alpha"));
     QCOMPARE(window.messages.asked().size(), 0);
 }
 
