@@ -4,12 +4,16 @@
 #include "core/SetWrites.h"
 #include "platform/FileServices.h"
 #include "tests/support/OrganizerMachine.h"
+#include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"
 #include <QDir>
 #include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using core::WriteEnd;
 using core::WriteKind;
@@ -183,4 +187,87 @@ TEST_F(SetWritesTest, RenameNeverTakesAnotherSetsFolder)
     EXPECT_EQ(core::renameSetFolder("Alpha", "Alpha"), core::RenameOutcome::Unchanged);
     EXPECT_EQ(core::renameSetFolder("Alpha", "ALPHA"), core::RenameOutcome::Renamed);
     EXPECT_TRUE(machine.exists("C/Bootcur/ALPHA/LOGO.SYS"));
+}
+
+namespace {
+
+// A small tmpfs mounted on a folder for the length of a test; none where mounting is not
+// allowed.
+class SmallDisk {
+public:
+    SmallDisk(const QString &hostFolder, const char *size) : m_folder(hostFolder)
+    {
+        const QString options = QStringLiteral("size=") + QLatin1String(size);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(hostFolder).constData(), "tmpfs", 0,
+                            options.toLatin1().constData())
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// Drive C on a full disk: the update ends silently, every file of the set is as it was,
+// and no temporary file is left behind.
+TEST(SetWritesOnAFullDisk, LeaveEveryFileAsItWas)
+{
+    TestMachine machine;
+    machine.makeDrive('C');
+    machine.makeDrive('D');
+    SmallDisk disk(machine.hostPath("C"), "96k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    machine.makeFolder("C/Bootcur/Alpha");
+    for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"})
+        machine.writeFile(QStringLiteral("C/Bootcur/Alpha/") + file, OrganizerMachine::pictureBytes(file));
+    machine.writeFile("D/BIG.BMP", QByteArray(128 * 1024, 'B'));
+    ASSERT_TRUE(machine.open());
+    core::organizer() = core::Organizer{};
+    core::organizer().ProgramDir = "C:\\Bootcur\\";
+    const TreeSnapshot before = TreeSnapshot::of(machine.hostPath("C"));
+
+    const core::SlotSources sources{"D:\\BIG.BMP", "D:\\BIG.BMP", "D:\\BIG.BMP"};
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Silent);
+    EXPECT_EQ(core::createSetFiles("Beta", false, sources), WriteEnd::Silent);
+    EXPECT_EQ(TreeSnapshot::of(machine.hostPath("C")).differencesFrom(before, {"Bootcur/Beta"}), QStringList());
+    EXPECT_EQ(QDir(machine.hostPath("C/Bootcur/Beta")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// Killed at any moment of an update, every file of the set is whole: its old bytes or
+// its new ones.
+TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
+{
+    const QByteArray first(192 * 1024, '1');
+    const QByteArray second(160 * 1024, '2');
+    machine.writeFile("C/Pics/FIRST.BMP", first);
+    machine.writeFile("C/Pics/SECOND.BMP", second);
+    const core::SlotSources firsts{"C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP"};
+    const core::SlotSources seconds{"C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP"};
+    ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
+    for (int round = 0; round < 8; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                core::updateSetFiles("Alpha", false, i % 2 ? firsts : seconds);
+        }
+        ::usleep(2000 + 3000 * round);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        platform::forgetFolderListings();
+        for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) {
+            const QByteArray bytes = bytesOf(QStringLiteral("C/Bootcur/Alpha/") + file);
+            EXPECT_TRUE(bytes == first || bytes == second) << file << " has " << bytes.size() << " bytes";
+        }
+    }
 }
