@@ -75,7 +75,9 @@ QStringList foldersInside(const QString &folder)
             continue;
         names.append(entry.name);
     }
-    std::sort(names.begin(), names.end(), classicLess);
+    // The search's own order is often the classic one already: check before sorting.
+    if (!std::is_sorted(names.begin(), names.end(), classicLess))
+        std::sort(names.begin(), names.end(), classicLess);
     for (QString &name : names)
         name = joinedPath(folder, name);
     return names;

@@ -21,8 +21,8 @@ public:
     // The current folder, "C:\" or "C:\WINDOWS\SYSTEM", spelt as on its drive; "" before
     // a path was set.
     QString path() const { return m_path; }
-    // Opens a folder: a Windows path, absolute or relative, "D:" meaning the current
-    // folder of D. On failure nothing changes and the status says why: 71 the drive is
+    // Opens a folder: a Windows path, absolute or relative, "D:" (or the drive list's
+    // "d: [label]") meaning the current folder of D. On failure nothing changes and the status says why: 71 the drive is
     // not ready, 68 no such drive, 76 no such folder, 52 an empty path.
     platform::Status setPath(const QString &path);
 

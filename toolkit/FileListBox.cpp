@@ -107,7 +107,9 @@ void FileListBox::fill(const QString &keep)
         if (!(entry.attributes & platform::AttributeDirectory))
             names.append(entry.name);
     }
-    std::sort(names.begin(), names.end(), classicLess);
+    // The search's own order is often the classic one already: check before sorting.
+    if (!std::is_sorted(names.begin(), names.end(), classicLess))
+        std::sort(names.begin(), names.end(), classicLess);
     addItems(names);
     if (!keep.isEmpty())
         keepSelection(int(names.indexOf(keep)));

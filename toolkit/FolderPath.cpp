@@ -6,7 +6,10 @@ namespace toolkit {
 
 platform::Status existingFolder(const QString &path, QString *full)
 {
-    const platform::ResolvedPath resolved = platform::resolvePath(path);
+    // The classic idiom sets a folder list to the drive list's text, "c: [label]".
+    const bool driveText = path.size() >= 5 && path.at(1) == QLatin1Char(':')
+        && path.mid(2, 2) == QLatin1String(" [") && path.endsWith(QLatin1Char(']'));
+    const platform::ResolvedPath resolved = platform::resolvePath(driveText ? path.left(2) : path);
     if (platform::Status status = platform::failureOfResolution(platform::Service::ChangeFolder, resolved, path);
         !status.ok())
         return status;

@@ -6,8 +6,8 @@
 namespace toolkit {
 
 // The full Windows path of an existing folder, spelt as on its drive: "C:\" or
-// "C:\WINDOWS\SYSTEM" (never a trailing backslash below the root). "D:" is the current
-// folder of D. Fails as changing into it would: 71 drive not ready, 68 no such drive,
+// "C:\WINDOWS\SYSTEM" (never a trailing backslash below the root). "D:", and the drive
+// list's "d: [label]", are the current folder of D. Fails as changing into it would: 71 drive not ready, 68 no such drive,
 // 76 no such folder, 52 empty.
 platform::Status existingFolder(const QString &path, QString *full);
 

@@ -242,6 +242,12 @@ void FileListsTest::folderChangesByCodeAndByUser()
     QVERIFY(folders->setPath("d:").ok());
     QCOMPARE(folders->path(), QString("D:\\"));
     QCOMPARE(entriesOf(*folders), QStringList{"d:\\"});
+    // So is the drive list's text for it, as the classic lists are joined.
+    QVERIFY(platform::ChDir("C:\\WINDOWS").ok());
+    DriveListBox drives;
+    QVERIFY(drives.setDrive("C").ok());
+    QVERIFY(folders->setPath(drives.drive()).ok());
+    QCOMPARE(folders->path(), QString("C:\\WINDOWS"));
 }
 
 void FileListsTest::folderListRefusesWhatItCannotOpen_data()
