@@ -284,13 +284,15 @@ int FolderDrive::openForReading(const QString &path, ByteSource *source, unsigne
     return 0;
 }
 
-int FolderDrive::replacedFile(const QByteArray &full, QByteArray *file) const
+int FolderDrive::replacedFile(const QByteArray &full, bool keepExisting, QByteArray *file) const
 {
     struct stat status {};
     if (::lstat(full.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
         if (!staysInside(full))
             return EACCES;
-        *file = canonical(full).value_or(full);
+        // A rewritten file (a profile) stays behind its link; a new file takes the link's
+        // place, so a copy never overwrites the other file the link leads to.
+        *file = keepExisting ? canonical(full).value_or(full) : full;
         return 0;
     }
     *file = full;
@@ -301,7 +303,7 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
                              const ReplaceOptions &options)
 {
     QByteArray file;
-    if (const int error = replacedFile(hostBytes(path), &file))
+    if (const int error = replacedFile(hostBytes(path), options.keepExisting, &file))
         return error;
     struct stat old {};
     const bool exists = ::stat(file.constData(), &old) == 0;

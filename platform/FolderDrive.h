@@ -43,8 +43,9 @@ private:
     // A file of the drive opened for reading: only an entry inspect lets through (a link
     // must stay inside the drive), and only a regular file. The caller closes *fd.
     int openFile(const QString &path, int *fd, struct stat *status) const;
-    // The file a replace writes: a symbolic link's target, so the link stays a link.
-    int replacedFile(const QByteArray &full, QByteArray *file) const;
+    // The file a replace writes: a rewrite keeps a link and writes its target; a new file
+    // replaces the link itself.
+    int replacedFile(const QByteArray &full, bool keepExisting, QByteArray *file) const;
 
     QString m_root;
     QByteArray m_rootBytes;
