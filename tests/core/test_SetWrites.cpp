@@ -8,6 +8,7 @@
 #include "tests/support/TreeSnapshot.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -270,4 +271,25 @@ TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
             EXPECT_TRUE(bytes == first || bytes == second) << file << " has " << bytes.size() << " bytes";
         }
     }
+}
+
+// A set's file that is a link to another set's picture: updating or emptying it changes
+// the link alone, never the picture it pointed at.
+TEST_F(SetWritesTest, LinkedSetFileNeverWritesThroughToAnotherSet)
+{
+    machine.writeSet("Src", {"LOGOW.SYS", "LOGOS.SYS"});
+    const QString alpha = machine.hostPath("C/Bootcur/Alpha/");
+    QFile::remove(alpha + "LOGOW.SYS");
+    QFile::remove(alpha + "LOGOS.SYS");
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/Bootcur/Src/LOGOW.SYS"), alpha + "LOGOW.SYS"));
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/Bootcur/Src/LOGOS.SYS"), alpha + "LOGOS.SYS"));
+    platform::forgetFolderListings();
+    const TreeSnapshot before = TreeSnapshot::of(machine.hostPath("C/Bootcur/Src"));
+    core::SlotSources sources = newPictures();
+    sources[2].clear();
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Completed);
+    EXPECT_EQ(TreeSnapshot::of(machine.hostPath("C/Bootcur/Src")).differencesFrom(before), QStringList());
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("new/1"));
+    EXPECT_FALSE(QFileInfo(alpha + "LOGOW.SYS").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(alpha + "LOGOS.SYS"));
 }
