@@ -2,7 +2,7 @@
 // moving the selection one entry with the arrow keys (which runs the image check), against
 // the platform's directory search of the same folder alone, in the same run.
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TestBitmaps.h"
@@ -95,9 +95,9 @@ BENCHMARK(ArrowKeyMoveWithTheImageCheck)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareClassicApplication();
+    toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
-    applyClassicLook(application);
+    toolkit::applyClassicLook(application);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,7 @@
 #include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 namespace core {
 

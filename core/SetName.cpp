@@ -1,5 +1,5 @@
 #include "core/SetName.h"
-#include "platform/WindowsNames.h"
+#include "platform/drives/WindowsNames.h"
 
 namespace core {
 

@@ -2,8 +2,8 @@
 #include "common/MessageBox.h"
 #include "core/Organizer.h"
 #include "core/SetName.h"
-#include "platform/FileServices.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
 #include <QFileInfo>
 
 namespace core {

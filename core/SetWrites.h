@@ -1,6 +1,6 @@
 #pragma once
 #include "core/LogoSet.h"
-#include "platform/ErrorKind.h"
+#include "platform/files/ErrorKind.h"
 #include <QString>
 #include <array>
 

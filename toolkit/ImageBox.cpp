@@ -1,5 +1,5 @@
 #include "toolkit/ImageBox.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "toolkit/FileDrag.h"
 #include <QBuffer>
 #include <QDragEnterEvent>
@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
+
+namespace toolkit {
 
 namespace {
 constexpr int borderWidth = 2;
@@ -78,7 +80,7 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ImageBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (isEnabled() && !toolkit::droppedFilePath(event->mimeData()).isEmpty())
+    if (isEnabled() && !droppedFilePath(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -86,7 +88,7 @@ void ImageBox::dragEnterEvent(QDragEnterEvent *event)
 
 void ImageBox::dropEvent(QDropEvent *event)
 {
-    const QString path = toolkit::droppedFilePath(event->mimeData());
+    const QString path = droppedFilePath(event->mimeData());
     if (!isEnabled() || path.isEmpty()) {
         event->ignore();
         return;
@@ -94,3 +96,5 @@ void ImageBox::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     emit DragDrop(path);
 }
+
+} // namespace toolkit

@@ -3,7 +3,7 @@
 #include "core/DefaultSet.h"
 #include "core/Library.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "core/Organizer.h"
 #include "core/SetName.h"
 #include "core/SetWrites.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"

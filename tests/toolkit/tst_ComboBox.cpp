@@ -14,9 +14,9 @@ struct ComboFixture {
     {
         form.setClientTwips(6810, 5025);
         box = new ComboBox(&form);
-        Form::place(box, 4200, 4080, 2415, 315);
-        button = new CommandButton(QStringLiteral("&Close"), &form);
-        Form::place(button, 5520, 4560, 1215, 375);
+        toolkit::Form::place(box, 4200, 4080, 2415, 315);
+        button = new toolkit::CommandButton(QStringLiteral("&Close"), &form);
+        toolkit::Form::place(button, 5520, 4560, 1215, 375);
         for (const QString &entry : entries)
             box->addItem(entry);
         form.show();
@@ -30,9 +30,9 @@ struct ComboFixture {
         return all;
     }
 
-    Form form;
+    toolkit::Form form;
     ComboBox *box;
-    CommandButton *button;
+    toolkit::CommandButton *button;
 };
 } // namespace
 

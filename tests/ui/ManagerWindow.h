@@ -23,7 +23,7 @@ public:
     ManagerWindow() = default;
     ~ManagerWindow()
     {
-        PopupMenu::setTestHook(nullptr);
+        toolkit::PopupMenu::setTestHook(nullptr);
         manager.reset();
         main.reset();
     }
@@ -33,7 +33,7 @@ public:
     {
         if (!machine.start())
             return false;
-        main = std::make_unique<Principale>();
+        main = std::make_unique<ui::Principale>();
         main->show();
         if (!QTest::qWaitForWindowExposed(main.get()))
             return false;
@@ -98,12 +98,12 @@ public:
     void chooseAction(ui::SelPictureForm::ActionItem item)
     {
         bool popped = false;
-        PopupMenu::setTestHook([&](PopupMenu *menu) {
+        toolkit::PopupMenu::setTestHook([&](toolkit::PopupMenu *menu) {
             popped = true;
             menu->trigger(item);
         });
         QTest::mouseClick(manager->ActButton, Qt::LeftButton);
-        PopupMenu::setTestHook(nullptr);
+        toolkit::PopupMenu::setTestHook(nullptr);
         QVERIFY(popped);
     }
     bool itemEnabled(ui::SelPictureForm::ActionItem item) const
@@ -119,7 +119,7 @@ public:
     }
     QColor slotColour(int slot) const
     {
-        const ImageBox *box = manager->ImgPreview[slot];
+        const toolkit::ImageBox *box = manager->ImgPreview[slot];
         return box->hasPicture() ? box->picture().pixelColor(0, 0) : QColor();
     }
     // Asks the manager to close, as its Close button does; true when it closed.
@@ -131,6 +131,6 @@ public:
 
     WindowMachine machine;
     ScriptedResponder messages;
-    std::unique_ptr<Principale> main;
+    std::unique_ptr<ui::Principale> main;
     std::unique_ptr<ui::SelPictureForm> manager;
 };

@@ -3,10 +3,10 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/CheckBox.h"
-#include "toolkit/Label.h"
-#include "ui/main/InitWindow.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/Label.h"
 #include "toolkit/OptionButton.h"
+#include "ui/main/InitWindow.h"
 #include "ui/main/Principale.h"
 #include "ui/manager/SelPictureForm.h"
 #include <QTest>
@@ -17,26 +17,26 @@ namespace {
 // A window in one of the states whose captions differ, the longest text of each.
 struct CaptionCase {
     const char *name;
-    std::function<void(Principale &)> prepare; // nullptr: the About window or the manager
+    std::function<void(ui::Principale &)> prepare; // nullptr: the About window or the manager
     std::function<void(ui::SelPictureForm &)> manager = nullptr;
 };
 
 const CaptionCase Cases[] = {
-    {"main window as it opens", [](Principale &) {}},
+    {"main window as it opens", [](ui::Principale &) {}},
     {"main window, single logo set, many sets",
-     [](Principale &window) {
+     [](ui::Principale &window) {
          window.LogoType->setCaption(QStringLiteral("Single logo"));
          window.NumLogo->setCaption(QStringLiteral(" 1000 logo sets"));
          window.DefaultLogo->setCaption(QStringLiteral("<Don't know>"));
          window.DriveHost->setCaption(QStringLiteral("W"));
      }},
     {"main window, multi logo set, one set",
-     [](Principale &window) {
+     [](ui::Principale &window) {
          window.LogoType->setCaption(QStringLiteral("Multi logo"));
          window.NumLogo->setCaption(QStringLiteral(" 1 logo set"));
          window.DefaultLogo->setCaption(QStringLiteral("Win95 default"));
      }},
-    {"main window, current-setting view", [](Principale &window) { window.ActualSetting->setValue(1); }},
+    {"main window, current-setting view", [](ui::Principale &window) { window.ActualSetting->setValue(1); }},
     {"About window", nullptr},
     {"logo manager as it opens", nullptr, [](ui::SelPictureForm &) {}},
     {"logo manager, single logo set, 24-bit picture",
@@ -74,7 +74,7 @@ void CaptionsTest::everyCaptionFitsItsBox()
     machine.writePictureSet(QStringLiteral("Win95 default"), WindowMachine::allPictures());
     machine.writeSettings("DefaultLogoSet=Win95 default\r\n");
     QVERIFY(machine.start());
-    Principale window;
+    ui::Principale window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -89,7 +89,7 @@ void CaptionsTest::everyCaptionFitsItsBox()
         Cases[index].prepare(window);
         misfits = captionMisfits(&window);
     } else {
-        InitWindow about(&window);
+        ui::InitWindow about(&window);
         misfits = captionMisfits(&about);
     }
     QVERIFY2(misfits.isEmpty(), qPrintable(describeMisfits(misfits)));

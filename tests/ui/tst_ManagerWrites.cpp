@@ -1,6 +1,6 @@
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
-#include "platform/ProfileFile.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TreeSnapshot.h"
@@ -68,7 +68,7 @@ QString storedDefault()
                                               core::organizer().IniPath);
 }
 
-QStringList mainEntries(const Principale &main)
+QStringList mainEntries(const ui::Principale &main)
 {
     QStringList entries;
     for (int i = 0; i < main.ListaLogo->listCount(); ++i)
@@ -161,7 +161,7 @@ void ManagerWritesTest::createNewSet()
     QCOMPARE(mainEntries(*window.main), window.names());
     QCOMPARE(window.main->ListaLogo->listIndex(), -1);
     QCOMPARE(window.main->NumLogo->caption(), QStringLiteral(" 3 logo sets"));
-    for (ImageBox *preview : window.main->Imag)
+    for (toolkit::ImageBox *preview : window.main->Imag)
         QVERIFY(!preview->hasPicture());
     QCOMPARE(window.messages.asked().size(), 0);
 }
@@ -322,7 +322,7 @@ void ManagerWritesTest::deleteTheDefaultSet()
     QCOMPARE(window.names(), QStringList({"Src"}));
     QCOMPARE(window.manager->loadedSetName(), QString());
     QVERIFY(!window.itemEnabled(Item::DeleteSetItem));
-    for (ImageBox *slot : window.manager->ImgPreview) {
+    for (toolkit::ImageBox *slot : window.manager->ImgPreview) {
         QVERIFY(!slot->hasPicture());
         QCOMPARE(slot->path(), QString());
     }

@@ -1,7 +1,7 @@
 #include "common/AddBackslash.h"
 #include "common/Pointer.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/ui/ManagerWindow.h"
@@ -46,8 +46,8 @@ private slots:
     void cleanup()
     {
         toolkit::setFileDragHook(nullptr);
-        setHelpHook(nullptr);
-        setModalHook(nullptr);
+        toolkit::setHelpHook(nullptr);
+        toolkit::setModalHook(nullptr);
     }
 
     void opensAsDescribed();
@@ -118,12 +118,12 @@ void SelPictureFormTest::opensAsDescribed()
         {form.LblNotAval[1], twips(1560, 3600, 975, 495)}, {form.LblNotAval[2], twips(2880, 3600, 975, 495)},
     };
     for (const Place &place : places)
-        QCOMPARE(Form::twipsOf(place.control), place.place);
+        QCOMPARE(toolkit::Form::twipsOf(place.control), place.place);
     for (int i = 0; i < 3; ++i) {
         const int left = 120 + 1320 * i;
-        QCOMPARE(Form::twipsOf(form.AddButton[i]), twips(left, 2760, 1215, 375));
-        QCOMPARE(Form::twipsOf(form.ImgPreview[i]), twips(left, 3240, 1215, 1215));
-        QCOMPARE(Form::twipsOf(form.DeleteButton[i]), twips(left, 4560, 1215, 375));
+        QCOMPARE(toolkit::Form::twipsOf(form.AddButton[i]), twips(left, 2760, 1215, 375));
+        QCOMPARE(toolkit::Form::twipsOf(form.ImgPreview[i]), twips(left, 3240, 1215, 1215));
+        QCOMPARE(toolkit::Form::twipsOf(form.DeleteButton[i]), twips(left, 4560, 1215, 375));
         QCOMPARE(form.AddButton[i]->text(), QStringLiteral("Add"));
         QVERIFY(!form.AddButton[i]->isEnabled());
         QCOMPARE(form.DeleteButton[i]->text(), QStringLiteral("Delete"));
@@ -171,12 +171,12 @@ void SelPictureFormTest::opensFromTheMainWindowModally()
 {
     ManagerWindow window;
     QVERIFY(window.machine.start());
-    Principale main;
+    ui::Principale main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QString seen;
     common::MousePointer pointer = common::MousePointer::Hourglass;
-    setModalHook([&](QWidget *shown) {
+    toolkit::setModalHook([&](QWidget *shown) {
         if (auto *manager = qobject_cast<ui::SelPictureForm *>(shown)) {
             seen = manager->windowTitle();
             pointer = common::mousePointer();
@@ -379,11 +379,11 @@ void SelPictureFormTest::openingOnADeletedBrowseDir()
     window.machine.makeFolder(QStringLiteral("C/Pics"));
     window.machine.writeSettings("SearchLogoPath=C:\\Gone\r\n");
     QVERIFY(window.machine.start());
-    window.main = std::make_unique<Principale>();
+    window.main = std::make_unique<ui::Principale>();
     QCOMPARE(core::organizer().BrowseDir, QStringLiteral("C:\\Gone"));
     QVERIFY(window.reopen());
     QCOMPARE(core::organizer().BrowseDir, QStringLiteral("C:\\Bootcur\\"));
-    QCOMPARE(AddBackslash(window.manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
+    QCOMPARE(common::AddBackslash(window.manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
     QCOMPARE(window.manager->File1->path(), window.manager->Dir1->path());
 }
 
@@ -400,7 +400,7 @@ void SelPictureFormTest::driveNotReady()
     window.manager->Drive1->setDrive(QStringLiteral("d:"));
     QVERIFY(window.messages.verifyAllAsked());
     QCOMPARE(window.manager->Drive1->drive().left(2).toUpper(), QStringLiteral("C:"));
-    QCOMPARE(AddBackslash(window.manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
+    QCOMPARE(common::AddBackslash(window.manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
 }
 
 void SelPictureFormTest::closingWithUnsavedChanges()
@@ -453,7 +453,7 @@ void SelPictureFormTest::f1OpensTopic12AndTheViewerTakesInput()
 {
     ManagerWindow window;
     QVERIFY(window.machine.start());
-    Principale main;
+    ui::Principale main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QList<int> contexts;
@@ -463,9 +463,9 @@ void SelPictureFormTest::f1OpensTopic12AndTheViewerTakesInput()
         shown = qobject_cast<ui::SelPictureForm *>(QApplication::activeModalWidget());
         if (!shown)
             return;
-        setHelpHook([&](const QString &, int context) { contexts.append(context); });
+        toolkit::setHelpHook([&](const QString &, int context) { contexts.append(context); });
         QTest::keyClick(shown->NameLogoSet->lineEdit(), Qt::Key_F1);
-        setHelpHook(nullptr);
+        toolkit::setHelpHook(nullptr);
         // The real viewer belongs to the modal manager, so it takes keys and clicks.
         QTest::keyClick(shown->CloseButton, Qt::Key_F1);
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -527,7 +527,7 @@ void SelPictureFormTest::imageCheck()
     QCOMPARE(form.GoodBMP(), accepted);
     QCOMPARE(form.badImageLoaded(), shown && !accepted);
     QCOMPARE(form.CurView->hasPicture(), shown);
-    for (CommandButton *add : form.AddButton)
+    for (toolkit::CommandButton *add : form.AddButton)
         QCOMPARE(add->isEnabled(), accepted);
 }
 

@@ -3,8 +3,12 @@
 #include "ui/main/Principale.h"
 #include "ui/manager/SelPictureForm.h"
 
+namespace ui {
+
 void openLogoManager(Principale &window)
 {
     ui::SelPictureForm manager(window, &window);
     runModal(&manager);
 }
+
+} // namespace ui

@@ -10,7 +10,7 @@
 #include "core/Organizer.h"
 #include "core/PictureFile.h"
 #include "core/SetName.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/CommandButton.h"
@@ -52,7 +52,7 @@ QString indexed(const char *name, int index) { return QStringLiteral("%1(%2)").a
 } // namespace
 
 SelPictureForm::SelPictureForm(core::MainView &mainWindow, QWidget *parent)
-    : Form(parent), m_main(mainWindow), m_dragIcon(pictureDragIcon())
+    : toolkit::Form(parent), m_main(mainWindow), m_dragIcon(pictureDragIcon())
 {
     setObjectName(QStringLiteral("SelPictureForm"));
     setWindowTitle(QStringLiteral("Manage your logo files"));
@@ -66,7 +66,7 @@ SelPictureForm::SelPictureForm(core::MainView &mainWindow, QWidget *parent)
 
     // The main window shows the hourglass until the manager is up.
     common::setMousePointer(common::MousePointer::Default);
-    CenterForm(this);
+    common::CenterForm(this);
     setHelpContext(HelpTopic);
 }
 
@@ -82,61 +82,61 @@ void SelPictureForm::createControls()
     Drive1 = named(new toolkit::DriveListBox(this), QStringLiteral("Drive1"));
     place(Drive1, 2160, 2280, 1935, 315);
 
-    CurView = named(new ImageBox(this), QStringLiteral("CurView"));
+    CurView = named(new toolkit::ImageBox(this), QStringLiteral("CurView"));
     place(CurView, 4200, 120, 2535, 2055);
     CurView->setSingleBorder(true);
-    ImageInfo = named(new Label(NoImageText, this), QStringLiteral("ImageInfo"));
+    ImageInfo = named(new toolkit::Label(NoImageText, this), QStringLiteral("ImageInfo"));
     place(ImageInfo, 4200, 2280, 1935, 255);
     ImageInfo->setForeColor(DarkRed);
 
-    TypeFrame = named(new Frame(QStringLiteral("Choose type of logo set"), this), QStringLiteral("TypeFrame"));
+    TypeFrame = named(new toolkit::Frame(QStringLiteral("Choose type of logo set"), this), QStringLiteral("TypeFrame"));
     place(TypeFrame, 4200, 2640, 2535, 1095);
-    OptOnlyStart = named(new OptionButton(QStringLiteral("Only &start up logo"), TypeFrame),
+    OptOnlyStart = named(new toolkit::OptionButton(QStringLiteral("Only &start up logo"), TypeFrame),
                          QStringLiteral("OptOnlyStart"));
     place(OptOnlyStart, 120, 290, 1695, 255);
-    OptCompSet = named(new OptionButton(QStringLiteral("Co&mplete set"), TypeFrame), QStringLiteral("OptCompSet"));
+    OptCompSet = named(new toolkit::OptionButton(QStringLiteral("Co&mplete set"), TypeFrame), QStringLiteral("OptCompSet"));
     place(OptCompSet, 120, 540, 1335, 255);
     OptCompSet->setValue(true);
-    OptDefShut = named(new OptionButton(QStringLiteral("De&fault shutting down logos"), TypeFrame),
+    OptDefShut = named(new toolkit::OptionButton(QStringLiteral("De&fault shutting down logos"), TypeFrame),
                        QStringLiteral("OptDefShut"));
     place(OptDefShut, 120, 780, 2295, 255);
 
-    Label3 = named(new Label(QStringLiteral("&Name of the Logo set:"), this), QStringLiteral("Label3"));
+    Label3 = named(new toolkit::Label(QStringLiteral("&Name of the Logo set:"), this), QStringLiteral("Label3"));
     place(Label3, 4200, 3840, 1695, 255);
     Label3->setUseMnemonic(true);
     NameLogoSet = named(new toolkit::ComboBox(this), QStringLiteral("NameLogoSet"));
     place(NameLogoSet, 4200, 4080, 2415, 315);
-    ActButton = named(new CommandButton(QStringLiteral("Ac&tion..."), this), QStringLiteral("ActButton"));
+    ActButton = named(new toolkit::CommandButton(QStringLiteral("Ac&tion..."), this), QStringLiteral("ActButton"));
     place(ActButton, 4200, 4560, 1215, 375);
-    CloseButton = named(new CommandButton(QStringLiteral("&Close"), this), QStringLiteral("CloseButton"));
+    CloseButton = named(new toolkit::CommandButton(QStringLiteral("&Close"), this), QStringLiteral("CloseButton"));
     place(CloseButton, 5520, 4560, 1215, 375);
 
     for (int i = 0; i < core::PictureCount; ++i) {
         const int left = 120 + 1320 * i;
-        AddButton[i] = named(new CommandButton(QStringLiteral("Add"), this), indexed("AddButton", i));
+        AddButton[i] = named(new toolkit::CommandButton(QStringLiteral("Add"), this), indexed("AddButton", i));
         place(AddButton[i], left, 2760, 1215, 375);
         AddButton[i]->setEnabled(false);
-        ImgPreview[i] = named(new ImageBox(this), indexed("ImgPreview", i));
+        ImgPreview[i] = named(new toolkit::ImageBox(this), indexed("ImgPreview", i));
         place(ImgPreview[i], left, 3240, 1215, 1215);
         ImgPreview[i]->setSingleBorder(true);
         ImgPreview[i]->setTakesFileDrops(true);
-        DeleteButton[i] = named(new CommandButton(QStringLiteral("Delete"), this), indexed("DeleteButton", i));
+        DeleteButton[i] = named(new toolkit::CommandButton(QStringLiteral("Delete"), this), indexed("DeleteButton", i));
         place(DeleteButton[i], left, 4560, 1215, 375);
     }
-    LblNotAval[0] = named(new Label(QStringLiteral("Only shutting down logos"), this), indexed("LblNotAval", 0));
+    LblNotAval[0] = named(new toolkit::Label(QStringLiteral("Only shutting down logos"), this), indexed("LblNotAval", 0));
     place(LblNotAval[0], 130, 3600, 1200, 495);
     for (int i : {1, 2}) {
-        LblNotAval[i] = named(new Label(QStringLiteral("Only start up logo"), this), indexed("LblNotAval", i));
+        LblNotAval[i] = named(new toolkit::Label(QStringLiteral("Only start up logo"), this), indexed("LblNotAval", i));
         place(LblNotAval[i], 1560 + 1320 * (i - 1), 3600, 975, 495);
     }
-    for (Label *label : LblNotAval) {
+    for (toolkit::Label *label : LblNotAval) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFont(msSansSerif975());
+        label->setFont(toolkit::msSansSerif975());
         label->setForeColor(Blue);
         label->hide();
     }
 
-    mnuAction = new PopupMenu(this);
+    mnuAction = new toolkit::PopupMenu(this);
     mnuAction->setObjectName(QStringLiteral("mnuAction"));
     mnuAction->menu()->setTitle(QStringLiteral("Action"));
     mnuAction->addItem(QStringLiteral("Create n&ew set"));
@@ -159,22 +159,22 @@ void SelPictureForm::connectHandlers()
             startDrag(File1);
     });
     CurView->installEventFilter(this);
-    connect(CurView, &ImageBox::DblClick, this, &SelPictureForm::CurView_DblClick);
+    connect(CurView, &toolkit::ImageBox::DblClick, this, &SelPictureForm::CurView_DblClick);
     for (int i = 0; i < core::PictureCount; ++i) {
-        connect(AddButton[i], &CommandButton::Click, this, [this, i] { AddButton_Click(i); });
-        connect(DeleteButton[i], &CommandButton::Click, this, [this, i] { DeleteButton_Click(i); });
-        connect(ImgPreview[i], &ImageBox::DblClick, this, [this, i] { ImgPreview_DblClick(i); });
+        connect(AddButton[i], &toolkit::CommandButton::Click, this, [this, i] { AddButton_Click(i); });
+        connect(DeleteButton[i], &toolkit::CommandButton::Click, this, [this, i] { DeleteButton_Click(i); });
+        connect(ImgPreview[i], &toolkit::ImageBox::DblClick, this, [this, i] { ImgPreview_DblClick(i); });
         // Whatever a drop carries, the slot takes the file the image check accepted.
-        connect(ImgPreview[i], &ImageBox::DragDrop, this, [this, i] { AddButton_Click(i); });
+        connect(ImgPreview[i], &toolkit::ImageBox::DragDrop, this, [this, i] { AddButton_Click(i); });
     }
-    connect(OptCompSet, &OptionButton::Click, this, &SelPictureForm::OptCompSet_Click);
-    connect(OptOnlyStart, &OptionButton::Click, this, &SelPictureForm::OptOnlyStart_Click);
-    connect(OptDefShut, &OptionButton::Click, this, &SelPictureForm::OptDefShut_Click);
+    connect(OptCompSet, &toolkit::OptionButton::Click, this, &SelPictureForm::OptCompSet_Click);
+    connect(OptOnlyStart, &toolkit::OptionButton::Click, this, &SelPictureForm::OptOnlyStart_Click);
+    connect(OptDefShut, &toolkit::OptionButton::Click, this, &SelPictureForm::OptDefShut_Click);
     connect(NameLogoSet, &toolkit::ComboBox::Change, this, &SelPictureForm::NameLogoSet_Change);
     connect(NameLogoSet, &toolkit::ComboBox::Click, this, &SelPictureForm::NameLogoSet_Click);
-    connect(ActButton, &CommandButton::Click, this, &SelPictureForm::ActButton_Click);
-    connect(CloseButton, &CommandButton::Click, this, &SelPictureForm::CloseButton_Click);
-    connect(mnuAction, &PopupMenu::triggered, this, [this](int item) {
+    connect(ActButton, &toolkit::CommandButton::Click, this, &SelPictureForm::ActButton_Click);
+    connect(CloseButton, &toolkit::CommandButton::Click, this, &SelPictureForm::CloseButton_Click);
+    connect(mnuAction, &toolkit::PopupMenu::triggered, this, [this](int item) {
         if (item == CreateNewSetItem || item == UpdateSetItem)
             OkButton_Click(item);
         else if (item == DeleteSetItem)
@@ -186,11 +186,11 @@ void SelPictureForm::connectHandlers()
 
 void SelPictureForm::showEvent(QShowEvent *event)
 {
-    Form::showEvent(event);
+    toolkit::Form::showEvent(event);
     if (m_opened)
         return;
     m_opened = true;
-    CenterForm(this);
+    common::CenterForm(this);
 
     for (int index = 0; index < m_main.listCount(); ++index)
         NameLogoSet->addItem(m_main.listEntry(index));
@@ -262,14 +262,14 @@ bool SelPictureForm::eventFilter(QObject *watched, QEvent *event)
         startDrag(CurView);
         return true;
     }
-    return Form::eventFilter(watched, event);
+    return toolkit::Form::eventFilter(watched, event);
 }
 
 // The image check.
 
 void SelPictureForm::CheckImage()
 {
-    m_currentFile = AddBackslash(File1->path()) + File1->fileName();
+    m_currentFile = common::AddBackslash(File1->path()) + File1->fileName();
     const core::ImageCheck check = core::checkImage(m_currentFile);
     m_imageState = check.verdict;
     if (!check.loaded()) {
@@ -295,14 +295,14 @@ void SelPictureForm::CheckImage()
 void SelPictureForm::EnableImage()
 {
     m_goodBMP = true;
-    for (CommandButton *button : AddButton)
+    for (toolkit::CommandButton *button : AddButton)
         button->setEnabled(true);
 }
 
 void SelPictureForm::DisableImage()
 {
     m_goodBMP = false;
-    for (CommandButton *button : AddButton)
+    for (toolkit::CommandButton *button : AddButton)
         button->setEnabled(false);
 }
 
@@ -356,7 +356,7 @@ void SelPictureForm::ImgPreview_DblClick(int index)
 
 void SelPictureForm::clearAllImages()
 {
-    for (ImageBox *slot : ImgPreview) {
+    for (toolkit::ImageBox *slot : ImgPreview) {
         slot->clearPicture();
         slot->setPath(QString());
     }

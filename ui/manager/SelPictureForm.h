@@ -7,22 +7,21 @@
 #include <array>
 #include <cstdint>
 
-class CommandButton;
-class Frame;
-class ImageBox;
-class Label;
-class OptionButton;
-class PopupMenu;
-
 namespace core {
 class MainView;
 }
 
 namespace toolkit {
 class ComboBox;
+class CommandButton;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
+class Frame;
+class ImageBox;
+class Label;
+class OptionButton;
+class PopupMenu;
 } // namespace toolkit
 
 namespace ui {
@@ -31,7 +30,7 @@ namespace ui {
 // tested as a boot picture, three slots filled from them, and the sets of the library
 // loaded, created, updated and deleted from the slots. Opened modally by the main
 // window, whose list it rebuilds on closing when the library changed.
-class SelPictureForm final : public Form {
+class SelPictureForm final : public toolkit::Form {
     Q_OBJECT
 public:
     explicit SelPictureForm(core::MainView &mainWindow, QWidget *parent = nullptr);
@@ -44,21 +43,21 @@ public:
     toolkit::FileListBox *File1;
     toolkit::DirListBox *Dir1;
     toolkit::DriveListBox *Drive1;
-    ImageBox *CurView;
-    Label *ImageInfo;
-    Frame *TypeFrame;
-    OptionButton *OptOnlyStart;
-    OptionButton *OptCompSet;
-    OptionButton *OptDefShut;
-    Label *Label3;
+    toolkit::ImageBox *CurView;
+    toolkit::Label *ImageInfo;
+    toolkit::Frame *TypeFrame;
+    toolkit::OptionButton *OptOnlyStart;
+    toolkit::OptionButton *OptCompSet;
+    toolkit::OptionButton *OptDefShut;
+    toolkit::Label *Label3;
     toolkit::ComboBox *NameLogoSet;
-    CommandButton *ActButton;
-    CommandButton *CloseButton;
-    std::array<CommandButton *, 3> AddButton;
-    std::array<ImageBox *, 3> ImgPreview;
-    std::array<Label *, 3> LblNotAval;
-    std::array<CommandButton *, 3> DeleteButton;
-    PopupMenu *mnuAction;
+    toolkit::CommandButton *ActButton;
+    toolkit::CommandButton *CloseButton;
+    std::array<toolkit::CommandButton *, 3> AddButton;
+    std::array<toolkit::ImageBox *, 3> ImgPreview;
+    std::array<toolkit::Label *, 3> LblNotAval;
+    std::array<toolkit::CommandButton *, 3> DeleteButton;
+    toolkit::PopupMenu *mnuAction;
 
     // Public operations.
     void CheckImage();
