@@ -24,6 +24,7 @@
 #include "toolkit/Label.h"
 #include "toolkit/OptionButton.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/WindowColors.h"
 #include "ui/manager/DragIcon.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,8 +35,6 @@
 namespace ui {
 namespace {
 
-const QColor DarkRed(192, 0, 0);
-const QColor Blue(0, 0, 255);
 const QString NoImageText = QStringLiteral("None image selected");
 const QString SingleLogoEnding = QStringLiteral(".sls");
 constexpr int HelpTopic = 12;
@@ -87,7 +86,7 @@ void SelPictureForm::createControls()
     CurView->setSingleBorder(true);
     ImageInfo = named(new toolkit::Label(NoImageText, this), QStringLiteral("ImageInfo"));
     place(ImageInfo, 4200, 2280, 1935, 255);
-    ImageInfo->setForeColor(DarkRed);
+    ImageInfo->setForeColor(toolkit::WindowColor::DarkRed);
 
     TypeFrame = named(new toolkit::Frame(QStringLiteral("Choose type of logo set"), this), QStringLiteral("TypeFrame"));
     place(TypeFrame, 4200, 2640, 2535, 1095);
@@ -132,7 +131,7 @@ void SelPictureForm::createControls()
     for (toolkit::Label *label : LblNotAval) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(toolkit::msSansSerif975());
-        label->setForeColor(Blue);
+        label->setForeColor(toolkit::WindowColor::Blue);
         label->hide();
     }
 
@@ -276,7 +275,7 @@ void SelPictureForm::CheckImage()
         m_badImageLoaded = false;
         CurView->clearPicture();
         DisableImage();
-        ImageInfo->setForeColor(DarkRed);
+        ImageInfo->setForeColor(toolkit::WindowColor::DarkRed);
         ImageInfo->setCaption(NoImageText);
         return;
     }
