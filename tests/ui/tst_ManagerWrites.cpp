@@ -96,6 +96,8 @@ private slots:
 
     void createNewSet_data();
     void createNewSet();
+    void createOverAnExistingFolder_data();
+    void createOverAnExistingFolder();
     void updateEmptiesASlot();
     void updateUnderANewNameMovesTheFiles();
     void completeToSingleLogoAndBack();
@@ -164,6 +166,34 @@ void ManagerWritesTest::createNewSet()
     for (toolkit::ImageBox *preview : window.main->Imag)
         QVERIFY(!preview->hasPicture());
     QCOMPARE(window.messages.asked().size(), 0);
+}
+
+void ManagerWritesTest::createOverAnExistingFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the same name") << "Alpha";
+    QTest::newRow("another letter case") << "ALPHA";
+    QTest::newRow("a file of the program folder") << "current.txt";
+}
+
+// A folder or file of that name exists: the message with the typed name, nothing
+// created, no entry added, and the operation ends where it was.
+void ManagerWritesTest::createOverAnExistingFolder()
+{
+    QFETCH(QString, typed);
+    ManagerWindow window;
+    QVERIFY(openLibrary(window));
+    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
+    window.chooseSet(QStringLiteral("Src"));
+    window.typeName(typed);
+    window.messages.expect(directoryQuestion(typed));
+    window.chooseAction(Item::CreateNewSetItem);
+    QVERIFY(window.messages.verifyAllAsked());
+    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
+    QCOMPARE(window.names(), QStringList({"Alpha", "Src"}));
+    QVERIFY(window.manager->setsChanged());
+    QVERIFY(window.itemEnabled(Item::CreateNewSetItem));
+    QCOMPARE(window.manager->loadedSetName(), QStringLiteral("Src"));
 }
 
 void ManagerWritesTest::updateEmptiesASlot()
