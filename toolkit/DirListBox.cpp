@@ -94,6 +94,8 @@ DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    // A classic list clips a long name at its edge; it never shortens it with an ellipsis.
+    setTextElideMode(Qt::ElideNone);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setItemDelegate(new FolderDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &DirListBox::selectionMoved);

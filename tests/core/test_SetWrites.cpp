@@ -23,8 +23,6 @@ using platform::ErrorKind;
 
 namespace {
 
-std::string text(const QString &value) { return value.toStdString(); }
-
 // The relative paths that differ between two snapshots.
 QStringList changedPaths(const TreeSnapshot &after, const TreeSnapshot &before)
 {
