@@ -156,7 +156,7 @@ public:
             const auto baseline = m_times.find(name);
             if (baseline != m_times.end() && random != m_times.end() && baseline->second > 0)
                 GetOutputStream() << "RandomModeProcess / " << name << " = "
-                                  << random->second / baseline->second << " (target: within 1.5)\n";
+                                  << random->second / baseline->second << " (target: within 1.3)\n";
         }
     }
 

@@ -12,10 +12,13 @@ void CenterForm(QWidget *window)
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The inner area is what is centred, placed as such (setGeometry leaves the frame out),
+    // so the frame the window manager adds later lies around it.
     const QRect area = screen->geometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
+    const QSize inner = window->size();
+    window->setGeometry(QRect(QPoint(area.x() + (area.width() - inner.width()) / 2,
+                                     area.y() + (area.height() - inner.height()) / 2),
+                              inner));
 }
 
 } // namespace common

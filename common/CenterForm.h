@@ -4,7 +4,7 @@ class QWidget;
 
 namespace common {
 
-// Moves the window, keeping its size, to the middle of the screen.
+// Moves the window, keeping its size, so that its inner area is in the middle of the screen.
 void CenterForm(QWidget *window);
 
 } // namespace common

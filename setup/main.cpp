@@ -12,16 +12,13 @@
 #include "toolkit/CheckBox.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/CommandButton.h"
+#include "toolkit/DirListBox.h"
+#include "toolkit/DriveListBox.h"
 #include "toolkit/ImageBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/OptionButton.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/SystemColor.h"
-#if __has_include("toolkit/DriveListBox.h")
-#include "toolkit/DirListBox.h"
-#include "toolkit/DriveListBox.h"
-#define SETUP_HAS_LISTS 1
-#endif
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -78,9 +75,7 @@ main::main(const QString &sourceFolder, QWidget *parent) : toolkit::Form(parent)
     m_progressBar.setCanvas(MiaProgBar);
     bringToTop(0);
     m_sourceDir = common::AddBackslash(sourceFolder);
-#ifdef SETUP_HAS_LISTS
     m_lastDrive = Drive1->drive();
-#endif
     m_progressBar.setMax(BarMaximum);
     m_setupFiles = {SetupFile{QStringLiteral("file_id.diz"), 1}, SetupFile{QStringLiteral("bootcur.exe"), 74},
                     SetupFile{QStringLiteral("bootcur.hlp"), 88}, SetupFile{QStringLiteral("bootcur.cnt"), 1}};
@@ -124,7 +119,6 @@ void main::createControls()
     place(DestinationText, 120, 840, 3735, 495);
     NamePath = named(new QLineEdit(QStringLiteral("C:\\Bootcur"), Step[1]), "NamePath");
     place(NamePath, 120, 1440, 3735, 285);
-#ifdef SETUP_HAS_LISTS
     Dir1 = named(new toolkit::DirListBox(Step[1]), "Dir1");
     place(Dir1, 120, 1800, 3735, 1380);
     Drive1 = named(new toolkit::DriveListBox(Step[1]), "Drive1");
@@ -132,10 +126,6 @@ void main::createControls()
     // Both lists open on the current folder, before their handlers are connected, as the
     // classic lists come up: the typed path stays as it is.
     Dir1->setPath(platform::CurDir());
-#else
-    Dir1 = nullptr;
-    Drive1 = nullptr;
-#endif
 
     ShortcutText = named(new toolkit::Label(QStringLiteral("Would you like setup to add icons for Bootcurator?"), Step[2]),
                          "ShortcutText");
@@ -180,10 +170,8 @@ void main::connectHandlers()
     connect(BtnNext, &toolkit::CommandButton::Click, this, &main::BtnNext_Click);
     connect(BtnBack, &toolkit::CommandButton::Click, this, &main::BtnBack_Click);
     connect(BtnExit, &toolkit::CommandButton::Click, this, &main::BtnExit_Click);
-#ifdef SETUP_HAS_LISTS
     connect(Drive1, &toolkit::DriveListBox::Change, this, &main::Drive1_Change);
     connect(Dir1, &toolkit::DirListBox::Change, this, &main::Dir1_Change);
-#endif
     connect(MiaProgBar, &toolkit::PictureBox::Paint, this, &main::MiaProgBar_Paint);
 }
 
@@ -362,7 +350,6 @@ void main::giveButtonsBack()
 
 void main::Drive1_Change()
 {
-#ifdef SETUP_HAS_LISTS
     for (;;) {
         // The list writes "c: [label]"; the folder list opens the drive's current folder.
         const QString drive = Drive1->drive();
@@ -378,15 +365,9 @@ void main::Drive1_Change()
             return;
         }
     }
-#endif
 }
 
-void main::Dir1_Change()
-{
-#ifdef SETUP_HAS_LISTS
-    NamePath->setText(Dir1->path());
-#endif
-}
+void main::Dir1_Change() { NamePath->setText(Dir1->path()); }
 
 void main::MiaProgBar_Paint() { m_progressBar.Refresh(); }
 

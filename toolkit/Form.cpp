@@ -1,6 +1,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/HelpViewer.h"
+#include "toolkit/TaskbarHint.h"
 #include "toolkit/Twips.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +123,24 @@ void Form::closeEvent(QCloseEvent *event)
     unload();
     event->accept();
     m_unloadMode = UnloadMode::Code;
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Before the window is mapped: its states are read then.
+    if (!m_showInTaskbar && !event->spontaneous())
+        keepOutOfTaskbar(this);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A form keeps its fixed size: a window manager that makes it full screen or maximized
+    // gets it back in its normal state.
+    constexpr Qt::WindowStates enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & enlarged))
+        setWindowState(windowState() & ~enlarged);
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)

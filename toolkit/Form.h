@@ -35,9 +35,9 @@ public:
     // Gives a new control the name it has in the window's description, for tests and
     // pictures to find it by.
     template <typename Control>
-    static Control *named(Control *control, const char *name)
+    static Control *named(Control *control, const QString &name)
     {
-        control->setObjectName(QLatin1String(name));
+        control->setObjectName(name);
         return control;
     }
 
@@ -67,6 +67,8 @@ protected:
     virtual void unload();
 
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

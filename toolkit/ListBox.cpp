@@ -3,6 +3,23 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyledItemDelegate>
+
+namespace {
+// Every entry is as wide as the list, as in the classic list box: a long name runs to the
+// list's edge and is clipped there, never cut short with "..." at the width of another.
+class FullWidthEntries : public QStyledItemDelegate {
+public:
+    explicit FullWidthEntries(QListWidget *list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(m_list->viewport()->width(), QStyledItemDelegate::sizeHint(option, index).height());
+    }
+
+private:
+    QListWidget *m_list;
+};
+} // namespace
 
 namespace toolkit {
 
@@ -10,6 +27,9 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setItemDelegate(new FullWidthEntries(this));
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionMoved);
     // A disabled classic list keeps its white window and greys only its entries.
@@ -23,8 +43,11 @@ int ListBox::addItem(const QString &text)
     int index = count();
     if (m_sorted) {
         // After every entry that does not sort after it: equal entries keep their order.
+        // A list filled in order (a folder listing) takes each at the end at once.
         int low = 0;
         int high = count();
+        if (high > 0 && !classicLess(text, item(high - 1)->text()))
+            low = high;
         while (low < high) {
             const int middle = (low + high) / 2;
             if (classicLess(text, item(middle)->text()))
@@ -88,6 +111,14 @@ void ListBox::setListIndex(int index)
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
+void ListBox::keepSelection(int index)
+{
+    m_quiet = true;
+    setListIndex(index);
+    m_quiet = false;
+    m_lastIndex = listIndex();
+}
+
 QString ListBox::text() const { return list(listIndex()); }
 
 void ListBox::selectionMoved()
@@ -118,7 +149,8 @@ void ListBox::mousePressEvent(QMouseEvent *event)
 void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    // Anywhere in the list, below its last entry too: the handler acts on the selection.
+    if (event->button() == Qt::LeftButton)
         emit DblClick();
 }
 

@@ -7,7 +7,8 @@ namespace toolkit {
 // The classic list box, single selection. listIndex() is the selected entry (-1 none).
 // Click runs for a user's click on an entry (the selected one too), for a move of the
 // selection with the keys, and for a change of the selection by code, only when it
-// really changes. Taking the focus makes no entry current, and once an entry is chosen
+// really changes. DblClick runs for a double-click of the left button anywhere in the list,
+// on no entry too. Taking the focus makes no entry current, and once an entry is chosen
 // the user cannot clear the selection. Sorted lists keep the classic order (ClassicOrder.h).
 class ListBox : public QListWidget {
     Q_OBJECT
@@ -36,6 +37,10 @@ signals:
     void DblClick();
 
 protected:
+    // Selects an entry (-1 none) without a Click: the list was rebuilt around the same
+    // entry, which is no change of the selection.
+    void keepSelection(int index);
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

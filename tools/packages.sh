@@ -1,15 +1,27 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
-# benchmark libraries, the fonts the windows name; for the setup's launchers the desktop
-# folder lookup and the launcher checker, and a virtual display with a key driver for the
-# test that runs the whole setup.
-BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  fonts-liberation2 fontconfig attr xdg-user-dirs desktop-file-utils
-                  xvfb xauth xdotool)
+# benchmark libraries, the fonts the windows name, and the desktop folder lookup of the
+# setup's launchers.
+BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
+                  fonts-liberation2 fontconfig attr xdg-user-dirs)
+# A virtual X display, for a machine without a desktop.
+BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
+# What the tests add: the virtual display, on which some show real windows,
+# a small window manager and real input for the tests that cover windows and click, and
+# the checker of the setup's launchers.
+BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils
+                       desktop-file-utils)
 
+# Whether there is a display to show windows on (or Qt is told where to draw instead).
+has_display() {
+    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]
+}
+
+# Installs the missing ones of BOOTCUR_PACKAGES and of the packages given, as root; anyone
+# else is told the lines to run as root, and the script stops.
 ensure_packages() {
     local missing=()
     local package
-    for package in "${BOOTCUR_PACKAGES[@]}"; do
+    for package in "${BOOTCUR_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
             || missing+=("$package")
     done
@@ -20,8 +32,9 @@ ensure_packages() {
         apt-get update -qq
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
     else
-        echo "Bootcurator needs these Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "Bootcurator needs these Debian packages. Run these two lines as root:" >&2
+        echo "  apt-get update" >&2
+        echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
 }

@@ -12,6 +12,7 @@
 #include "toolkit/ClassicMessageBox.h"
 #include "toolkit/EndRequests.h"
 #include "toolkit/PointerShower.h"
+#include "toolkit/ReadySignal.h"
 #include "ui/main/Principale.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     else
         common::installStandardErrorMessages();
     toolkit::installPointerShower();
+    toolkit::announceReadinessWhenWaiting();
 
     const auto cannotOpen = [](const QString &folder, const QString &why) {
         common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.").arg(folder, why),
@@ -56,9 +58,12 @@ int main(int argc, char *argv[])
     // A logout, kill or Ctrl+C closes the window as the user would, whatever modal window
     // is open; its exit sequence saves the settings and ends the program.
     toolkit::setEndRequestHandler([&window] { window.close(); });
+    // Random mode's window would be shown minimized and closed at once: nobody sees it,
+    // so it is never put on the screen (no native window, no layout, no font).
     if (run.RandomMode)
         window.setWindowState(Qt::WindowMinimized);
-    window.show();
+    else
+        window.show();
 
     if (run.RandomMode) {
         core::RandomSource random = core::RandomSource::fromTimeOfDay();

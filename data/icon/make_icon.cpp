@@ -1,6 +1,6 @@
-// Draws the program's icon, a little monitor showing a Windows 95 desktop with the boot
-// flag, and writes it as bootcur.ico (32 x 32 and 16 x 16, 16 colours) and bootcur.png
-// and bootcur16.png (the 32 x 32 and 16 x 16 pictures for desktop launchers).
+// Draws the program's icon, a little monitor whose screen shows our emblem, a sun rising
+// over green hills, and writes it as bootcur.ico (32 x 32 and 16 x 16, 16 colours) and
+// bootcur.png and bootcur16.png (the 32 x 32 and 16 x 16 pictures for desktop launchers).
 //   make_icon <folder>           writes both files into the folder
 //   make_icon --check <folder>   fails unless the folder's files are what it draws
 #include <QByteArray>
@@ -28,17 +28,17 @@ const char *const large[32] = {
     "..F77888888888888888888888F780..",
     "..F77800000000000000000000F780..",
     "..F77806666666666666666660F780..",
-    "..F77806666666666AAAA66660F780..",
-    "..F77806666699996AAAA66660F780..",
-    "..F77806969699996AAAA66660F780..",
-    "..F77806666699996666666660F780..",
-    "..F77806666666666BBBB66660F780..",
-    "..F778066666CCCC6BBBB66660F780..",
-    "..F77806C6C6CCCC6BBBB66660F780..",
-    "..F778066666CCCC6666666660F780..",
-    "..F77806666666666666666660F780..",
-    "..F77806666666666666666660F780..",
-    "..F77806666666666666666660F780..",
+    "..F778066666666BB666666660F780..",
+    "..F77806666B666BB666B66660F780..",
+    "..F778066666B666666B666660F780..",
+    "..F77806666666BBBB66666660F780..",
+    "..F77806BB666BBBBBB666BB60F780..",
+    "..F778066666BBBBBBBB666660F780..",
+    "..F7780AAAAAAAAAAAAAAA2220F780..",
+    "..F7780AAAAAAAAAAAA2222220F780..",
+    "..F7780AAAAAAAAA2222222220F780..",
+    "..F77802AAAAAA222222222220F780..",
+    "..F77802222222222222222220F780..",
     "..F77800000000000000000000F780..",
     "..F77FFFFFFFFFFFFFFFFFFFFFF780..",
     "..F777777777777777777777777780..",
@@ -59,12 +59,12 @@ const char *const small[16] = {
     "FFFFFFFFFFFFFFF.",
     "F77777777777780.",
     "F70000000000080.",
-    "F7066996AA66080.",
-    "F7096996AA66080.",
-    "F70666666666080.",
-    "F7066CC6BB66080.",
-    "F70C6CC6BB66080.",
-    "F70666666666080.",
+    "F706B66B66B6080.",
+    "F70666BBB666080.",
+    "F7066BBBBB66080.",
+    "F70AAAAAA222080.",
+    "F70AAAA22222080.",
+    "F70AA2222222080.",
     "F70000000000080.",
     "F88888888888A80.",
     "F00000000000000.",

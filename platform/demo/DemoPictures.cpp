@@ -26,7 +26,10 @@ constexpr unsigned char dim = 5;
 constexpr int skyRamp = 16;    // 64 entries, top to bottom
 constexpr int skySteps = 64;
 constexpr int cloudRamp = 80;  // 8 entries, lit to shaded
-constexpr int flagRamps = 96;  // red, green, blue, yellow: 8 entries each, dark to light
+constexpr int frameRamp = 96;      // the emblem: 8 entries each, dark to light
+constexpr int emblemSkyRamp = 104;
+constexpr int sunRamp = 112;
+constexpr int hillRamp = 120;
 constexpr int shadeSteps = 8;
 
 quint32 rgb(int red, int green, int blue) { return quint32(red << 16 | green << 8 | blue); }
@@ -78,16 +81,6 @@ bool insideEllipse(int x, int y, int centreX, int centreY, int radiusX, int radi
     return dx * dx + dy * dy <= r * r;
 }
 
-// A sine-like wave from a parabola per half period: -amplitude to amplitude.
-int wave(int phase, int period, int amplitude)
-{
-    const int half = period / 2;
-    phase = ((phase % period) + period) % period;
-    const int q = phase % half;
-    const int value = 4 * amplitude * q * (half - q) / (half * half);
-    return phase < half ? value : -value;
-}
-
 void text(IndexedBitmap &bitmap, int left, int top, const QString &line, PixelFont::Size size,
           unsigned char colour, int shadowColour = -1)
 {
@@ -103,61 +96,104 @@ void centredText(IndexedBitmap &bitmap, int top, const QString &line, PixelFont:
     text(bitmap, (width - PixelFont::textWidth(line, size)) / 2, top, line, size, colour, shadowColour);
 }
 
-// "Windows" in white and "95" in the accent colour, centred.
-void windows95(IndexedBitmap &bitmap, int top, PixelFont::Size size)
+// Our name, "Boot" in the accent colour and "curator" in white, centred.
+void wordmark(IndexedBitmap &bitmap, int top, PixelFont::Size size)
 {
-    const QString name = QStringLiteral("Windows ");
-    const QString version = QStringLiteral("95");
-    const int nameWidth = PixelFont::textWidth(name, size) + size.cellWidth;
-    const int left = (width - nameWidth - PixelFont::textWidth(version, size)) / 2;
-    text(bitmap, left, top, name, size, white, shadow);
-    text(bitmap, left + nameWidth, top, version, size, accent, shadow);
+    const QString first = QStringLiteral("Boot");
+    const QString rest = QStringLiteral("curator");
+    const int firstWidth = PixelFont::textWidth(first, size) + size.cellWidth;
+    const int left = (width - PixelFont::textWidth(first + rest, size)) / 2;
+    text(bitmap, left, top, first, size, accent, shadow);
+    text(bitmap, left + firstWidth, top, rest, size, white, shadow);
 }
 
-void flagPalette(IndexedBitmap &bitmap)
+void emblemPalette(IndexedBitmap &bitmap)
 {
-    const quint32 dark[] = {rgb(0x8c, 0x14, 0x0c), rgb(0x0c, 0x64, 0x1c), rgb(0x0c, 0x2c, 0x8c), rgb(0xa0, 0x70, 0x00)};
-    const quint32 light[] = {rgb(0xff, 0x74, 0x52), rgb(0x84, 0xe4, 0x6c), rgb(0x64, 0xa4, 0xff), rgb(0xff, 0xec, 0x74)};
-    for (int pane = 0; pane < 4; ++pane)
-        ramp(bitmap, flagRamps + pane * shadeSteps, shadeSteps, dark[pane], light[pane]);
+    ramp(bitmap, frameRamp, shadeSteps, rgb(0x5c, 0x34, 0x08), rgb(0xff, 0xe8, 0x8c));
+    ramp(bitmap, emblemSkyRamp, shadeSteps, rgb(0x2c, 0x3c, 0x9c), rgb(0xff, 0xb0, 0x6c));
+    ramp(bitmap, sunRamp, shadeSteps, rgb(0xff, 0x7c, 0x10), rgb(0xff, 0xfc, 0xd8));
+    ramp(bitmap, hillRamp, shadeSteps, rgb(0x0c, 0x3c, 0x1c), rgb(0x7c, 0xcc, 0x4c));
 }
 
-// The four-pane waving flag with its trail of small squares, left edge at left. A pane is
-// paneWidth picture pixels wide and paneHeight high.
-void flag(IndexedBitmap &bitmap, int left, int top, int paneWidth, int paneHeight)
+// Whether a point lies on one of the sun's rays. The offsets are on-screen ones (a picture
+// pixel is two wide), the rays fan out every 30 degrees over the horizon.
+bool onRay(int screenX, int screenY, int radius)
 {
-    const int gapX = std::max(1, paneWidth / 10);
-    const int gapY = std::max(2, paneHeight / 10);
-    const int flagWidth = 2 * paneWidth + gapX;
-    const int amplitude = std::max(2, paneHeight / 10);
-    auto lift = [&](int column) { return wave(column, flagWidth, amplitude) + column * paneHeight / (3 * flagWidth); };
+    const qint64 distance = qint64(screenX) * screenX + qint64(screenY) * screenY;
+    const qint64 inner = qint64(radius) * radius * 169 / 100;
+    const qint64 outer = qint64(radius) * radius * 4;
+    if (screenY > 0 || distance < inner || distance > outer)
+        return false;
+    static constexpr int directions[][2] = {{1000, 0},  {866, -500},  {500, -866}, {0, -1000},
+                                            {-500, -866}, {-866, -500}, {-1000, 0}};
+    const qint64 halfWidth = std::max(1, radius / 5) * 1000;
+    for (const auto &direction : directions) {
+        const qint64 across = qint64(screenX) * direction[1] - qint64(screenY) * direction[0];
+        const qint64 along = qint64(screenX) * direction[0] + qint64(screenY) * direction[1];
+        if (along > 0 && std::abs(across) <= halfWidth)
+            return true;
+    }
+    return false;
+}
 
-    for (int column = 0; column < flagWidth; ++column) {
-        if (column >= paneWidth && column < paneWidth + gapX)
-            continue;
-        const int right = column >= paneWidth ? 1 : 0;
-        // Brighter where the cloth turns towards the light.
-        const int slope = wave(column + flagWidth / 4, flagWidth, shadeSteps / 2);
-        const int shade = std::clamp(shadeSteps / 2 + slope, 0, shadeSteps - 1);
-        const int y0 = top - lift(column);
-        for (int lower = 0; lower < 2; ++lower) {
-            const int pane = lower * 2 + right;
-            const int paneTop = y0 + lower * (paneHeight + gapY);
-            fill(bitmap, left + column, paneTop, 1, paneHeight,
-                 (unsigned char)(flagRamps + pane * shadeSteps + shade));
+// Our emblem: a picture in a gilt frame, a sun rising over green hills. frameHeight is in
+// picture pixels; the frame is three by two on the screen.
+void emblem(IndexedBitmap &bitmap, int top, int frameHeight)
+{
+    const int frameWidth = frameHeight * 3 / 4;
+    const int left = (width - frameWidth) / 2;
+    const int rim = std::max(2, frameHeight / 12);
+    const int rimX = std::max(1, rim / 2);
+    const int innerLeft = left + rimX;
+    const int innerTop = top + rim;
+    const int innerWidth = frameWidth - 2 * rimX;
+    const int innerHeight = frameHeight - 2 * rim;
+    const int horizon = innerTop + innerHeight * 5 / 8;
+
+    // The frame, lit from the top left.
+    for (int y = top; y < top + frameHeight; ++y) {
+        for (int x = left; x < left + frameWidth; ++x) {
+            int shade = 4;
+            if (y < innerTop)
+                shade = 7 - (y - top) * 2 / rim;
+            else if (y >= innerTop + innerHeight)
+                shade = 1 + (y - innerTop - innerHeight) * 2 / rim;
+            else if (x < innerLeft)
+                shade = 5;
+            else if (x >= innerLeft + innerWidth)
+                shade = 2;
+            else
+                continue;
+            bitmap.set(x, y, (unsigned char)(frameRamp + shade));
         }
     }
 
-    // The trail: squares that shrink away from the flag, in the colours of its panes.
-    int x = left;
-    for (int step = 0; step < 3; ++step) {
-        const int side = paneHeight * (4 - step) / 9; // a square on screen: half as wide
-        x -= side / 2 + std::max(2, paneWidth / 6);
-        for (int lower = 0; lower < 2; ++lower) {
-            const int centre = top + lower * (paneHeight + gapY) + paneHeight / 2
-                - wave(x - left, flagWidth, amplitude);
-            fill(bitmap, x, centre - side / 2, side / 2, side,
-                 (unsigned char)(flagRamps + lower * 2 * shadeSteps + shadeSteps - 2 - step));
+    const int sunX = innerLeft + innerWidth / 2;
+    const int sunRadius = innerHeight * 3 / 10; // on the screen, so half as many pixels across
+    for (int y = innerTop; y < innerTop + innerHeight; ++y) {
+        for (int x = innerLeft; x < innerLeft + innerWidth; ++x) {
+            const int screenX = (x - sunX) * 2;
+            const int screenY = y - horizon;
+            unsigned char index;
+            if (y < horizon) {
+                index = (unsigned char)(emblemSkyRamp + (y - innerTop) * shadeSteps / (horizon - innerTop));
+                const qint64 distance = qint64(screenX) * screenX + qint64(screenY) * screenY;
+                if (distance <= qint64(sunRadius) * sunRadius)
+                    index = (unsigned char)(sunRamp + shadeSteps - 1 - int(distance * 4 / (qint64(sunRadius) * sunRadius + 1)));
+                else if (onRay(screenX, screenY, sunRadius))
+                    index = (unsigned char)(sunRamp + 2);
+            } else {
+                // Two hills, the nearer one lighter, over a dark valley.
+                index = (unsigned char)(hillRamp + 1);
+                const int depth = (y - horizon) * 3 / std::max(1, innerTop + innerHeight - horizon);
+                if (insideEllipse(x, y, innerLeft + innerWidth * 3 / 4, horizon + innerHeight / 2,
+                                  innerWidth / 2, innerHeight / 2 - innerHeight / 16))
+                    index = (unsigned char)(hillRamp + 3 + depth);
+                else if (insideEllipse(x, y, innerLeft + innerWidth / 4, horizon + innerHeight * 3 / 8,
+                                       innerWidth / 2, innerHeight * 3 / 8 + 1))
+                    index = (unsigned char)(hillRamp + 2 + depth / 2);
+            }
+            bitmap.set(x, y, index);
         }
     }
 }
@@ -202,7 +238,7 @@ IndexedBitmap startUp()
     bitmap.palette[dim] = rgb(0x9c, 0xb4, 0xd8);
     ramp(bitmap, skyRamp, skySteps, night, rgb(0x94, 0xcc, 0xf4));
     ramp(bitmap, cloudRamp, shadeSteps, rgb(0xff, 0xff, 0xff), rgb(0xa4, 0xb8, 0xd8));
-    flagPalette(bitmap);
+    emblemPalette(bitmap);
     cyclicRamp(bitmap, firstAnimatedIndex, 256 - firstAnimatedIndex, rgb(0x10, 0x2c, 0x8c), rgb(0xc8, 0xf0, 0xff));
 
     verticalGradient(bitmap, 0, 366, skyRamp, skySteps);
@@ -212,9 +248,9 @@ IndexedBitmap startUp()
     cloud(bitmap, 290, 60, 5);
     cloud(bitmap, 34, 96, 4);
 
-    flag(bitmap, 140, 58, 30, 46);
-    windows95(bitmap, 184, {3, 6});
-    centredText(bitmap, 248, QStringLiteral("Bootcurator demo"), {2, 3}, caption, shadow);
+    emblem(bitmap, 44, 100);
+    wordmark(bitmap, 166, {3, 6});
+    centredText(bitmap, 236, QStringLiteral("your own boot pictures"), {2, 3}, caption, shadow);
 
     // The band that runs while Windows starts: each column takes the next animated entry,
     // so rotating the entries moves the light along it.
@@ -238,11 +274,11 @@ IndexedBitmap waiting()
     // Dark at the edges, lighter in the middle: the border of the screen meets it unseen.
     ramp(bitmap, skyRamp, skySteps / 2, edge, rgb(0x1c, 0x50, 0x90));
     ramp(bitmap, skyRamp + skySteps / 2, skySteps / 2, rgb(0x1c, 0x50, 0x90), edge);
-    flagPalette(bitmap);
+    emblemPalette(bitmap);
 
     verticalGradient(bitmap, 0, height, skyRamp, skySteps);
-    flag(bitmap, 143, 74, 26, 40);
-    windows95(bitmap, 186, {3, 6});
+    emblem(bitmap, 70, 84);
+    wordmark(bitmap, 180, {3, 6});
     centredText(bitmap, 276, QStringLiteral("Please wait while your computer shuts down."), {1, 2},
                 caption, shadow);
     centredText(bitmap, 368, QStringLiteral("Bootcurator demo"), {1, 2}, dim);
@@ -258,9 +294,9 @@ IndexedBitmap shutDown()
     bitmap.palette[accent] = rgb(0xff, 0xc8, 0x60);
     bitmap.palette[caption] = rgb(0xff, 0xa0, 0x28);
     bitmap.palette[dim] = rgb(0x58, 0x58, 0x58);
-    flagPalette(bitmap);
+    emblemPalette(bitmap);
 
-    flag(bitmap, 146, 92, 20, 30);
+    emblem(bitmap, 96, 64);
     centredText(bitmap, 186, QStringLiteral("It's now safe to turn off"), {2, 4}, caption, shadow);
     centredText(bitmap, 232, QStringLiteral("your computer."), {2, 4}, caption, shadow);
     centredText(bitmap, 368, QStringLiteral("Bootcurator demo"), {1, 2}, dim);

@@ -13,16 +13,44 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 constexpr unsigned exfatMagic = 0x2011BAB0;
+
+// Runs work(0) ... work(count - 1), spread over a few threads when there are enough items
+// to be worth it; returns when all are done.
+template <typename Work>
+void forEachInParallel(size_t count, const Work &work)
+{
+    constexpr size_t smallestShare = 1024;
+    const size_t threads = std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()),
+                                             (count + smallestShare - 1) / smallestShare});
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const auto share = [&](size_t part) {
+        for (size_t i = part * count / threads; i < (part + 1) * count / threads; ++i)
+            work(i);
+    };
+    for (size_t part = 1; part < threads; ++part)
+        helpers.emplace_back(share, part);
+    share(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
 
 QByteArray joined(const QByteArray &folder, const QByteArray &name)
 {
@@ -103,6 +131,7 @@ int FolderDrive::inspect(const QByteArray &full, const QString &name, bool onFat
         : ::lstat(full.constData(), &status);
     if (looked != 0)
         return errno;
+    const mode_t linkStatus = status.st_mode;
     if (S_ISLNK(status.st_mode)) {
         if (!staysInside(full))
             return ENOENT;
@@ -114,7 +143,9 @@ int FolderDrive::inspect(const QByteArray &full, const QString &name, bool onFat
     entry->name = name;
     entry->folder = S_ISDIR(status.st_mode);
     entry->size = status.st_size;
-    unsigned attributes = keptAttributesOf(full, onFat);
+    unsigned attributes = folder >= 0 && !S_ISLNK(linkStatus)
+        ? keptAttributesIn(folder, QFile::encodeName(name), full, onFat)
+        : keptAttributesOf(full, onFat);
     if (entry->folder)
         attributes |= AttributeDirectory;
     if (!(status.st_mode & S_IWUSR))
@@ -134,14 +165,18 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
     const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
     const bool onFat = m_caseBlind && isOnFatFileSystem(folderPath);
     const QHash<QString, QString> fatNames = onFat ? fatShortNames(folderPath) : QHash<QString, QString>();
-    entries->clear();
+    std::vector<QByteArray> found;
+    std::vector<QString> names;
+    int readError = 0;
     bool temporaries = false;
     for (;;) {
         errno = 0;
-        const dirent *found = ::readdir(directory);
-        if (found == nullptr)
+        const dirent *next = ::readdir(directory);
+        if (next == nullptr) {
+            readError = errno;
             break;
-        const QByteArray bytes(found->d_name);
+        }
+        const QByteArray bytes(next->d_name);
         if (bytes == "." || bytes == "..")
             continue;
         if (isTemporaryName(bytes)) {
@@ -152,17 +187,29 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
         // A name the host cannot spell back the same way could never be opened again.
         if (!isWindowsName(name) || QFile::encodeName(name) != bytes)
             continue;
-        DriveEntry entry;
-        if (inspect(joined(folderPath, bytes), name, onFat, &entry, ::dirfd(directory)) != 0)
-            continue;
-        entry.shortName = fatNames.value(name);
-        entries->push_back(std::move(entry));
+        found.push_back(bytes);
+        names.push_back(name);
     }
-    const int error = errno;
+    // Each entry costs the host two lookups (its status and its DOS attributes): a large
+    // folder is looked at by a few threads at once, each on entries of its own.
+    std::vector<DriveEntry> inspected(names.size());
+    std::vector<char> kept(names.size(), 0);
+    const int descriptor = ::dirfd(directory);
+    forEachInParallel(names.size(), [&](size_t i) {
+        kept[i] = inspect(joined(folderPath, found[i]), names[i], onFat, &inspected[i], descriptor) == 0;
+    });
+    entries->clear();
+    entries->reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!kept[i])
+            continue;
+        inspected[i].shortName = fatNames.value(names[i]);
+        entries->push_back(std::move(inspected[i]));
+    }
     // A folder seen without temporaries needs no second look before this run writes it.
-    if (error == 0 && !temporaries)
+    if (readError == 0 && !temporaries)
         m_cleanedFolders.insert(folderPath);
-    return error;
+    return readError;
 }
 
 int FolderDrive::freshness(const QString &folder, Freshness *token)

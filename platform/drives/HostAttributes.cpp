@@ -1,8 +1,18 @@
 #include "platform/drives/HostAttributes.h"
 #include "platform/drives/FatFileSystem.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+
+// getxattrat came with Linux 6.13, after the C library's headers; the number is the same
+// on every architecture of the common system call table.
+#if !defined(SYS_getxattrat) && (defined(__x86_64__) || defined(__aarch64__) || defined(__riscv))
+#define SYS_getxattrat 464
+#endif
 
 namespace platform {
 
@@ -31,6 +41,33 @@ unsigned parsedValue(const QByteArray &value)
     return number;
 }
 
+#ifdef SYS_getxattrat
+struct XattrArguments {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+
+// False once the kernel said it has no getxattrat.
+std::atomic<bool> kernelLooksInFolders{true};
+
+// The value's size, -1 with errno as getxattr sets it; ENOSYS where the kernel cannot.
+ssize_t valueInFolder(int folderFd, const QByteArray &name, char *value, size_t room)
+{
+    if (!kernelLooksInFolders.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    XattrArguments arguments{std::uint64_t(reinterpret_cast<std::uintptr_t>(value)),
+                             std::uint32_t(room), 0};
+    const long size = ::syscall(SYS_getxattrat, folderFd, name.constData(), 0, attributeName,
+                                &arguments, sizeof arguments);
+    if (size < 0 && (errno == ENOSYS || errno == EPERM))
+        kernelLooksInFolders.store(false, std::memory_order_relaxed);
+    return ssize_t(size);
+}
+#endif
+
 } // namespace
 
 QByteArray storedAttributeValue(const QByteArray &hostPath)
@@ -54,6 +91,25 @@ unsigned keptAttributesOf(const QByteArray &hostPath, bool onFat)
     if (onFat)
         return fatAttributes(hostPath).value_or(0) & keptAttributeBits;
     return parsedValue(storedAttributeValue(hostPath)) & keptAttributeBits;
+}
+
+unsigned keptAttributesIn(int folderFd, const QByteArray &name, const QByteArray &hostPath,
+                          bool onFat)
+{
+#ifdef SYS_getxattrat
+    if (!onFat && folderFd >= 0) {
+        char value[256];
+        const ssize_t size = valueInFolder(folderFd, name, value, sizeof value);
+        if (size >= 0)
+            return parsedValue(QByteArray(value, size)) & keptAttributeBits;
+        if (errno != ENOSYS && errno != EPERM)
+            return 0;
+    }
+#else
+    Q_UNUSED(folderFd);
+    Q_UNUSED(name);
+#endif
+    return keptAttributesOf(hostPath, onFat);
 }
 
 int storeKeptAttributes(const QByteArray &hostPath, unsigned attributes, bool onFat)

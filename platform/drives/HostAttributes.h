@@ -11,6 +11,10 @@ constexpr unsigned keptAttributeBits = AttributeHidden | AttributeSystem | Attri
 
 // The kept attributes of a host file or folder; none when it keeps none.
 unsigned keptAttributesOf(const QByteArray &hostPath, bool onFat);
+// The same for an entry of a folder open as folderFd, looked up by its name there where
+// the kernel can (getxattrat), so a listing does not walk the whole path for every entry.
+unsigned keptAttributesIn(int folderFd, const QByteArray &name, const QByteArray &hostPath,
+                          bool onFat);
 // Stores exactly these kept attributes; 0 or an errno. Where the file system keeps no
 // extended attributes, clearing succeeds, archive alone is let go and hidden or system
 // fail (ENOTSUP).

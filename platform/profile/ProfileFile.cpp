@@ -79,8 +79,18 @@ Status writeProfileString(const QString &section, const QString &key, const QStr
         return read;
     if (read.ok() && bytes.size() > largestProfile)
         return Status::failure(ErrorKind::DeviceIO, fileName);
-    ProfileDocument document(read.ok() ? std::move(bytes) : QByteArray());
+    ProfileDocument document(read.ok() ? bytes : QByteArray());
     document.setValue(section, key, value);
+    // A write that changes no byte leaves the file as it is: no new file, no flush to
+    // disk. A read-only file is still refused, as any write onto it is.
+    if (read.ok() && document.bytes() == bytes) {
+        unsigned attributes = 0;
+        if (const Status status = GetAttr(fileName, &attributes); !status.ok())
+            return status;
+        if (attributes & AttributeReadOnly)
+            return Status::failure(ErrorKind::PathFileAccess, fileName);
+        return Status::success();
+    }
     return writeFileReplacing(fileName, document.bytes());
 }
 

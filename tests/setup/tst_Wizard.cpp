@@ -7,15 +7,12 @@
 #include "tests/support/ScriptedResponder.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/CommandButton.h"
+#include "toolkit/DirListBox.h"
+#include "toolkit/DriveListBox.h"
 #include "toolkit/ImageBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/OptionButton.h"
 #include "toolkit/PictureBox.h"
-#if __has_include("toolkit/DriveListBox.h")
-#include "toolkit/DirListBox.h"
-#include "toolkit/DriveListBox.h"
-#define SETUP_HAS_LISTS 1
-#endif
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -503,7 +500,6 @@ void WizardTest::closeRefusedWhileCopying()
     QCOMPARE(machine.endCodes, QList<int>{0});
 }
 
-#ifdef SETUP_HAS_LISTS
 void WizardTest::listsRewriteTheTypedPath()
 {
     SetupMachine machine;
@@ -548,10 +544,6 @@ void WizardTest::driveNotReadyRetryThenCancel()
     QCOMPARE(window->NamePath->text(), pathOnC);
     QCOMPARE(window->StepIndex(), 1);
 }
-#else
-void WizardTest::listsRewriteTheTypedPath() { QSKIP("the toolkit's drive and folder lists are not built yet"); }
-void WizardTest::driveNotReadyRetryThenCancel() { QSKIP("the toolkit's drive and folder lists are not built yet"); }
-#endif
 
 BOOTCUR_CLASSIC_TEST_MAIN(WizardTest)
 #include "tst_Wizard.moc"

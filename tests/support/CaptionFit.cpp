@@ -79,16 +79,16 @@ QList<CaptionMisfit> captionMisfits(const QWidget *root)
             if (!option->text().isEmpty())
                 checkIndicatorButton(misfits, option, QStyle::SE_RadioButtonContents);
         } else if (const auto *frame = qobject_cast<const toolkit::Frame *>(widget)) {
-            if (frame->title().isEmpty())
+            if (frame->caption().isEmpty())
                 continue;
             QStyleOptionGroupBox option;
             option.initFrom(frame);
-            option.text = frame->title();
+            option.text = frame->caption();
             option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
             option.textAlignment = frame->alignment();
             const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                                 QStyle::SC_GroupBoxLabel, frame);
-            const QString shown = shownText(frame->title());
+            const QString shown = shownText(frame->caption());
             const QSize text = frame->fontMetrics().size(Qt::TextSingleLine, shown);
             // The caption interrupts the top edge: the same margin is kept on its right.
             const QSize needed(label.left() + text.width() + label.left(), text.height());

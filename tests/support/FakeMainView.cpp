@@ -11,8 +11,11 @@ void FakeMainView::clearList()
 
 int FakeMainView::addListEntry(const QString &name)
 {
-    // After its equals, as a sorted list box inserts.
-    const auto place = std::upper_bound(m_entries.begin(), m_entries.end(), name, toolkit::classicLess);
+    // After its equals, as a sorted list box inserts; names that come in order go at the
+    // end with one comparison.
+    const auto place = m_entries.isEmpty() || !toolkit::classicLess(name, m_entries.last())
+        ? m_entries.end()
+        : std::upper_bound(m_entries.begin(), m_entries.end(), name, toolkit::classicLess);
     const int index = int(place - m_entries.begin());
     m_entries.insert(index, name);
     if (m_index >= index)

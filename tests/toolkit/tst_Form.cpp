@@ -86,6 +86,7 @@ class FormTest : public QObject {
 private slots:
     void placedTwipsReadBackExactly();
     void clientSizeIsFixed();
+    void neverFullScreenNorMaximized();
     void keysReachTheFormFirstWhereverTheFocusIs_data();
     void keysReachTheFormFirstWhereverTheFocusIs();
     void keyNotConsumedReachesTheControlOnce();
@@ -268,6 +269,20 @@ void FormTest::borderStylesGiveTheirBoxes()
     QCOMPARE(about.windowType(), Qt::Dialog);
     QVERIFY(about.isWindow());
     QCOMPARE(about.parentWidget(), &main);
+}
+
+// A window manager's full screen or maximize request leaves the fixed form as it was.
+void FormTest::neverFullScreenNorMaximized()
+{
+    toolkit::Form form;
+    form.setClientTwips(4080, 2865);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (const Qt::WindowState enlarged : {Qt::WindowFullScreen, Qt::WindowMaximized}) {
+        form.setWindowState(enlarged);
+        QTRY_COMPARE(form.windowState(), Qt::WindowNoState);
+        QCOMPARE(form.size(), QSize(272, 191));
+    }
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(FormTest)

@@ -3,6 +3,7 @@
 #include "toolkit/CommandButton.h"
 #include "toolkit/Form.h"
 #include "toolkit/ListBox.h"
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <algorithm>
 
@@ -44,11 +45,12 @@ private slots:
     void codeClicksOnlyOnARealChange();
     void keysMoveTheSelectionAndClick();
     void takingTheFocusSelectsNothing();
-    void doubleClickOnAnEntry();
+    void doubleClickAnywhereInTheList();
     void otherButtonsDoNotSelect();
     void controlNeverClearsTheSelection_data();
     void controlNeverClearsTheSelection();
     void emptyingAndAddingDoNotClick();
+    void longEntryRunsToTheEdge();
 };
 
 void ListBoxTest::keepsTheClassicOrder_data()
@@ -60,11 +62,14 @@ void ListBoxTest::keepsTheClassicOrder_data()
         << QStringList{"beta", "Alpha", "gamma"} << QList<int>{0, 0, 2}
         << QStringList{"Alpha", "beta", "gamma"};
     QTest::newRow("case told apart second")
-        << QStringList{"alpha", "Alpha", "ALPHA"} << QList<int>{0, 0, 0}
-        << QStringList{"ALPHA", "Alpha", "alpha"};
+        << QStringList{"ALPHA", "Alpha", "alpha"} << QList<int>{0, 0, 0}
+        << QStringList{"alpha", "Alpha", "ALPHA"};
     QTest::newRow("single-logo sets")
-        << QStringList{"Clouds.sls", "Clouds", "clouds"} << QList<int>{0, 0, 1}
-        << QStringList{"Clouds", "clouds", "Clouds.sls"};
+        << QStringList{"Clouds.sls", "Clouds", "clouds"} << QList<int>{0, 0, 0}
+        << QStringList{"clouds", "Clouds", "Clouds.sls"};
+    QTest::newRow("accents beside their letter")
+        << QStringList{"Zeta", "\u00C9t\u00E9", "Eta", "~old"} << QList<int>{0, 0, 0, 0}
+        << QStringList{"~old", "Eta", "\u00C9t\u00E9", "Zeta"};
     QTest::newRow("same name twice keeps the first first")
         << QStringList{"Set", "Set"} << QList<int>{0, 1} << QStringList{"Set", "Set"};
 }
@@ -172,7 +177,7 @@ void ListBoxTest::takingTheFocusSelectsNothing()
     QCOMPARE(clicks.count(), 1);
 }
 
-void ListBoxTest::doubleClickOnAnEntry()
+void ListBoxTest::doubleClickAnywhereInTheList()
 {
     ListFixture fixture({"Clouds", "Sunset"});
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
@@ -180,9 +185,13 @@ void ListBoxTest::doubleClickOnAnEntry()
     QTest::mouseDClick(fixture.list->viewport(), Qt::LeftButton, {}, fixture.centreOf(1));
     QCOMPARE(doubles.count(), 1);
     QCOMPARE(fixture.list->listIndex(), 1);
+    // Below the last entry: the list still reports it, and the selection stays.
     QTest::mouseDClick(fixture.list->viewport(), Qt::LeftButton, {},
                        QPoint(10, fixture.list->viewport()->height() - 3));
-    QCOMPARE(doubles.count(), 1);
+    QCOMPARE(doubles.count(), 2);
+    QCOMPARE(fixture.list->listIndex(), 1);
+    QTest::mouseDClick(fixture.list->viewport(), Qt::RightButton, {}, fixture.centreOf(0));
+    QCOMPARE(doubles.count(), 2);
 }
 
 void ListBoxTest::otherButtonsDoNotSelect()
@@ -246,6 +255,21 @@ void ListBoxTest::emptyingAndAddingDoNotClick()
     fixture.list->addItem(QStringLiteral("Clouds"));
     fixture.list->setListIndex(0);
     QCOMPARE(clicks.count(), 2);
+}
+
+void ListBoxTest::longEntryRunsToTheEdge()
+{
+    // A name that ends in a line of underscores: its ink runs on without a gap.
+    ListFixture fixture({QStringLiteral("Alpha"), QStringLiteral("Zeta") + QString(80, QLatin1Char('_'))});
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
+    const QImage shown = fixture.list->viewport()->grab().toImage();
+    const QRect row = fixture.list->visualItemRect(fixture.list->item(1));
+    // Text is drawn up to the list's last column, not cut at the width of "Alpha".
+    bool inkAtTheEdge = false;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        inkAtTheEdge |= qGray(shown.pixel(shown.width() - 2, y)) < 128;
+    QVERIFY(inkAtTheEdge);
+    QVERIFY(!fixture.list->horizontalScrollBar()->isVisible());
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(ListBoxTest)

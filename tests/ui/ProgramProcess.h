@@ -2,10 +2,14 @@
 // The organizer as a process: its runtime files of dist/ copied into a host folder, as
 // a user's installation is, and started there off screen.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <unistd.h>
 
 namespace programprocess {
 
@@ -29,6 +33,7 @@ inline bool install(const QString &hostFolder)
 
 struct Run {
     bool finished = false; // false: it was still running when the wait ended, and was killed
+    bool ready = false;    // it said it waits for its user (Options::untilReady)
     bool crashed = false;  // ended by a signal
     int exitCode = -1;
     QString errors;
@@ -43,7 +48,34 @@ struct Options {
     QProcessEnvironment overrides;
     // Runs in the child before the program starts (a resource limit, a signal's action).
     std::function<void()> childSetup;
+    // Waits only until the program says it waits for its user (BOOTCUR_READY_FD), then
+    // ends it; a program that ends without saying so is waited for as usual.
+    bool untilReady = false;
 };
+
+// The descriptor the started program says "ready" on.
+constexpr int readyDescriptor = 97;
+
+// Reads the ready line from fd until it comes, the writer goes, or the time is up.
+inline bool waitForReadyLine(int fd, int waitMs)
+{
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < waitMs) {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, 100) <= 0)
+            continue;
+        char buffer[64];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        said.append(buffer, got);
+        if (said.contains("ready\n"))
+            return true;
+    }
+    return false;
+}
 
 // Starts the program installed in hostFolder, in that folder, and waits for it to end
 // (at most waitMs; then it is killed).
@@ -54,19 +86,35 @@ inline Run run(const QString &hostFolder, const Options &options)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
         environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    int ready[2] = {-1, -1};
+    if (options.untilReady && ::pipe2(ready, O_CLOEXEC) == 0)
+        environment.insert(QStringLiteral("BOOTCUR_READY_FD"), QString::number(readyDescriptor));
     for (const QString &name : options.overrides.keys())
         environment.insert(name, options.overrides.value(name));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(hostFolder);
-    if (options.childSetup)
-        process.setChildProcessModifier(options.childSetup);
+    const int readyWriter = ready[1];
+    process.setChildProcessModifier([&options, readyWriter] {
+        if (options.childSetup)
+            options.childSetup();
+        if (readyWriter >= 0)
+            ::dup2(readyWriter, readyDescriptor);
+    });
     process.start(hostFolder + QStringLiteral("/bootcur.exe"), options.arguments);
+    if (ready[1] >= 0)
+        ::close(ready[1]);
     Run run;
     if (!process.waitForStarted(10000)) {
         run.errors = process.errorString();
+        if (ready[0] >= 0)
+            ::close(ready[0]);
         return run;
     }
-    run.finished = process.waitForFinished(options.waitMs);
+    if (ready[0] >= 0) {
+        run.ready = waitForReadyLine(ready[0], options.waitMs);
+        ::close(ready[0]);
+    }
+    run.finished = !run.ready && process.waitForFinished(options.waitMs);
     if (!run.finished) {
         process.kill();
         process.waitForFinished(10000);

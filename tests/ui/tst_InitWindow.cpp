@@ -1,3 +1,4 @@
+#include "core/Organizer.h"
 #include "data/version.h"
 #include "tests/support/ClassicTestMain.h"
 #include "toolkit/CommandButton.h"
@@ -31,7 +32,6 @@ private slots:
 
     void grooves_data();
     void grooves();
-    void groovesRedrawnWhenUncovered();
     void keyRightAfterOpeningCloses_data();
     void keyRightAfterOpeningCloses();
     void infoIsReadOnly();
@@ -68,26 +68,7 @@ void InitWindowTest::grooves()
         QCOMPARE(image.pixelColor(outside, 56), Face);
 }
 
-void InitWindowTest::groovesRedrawnWhenUncovered()
-{
-    Owner owner;
-    ui::InitWindow about(&owner);
-    about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QWidget cover;
-    cover.setGeometry(about.geometry());
-    cover.setAutoFillBackground(true);
-    cover.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    cover.hide();
-    about.repaint();
-    const QImage screen = about.screen()->grabWindow(about.winId()).toImage();
-    QVERIFY(!screen.isNull());
-    QCOMPARE(screen.pixelColor(100, 56), Black);
-    QCOMPARE(screen.pixelColor(100, 57), White);
-    QCOMPARE(screen.pixelColor(100, 152), Black);
-    QCOMPARE(screen.pixelColor(100, 153), White);
-}
+// Redrawn after being covered and uncovered: on a real X server, in tst_OnTheScreen.
 
 void InitWindowTest::keyRightAfterOpeningCloses_data()
 {
@@ -154,12 +135,12 @@ void InitWindowTest::contentFromTheVersionRecord()
     Owner owner;
     ui::InitWindow about(&owner);
     QCOMPARE(about.Label2->caption(), QStringLiteral("Bootcurator 3.0"));
-    const QStringList lines = about.info->text().split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("Bootcurator 3.0"));
-    QVERIFY(!about.info->text().endsWith(QLatin1Char('\n')));
-    for (const QString &line : lines)
-        QVERIFY2(!line.trimmed().isEmpty() && !line.contains(QLatin1Char('\r')), qPrintable(line));
+    core::organizer().ProgramDir = QStringLiteral("C:\\Bootcur\\");
+    const QStringList lines = ui::InitWindow(&owner).info->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines, QStringList({QStringLiteral("Bootcurator 3.0"),
+                                 QStringLiteral("Free software for the Windows 95 boot logos"),
+                                 QStringLiteral("Help: press F1 in the main window"),
+                                 QStringLiteral("Program folder: C:\\Bootcur\\")}));
     // The icon is the owner's, drawn at its size.
     QCOMPARE(about.Image1->picture().size(), QSize(32, 32));
     QCOMPARE(about.Image1->picture(), owner.windowIcon().pixmap(QSize(32, 32)).toImage());
@@ -182,8 +163,8 @@ void InitWindowTest::dialogWithoutControlBoxCentredEachOpening()
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         const QRect screen = about.screen()->geometry();
-        QVERIFY(qAbs(about.frameGeometry().center().x() - screen.center().x()) <= 1);
-        QVERIFY(qAbs(about.frameGeometry().center().y() - screen.center().y()) <= 1);
+        QVERIFY(qAbs(about.geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(about.geometry().center().y() - screen.center().y()) <= 1);
         // Moved away, the next opening is centred again.
         about.move(0, 0);
     }

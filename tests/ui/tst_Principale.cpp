@@ -95,6 +95,7 @@ private slots:
     void applyingCopiesTheSet();
     void applyingAnEmptySetStillNamesIt();
     void doubleClickOnAnEmptyListAppliesNothing();
+    void doubleClickBelowTheEntriesAppliesTheSelectedOne();
     void firstRunAndRefreshDuringIt();
     void f5RefreshesWhereverTheFocusIs_data();
     void f5RefreshesWhereverTheFocusIs();
@@ -300,6 +301,28 @@ void PrincipaleTest::doubleClickOnAnEmptyListAppliesNothing()
     // An unknown default is stored as an empty value.
     window->close();
     QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=\r\n"));
+}
+
+void PrincipaleTest::doubleClickBelowTheEntriesAppliesTheSelectedOne()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    clickEntry(window->ListaLogo, QStringLiteral("Beta"));
+
+    QTest::mouseDClick(window->ListaLogo->viewport(), Qt::LeftButton, {},
+                       QPoint(20, window->ListaLogo->viewport()->height() - 5));
+    QCOMPARE(window->ListaLogo->listIndex(), 1);
+    QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Beta"));
+    for (const QString &file : WindowMachine::allPictures())
+        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+                 machine.readFile(QStringLiteral("C/Bootcur/Beta/") + file));
 }
 
 void PrincipaleTest::firstRunAndRefreshDuringIt()
@@ -817,8 +840,8 @@ void PrincipaleTest::fixedWindowCentredOnTheScreen()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!window.windowIcon().isNull());
     const QRect screen = window.screen()->geometry();
-    QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(PrincipaleTest)

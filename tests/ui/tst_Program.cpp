@@ -1,6 +1,7 @@
 // The organizer as a process, installed in its machine's C:\Bootcur as a user's copy is.
 #include "tests/support/MsdosSys.h"
 #include "tests/support/TestMachine.h"
+#include "tests/ui/ProgramProcess.h"
 #include "tests/ui/WindowMachine.h"
 #include <QDir>
 #include <QFile>
@@ -9,59 +10,26 @@
 
 namespace {
 
-const QStringList ProgramFiles{QStringLiteral("bootcur.exe"), QStringLiteral("bootcur.hlp"),
-                               QStringLiteral("bootcur.cnt"), QStringLiteral("file_id.diz")};
-
 // Copies the runtime files of dist/ into C:\Bootcur of the machine.
 bool install(TestMachine &machine)
 {
-    const QString program = machine.hostPath(QStringLiteral("C/Bootcur"));
-    QDir().mkpath(program);
-    for (const QString &file : ProgramFiles) {
-        const QString source = QStringLiteral(BOOTCUR_DIST_DIR "/") + file;
-        if (!QFile::exists(source)) {
-            if (file == QLatin1String("bootcur.exe"))
-                return false;
-            continue;
-        }
-        QFile::remove(program + QLatin1Char('/') + file);
-        if (!QFile::copy(source, program + QLatin1Char('/') + file))
-            return false;
-    }
-    return true;
+    return programprocess::install(machine.hostPath(QStringLiteral("C/Bootcur")));
 }
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QString errors;
-};
+using Run = programprocess::Run;
 
 // Starts the installed organizer with the arguments, off screen, in its own folder, and
-// waits for it to end (at most waitMs; then it is ended and finished is false).
-Run runProgram(TestMachine &machine, const QStringList &arguments, int waitMs = 60000)
+// waits for it to end, or with untilReady only until it waits for its user; the settings
+// (NAME=value) go into its environment.
+Run runProgram(TestMachine &machine, const QStringList &arguments, bool untilReady = false,
+               const QStringList &settings = {})
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
-        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(machine.hostPath(QStringLiteral("C/Bootcur")));
-    process.start(machine.hostPath(QStringLiteral("C/Bootcur/bootcur.exe")), arguments);
-    Run run;
-    if (!process.waitForStarted(10000)) {
-        run.errors = process.errorString();
-        return run;
-    }
-    run.finished = process.waitForFinished(waitMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-    run.exitCode = process.exitCode();
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    programprocess::Options options;
+    options.arguments = arguments;
+    options.untilReady = untilReady;
+    for (const QString &setting : settings)
+        options.overrides.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    return programprocess::run(machine.hostPath(QStringLiteral("C/Bootcur")), options);
 }
 
 // A Windows 95 drive C: MSDOS.SYS, the system's pictures, and the library with the given
@@ -106,6 +74,7 @@ private slots:
     void randomAppliesNothing_data();
     void randomAppliesNothing();
     void randomAlternatesBetweenTwoSets();
+    void randomLoadsNoFont();
     void otherArgumentsStartTheWindow_data();
     void otherArgumentsStartTheWindow();
 };
@@ -191,6 +160,25 @@ void ProgramTest::randomAlternatesBetweenTwoSets()
     QCOMPARE(applied, QStringList({"Beta", "Alpha", "Beta", "Alpha"}));
 }
 
+// Random mode's window is never seen: it is not put on the screen, and no font is looked
+// up or loaded for it (Qt's font database says what it does in its log).
+void ProgramTest::randomLoadsNoFont()
+{
+    WindowMachine machine;
+    prepare(machine, {QStringLiteral("Alpha"), QStringLiteral("Beta")}, "Alpha");
+    QVERIFY(install(machine));
+    const QStringList fontLog{QStringLiteral("QT_LOGGING_RULES=qt.text.font.*=true")};
+    // The log tells: the window the user sees looks its fonts up.
+    const Run shown = runProgram(machine, {}, true, fontLog);
+    QVERIFY2(shown.ready, qPrintable(shown.errors));
+    QVERIFY(shown.errors.contains(QStringLiteral("qt.text.font")));
+    const Run run = runProgram(machine, {QStringLiteral("/random")}, false, fontLog);
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.errors.contains(QStringLiteral("qt.text.font")), qPrintable(run.errors.left(2000)));
+    QVERIFY(settingsOf(machine).contains("DefaultLogoSet=Beta\r\n"));
+}
+
 void ProgramTest::otherArgumentsStartTheWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -208,8 +196,8 @@ void ProgramTest::otherArgumentsStartTheWindow()
     const QByteArray pictures = systemPicturesOf(machine);
     const QByteArray settings = settingsOf(machine);
 
-    const Run run = runProgram(machine, arguments, 3000);
-    QVERIFY2(!run.finished, qPrintable(run.errors));
+    const Run run = runProgram(machine, arguments, true);
+    QVERIFY2(run.ready && !run.finished, qPrintable(run.errors));
     QCOMPARE(systemPicturesOf(machine), pictures);
     QCOMPARE(settingsOf(machine), settings);
 }

@@ -137,10 +137,11 @@ void ProgramFaultsTest::programFolderWithoutAWindowsPath()
 
     programprocess::Options options;
     options.arguments = QStringList{QStringLiteral("/random")};
-    // Its message waits for a user who is not there.
-    options.waitMs = 3000;
+    // Its message waits for a user who is not there: the program says so and is ended.
+    options.untilReady = true;
     const programprocess::Run run = programprocess::run(program, options);
     QVERIFY2(!run.succeeded(), qPrintable(run.errors));
+    QVERIFY2(run.ready || run.finished, qPrintable(run.errors));
     // Where no box can be shown, the message names the folder on standard error.
     if (run.finished)
         QVERIFY2(run.errors.contains(QStringLiteral("Cannot open the Windows 95 machine")) && run.errors.contains(program),
@@ -167,11 +168,12 @@ void ProgramFaultsTest::machineFolderThatIsNoFolder()
 
     programprocess::Options options;
     options.arguments = QStringList{QStringLiteral("/random")};
-    options.waitMs = 3000;
+    options.untilReady = true;
     options.overrides.insert(QStringLiteral("BOOTCUR_MACHINE"),
                              device ? QStringLiteral("/dev/null") : QDir::cleanPath(machine.hostPath(QStringLiteral("../machine file"))));
     const programprocess::Run run = programprocess::run(program, options);
     QVERIFY2(!run.succeeded(), qPrintable(run.errors));
+    QVERIFY2(run.ready || run.finished, qPrintable(run.errors));
     if (run.finished)
         QVERIFY2(run.errors.contains(QStringLiteral("Cannot open the Windows 95 machine")), qPrintable(run.errors));
     QCOMPARE(TreeSnapshot::of(top).differencesFrom(before), QStringList());

@@ -1,5 +1,6 @@
 #include "ui/main/InitWindow.h"
 #include "common/CenterForm.h"
+#include "core/Organizer.h"
 #include "data/version.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/CommandButton.h"
@@ -83,10 +84,12 @@ InitWindow::InitWindow(QWidget *owner) : toolkit::Form(owner)
 
 QString InitWindow::contactText()
 {
+    // Who made it and how to reach help, from what the program itself has: the project
+    // has no postal or mail address.
     return QStringList{programNameAndVersion(),
-                       QStringLiteral("Free software for Windows 95 boot logos"),
-                       QStringLiteral("See README.md in the program's source"),
-                       QStringLiteral("for where to reach the project")}
+                       QStringLiteral("Free software for the Windows 95 boot logos"),
+                       QStringLiteral("Help: press F1 in the main window"),
+                       QStringLiteral("Program folder: ") + core::organizer().ProgramDir}
         .join(QStringLiteral("\r\n"));
 }
 

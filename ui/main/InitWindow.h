@@ -23,7 +23,8 @@ public:
     toolkit::TextBox *info;
     toolkit::CommandButton *EvalButton;
 
-    // The four lines of info, joined by CR LF.
+    // The four lines of info, joined by CR LF: name and version, what it is, where help
+    // is, and the program folder's Windows path.
     static QString contactText();
 
 protected:

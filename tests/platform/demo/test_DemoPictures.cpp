@@ -86,6 +86,50 @@ TEST(DemoPictures, StartUpPictureShowsARampOfEveryAnimatedEntry)
     EXPECT_GE(colours.size(), (256 - DemoPictures::firstAnimatedIndex) / 2);
 }
 
+// Whether the picture shows the text drawn at size in one colour somewhere: every pixel of
+// its ink has that colour, and no other pixel of its box has.
+bool showsText(const QImage &picture, const QString &text, PixelFont::Size size)
+{
+    IndexedBitmap pattern(PixelFont::textWidth(text, size), PixelFont::glyphRows * size.cellHeight);
+    PixelFont::drawText(pattern, 0, 0, text, size, 1);
+    int firstX = -1;
+    for (int x = 0; x < pattern.width && firstX < 0; ++x)
+        if (pattern.at(x, 0) != 0 || pattern.at(x, size.cellHeight) != 0)
+            firstX = x;
+    const int firstY = pattern.at(firstX, 0) != 0 ? 0 : size.cellHeight;
+    for (int top = 0; top + pattern.height <= picture.height(); ++top) {
+        for (int left = 0; left + pattern.width <= picture.width(); ++left) {
+            const int colour = picture.pixelIndex(left + firstX, top + firstY);
+            bool same = true;
+            for (int y = 0; y < pattern.height && same; ++y)
+                for (int x = 0; x < pattern.width && same; ++x)
+                    same = (picture.pixelIndex(left + x, top + y) == colour) == (pattern.at(x, y) != 0);
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The pictures carry our name and no other maker's wordmark, at any size they use.
+TEST(DemoPictures, ShowOurNameAndNoOtherMakers)
+{
+    const QImage startUp = QImage::fromData(DemoPictures::startUpPicture());
+    const QImage waiting = QImage::fromData(DemoPictures::waitingPicture());
+    const QImage shutDown = QImage::fromData(DemoPictures::shutDownPicture());
+    EXPECT_TRUE(showsText(startUp, QStringLiteral("curator"), {3, 6}));
+    EXPECT_TRUE(showsText(waiting, QStringLiteral("curator"), {3, 6}));
+    EXPECT_TRUE(showsText(shutDown, QStringLiteral("Bootcurator"), {1, 2}));
+    for (const QImage *picture : {&startUp, &waiting, &shutDown}) {
+        for (const PixelFont::Size size : {PixelFont::Size{1, 2}, PixelFont::Size{2, 3},
+                                           PixelFont::Size{2, 4}, PixelFont::Size{3, 6}}) {
+            for (const char *name : {"Windows", "Microsoft"})
+                EXPECT_FALSE(showsText(*picture, QString::fromLatin1(name), size))
+                    << name << " at " << size.cellWidth << "x" << size.cellHeight;
+        }
+    }
+}
+
 // Where a text's ink lies: the smallest rectangle around every pixel drawn.
 QRect inkOf(const IndexedBitmap &bitmap)
 {

@@ -1,6 +1,7 @@
 #include "platform/files/FileServices.h"
 #include "tests/support/TestMachine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -106,6 +107,54 @@ TEST_F(SearchMachine, EntriesCarryTheirAttributes)
     const QList<DirectoryEntry> one = DirEntries("C:\\Pics\\HIDSUB", Everything);
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one.first().attributes, unsigned(AttributeDirectory | AttributeHidden));
+}
+
+// A folder large enough to be looked at by several threads: every entry still carries
+// its own attributes, in the one order.
+TEST(LargeFolder, EveryEntryKeepsItsOwnAttributes)
+{
+    TestMachine machine;
+    machine.makeDrive('C');
+    constexpr int count = 5000;
+    auto nameOf = [](int i) {
+        return i % 4 == 0 ? QStringLiteral("Set %1").arg(i, 4, 10, QLatin1Char('0'))
+                          : QStringLiteral("p%1.bmp").arg(i, 4, 10, QLatin1Char('0'));
+    };
+    auto attributesOf = [](int i) {
+        unsigned attributes = i % 4 == 0 ? AttributeDirectory : AttributeNormal;
+        if (i % 9 == 0)
+            attributes |= AttributeHidden;
+        if (i % 13 == 1)
+            attributes |= AttributeSystem;
+        if (i % 4 != 0 && i % 7 == 2)
+            attributes |= AttributeReadOnly;
+        return attributes;
+    };
+    for (int i = 0; i < count; ++i) {
+        if (i % 4 == 0)
+            machine.makeFolder(QStringLiteral("C/Big/") + nameOf(i));
+        else
+            machine.writeFile(QStringLiteral("C/Big/") + nameOf(i), "BM");
+    }
+    ASSERT_TRUE(machine.open());
+    for (int i = 0; i < count; ++i) {
+        if (attributesOf(i) & (AttributeHidden | AttributeSystem | AttributeReadOnly)) {
+            ASSERT_TRUE(SetAttr(QStringLiteral("C:\\Big\\") + nameOf(i),
+                                attributesOf(i) & ~AttributeDirectory).ok()) << i;
+        }
+    }
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(nameOf(i) + QLatin1Char('=') + QString::number(attributesOf(i)));
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    expected.prepend(QStringLiteral("..=16"));
+    expected.prepend(QStringLiteral(".=16"));
+    QStringList seen;
+    for (const DirectoryEntry &entry : DirEntries("C:\\Big\\*.*", Everything))
+        seen.append(entry.name + QLatin1Char('=') + QString::number(entry.attributes));
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

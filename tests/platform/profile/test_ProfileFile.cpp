@@ -164,6 +164,58 @@ INSTANTIATE_TEST_SUITE_P(Writes, ProfileFileCalls, ::testing::Values(
           "[Options]\r\nSearchLogoPath=  C:\\My Logos\\  \r\nStartUpDrive=\r\nDefaultLogoSet=\r\n")),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A write that changes no byte leaves the very file in place (no new file renamed over
+// it, no flush); any other write replaces it.
+struct RewriteCase {
+    const char *name;
+    const char *key;
+    const char *value;
+    bool readOnly;
+    ErrorKind outcome;
+    bool replaced;
+};
+
+void PrintTo(const RewriteCase &c, std::ostream *out) { *out << c.name; }
+
+class Rewrites : public MachineWithDriveC, public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(Rewrites, OnlyAChangeReplacesTheFile)
+{
+    const RewriteCase &c = GetParam();
+    machine.writeFile(hostFile, bootcurIni);
+    const QString host = machine.hostPath(hostFile);
+    if (c.readOnly) {
+        ASSERT_TRUE(QFile::setPermissions(host, QFile::ReadOwner | QFile::ReadGroup));
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(host).constData(), &before), 0);
+
+    EXPECT_EQ(writeProfileString("Options", c.key, c.value, fileName).kind, c.outcome);
+
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(host).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+    if (!c.replaced) {
+        EXPECT_EQ(machine.readFile(hostFile), bootcurIni);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    EXPECT_EQ(filesInProfiles(), QStringList{"TEST.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Rewrites, ::testing::Values(
+    RewriteCase{"TheSameValue", "StartUpDrive", "def", false, ErrorKind::None, false},
+    RewriteCase{"TheSameValueUnderAKeyInOtherLetters", "startupdrive", "def", false, ErrorKind::None, false},
+    RewriteCase{"TheSameEmptyValue", "DefaultLogoSet", "", false, ErrorKind::None, false},
+    RewriteCase{"AnotherValue", "StartUpDrive", "D", false, ErrorKind::None, true},
+    // The same value read back, but the line loses its blanks: bytes change.
+    RewriteCase{"TheSameValueWithoutItsBlanks", "SearchLogoPath", "C:\\My Logos\\", false,
+                ErrorKind::None, true},
+    RewriteCase{"ANewKey", "Extra", "1", false, ErrorKind::None, true},
+    RewriteCase{"TheSameValueOnAReadOnlyFile", "StartUpDrive", "def", true,
+                ErrorKind::PathFileAccess, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(MachineWithDriveC, FirstExitCreatesTheSettingsFileInTheOrderOfTheWrites)
 {
     EXPECT_TRUE(WritePrivateProfileStringA("Options", "SearchLogoPath", "C:\\BOOTCUR\\", fileName));

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// A real X server of a test's own (Xvfb) with a small window manager (twm), for what the
+// off-screen platform cannot show: windows that cover each other, frames, real input.
+// Starting one points DISPLAY at it; it ends with the object.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    // Empty when the server and its window manager run; else why not.
+    QString failure() const { return m_failure; }
+    QString display() const { return m_display; }
+
+private:
+    qint64 m_server = 0;
+    qint64 m_manager = 0;
+    QString m_display;
+    QString m_failure;
+    QString m_folder;
+};

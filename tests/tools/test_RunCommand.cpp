@@ -1,0 +1,155 @@
+// The README's run command, tools/run, as a user meets it on a fresh machine: root or not,
+// with a desktop or without one, with the machine.ini they wrote. The build and the package
+// manager are stand-ins that record what they were asked; the drive helper and the virtual
+// display (xvfb-run, which tools/test installs) are the real ones.
+#include "tests/support/TestMachine.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunCase {
+    const char *name;
+    bool root;
+    const char *display;       // "" for none
+    const char *missing;       // the packages the machine lacks, blank-separated
+    const char *machineIni;    // "" for none
+    const char *driveFolder;   // the folder of drive C, relative to the machine folder
+    // What should happen:
+    const char *installed;     // the packages installed, "" for no apt-get at all
+    bool started;
+    const char *told;          // a line of the script's own messages, "" for any
+};
+
+void PrintTo(const RunCase &c, std::ostream *out) { *out << c.name; }
+
+QString text(const char *value) { return QString::fromUtf8(value); }
+
+void writeScript(const QString &path, const QByteArray &body)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class RunCommand : public ::testing::TestWithParam<RunCase> {
+protected:
+    // Beside the machine folder: stand-ins for the tools and a build with its outputs.
+    QString fake(const QString &relative) const
+    {
+        return QDir::cleanPath(machine.folder() + QStringLiteral("/../fake/") + relative);
+    }
+
+    void SetUp() override
+    {
+        writeScript(fake("bin/id"), "echo \"$FAKE_UID\"\n");
+        writeScript(fake("bin/dpkg-query"),
+                    "for asked; do :; done\n"
+                    "for package in $FAKE_MISSING; do\n"
+                    "  [ \"$package\" = \"$asked\" ] && exit 1\n"
+                    "done\n"
+                    "printf 'install ok installed'\n");
+        writeScript(fake("bin/apt-get"), "echo \"apt-get $*\" >> \"$FAKE_LOG\"\n");
+        writeScript(fake("bin/cmake"), "echo \"cmake $*\" >> \"$FAKE_LOG\"\n");
+        writeScript(fake("build/dist/bootcur.exe"),
+                    "{ echo \"display=$DISPLAY\"; echo \"arguments=$*\"; pwd; } > started.txt\n");
+        QFile::link(QStringLiteral(BOOTCUR_HOSTPATH), fake("build/hostpath"));
+    }
+
+    TestMachine machine;
+};
+
+TEST_P(RunCommand, InstallsBuildsAndStartsAsTheUserNeeds)
+{
+    const RunCase c = GetParam();
+    machine.makeFolder(text(c.driveFolder));
+    if (*c.machineIni)
+        machine.writeFile(QStringLiteral("machine.ini"), QByteArray(c.machineIni));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        environment.remove(QLatin1String(name));
+    if (*c.display)
+        environment.insert(QStringLiteral("DISPLAY"), text(c.display));
+    environment.insert(QStringLiteral("PATH"), fake("bin") + QLatin1Char(':') + environment.value("PATH"));
+    environment.insert(QStringLiteral("FAKE_UID"), c.root ? QStringLiteral("0") : QStringLiteral("1000"));
+    environment.insert(QStringLiteral("FAKE_MISSING"), text(c.missing));
+    environment.insert(QStringLiteral("FAKE_LOG"), fake("log"));
+    environment.insert(QStringLiteral("BOOTCUR_BUILD"), fake("build"));
+    for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
+        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(fake(QString()));
+    run.start(QStringLiteral("bash"), {QStringLiteral(BOOTCUR_SOURCE_DIR "/tools/run"),
+                                       QStringLiteral("/random")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString said = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    const QString log = readAll(fake("log"));
+    const QString started = readAll(machine.hostPath(text(c.driveFolder) + QStringLiteral("/Bootcur/started.txt")));
+
+    if (*c.installed) {
+        EXPECT_TRUE(log.startsWith(QStringLiteral("apt-get update -qq\napt-get install -y -qq "
+                                                  "--no-install-recommends ")
+                                   + text(c.installed) + QLatin1Char('\n')))
+            << log.toStdString();
+    } else {
+        EXPECT_FALSE(log.contains(QStringLiteral("apt-get"))) << log.toStdString();
+    }
+    EXPECT_FALSE(said.contains(QStringLiteral("sudo"))) << said.toStdString();
+    if (*c.told) {
+        EXPECT_TRUE(said.contains(text(c.told))) << said.toStdString();
+    }
+    if (!c.started) {
+        EXPECT_NE(run.exitCode(), 0);
+        EXPECT_TRUE(started.isEmpty()) << started.toStdString();
+        return;
+    }
+    EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("--target bootcur hostpath"))) << log.toStdString();
+    const QStringList lines = started.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << started.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("arguments=/random"));
+    EXPECT_EQ(QDir(lines[2]).canonicalPath(),
+              QDir(machine.hostPath(text(c.driveFolder) + QStringLiteral("/Bootcur"))).canonicalPath());
+    if (*c.display) {
+        EXPECT_EQ(lines[0], QStringLiteral("display=") + text(c.display));
+    } else {
+        // A display of its own, which the program was given.
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("display=:"))) << lines[0].toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("virtual display"))) << said.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, RunCommand,
+    ::testing::Values(
+        RunCase{"RootOnADesktopInstallsWhatIsMissing", true, ":7", "qt6-base-dev", "", "C",
+                "qt6-base-dev", true, "Installing: qt6-base-dev"},
+        RunCase{"RootOnAServerAddsTheVirtualDisplay", true, "", "cmake xvfb xauth", "", "C",
+                "cmake xvfb xauth", true, "runs on a virtual display"},
+        RunCase{"UserOnAServerIsToldTheLinesForRoot", false, "", "cmake xvfb", "", "C", "", false,
+                "  apt-get update\n  apt-get install -y --no-install-recommends cmake xvfb\n"},
+        RunCase{"UserWithEverythingStartsAtOnce", false, ":7", "xvfb xauth", "", "C", "", true, ""},
+        // Drive C as the programs read machine.ini: quotes, any letter case.
+        RunCase{"DriveCNamedInQuotesAndSmallLetters", false, ":7", "",
+                "[drives]\r\nc = \"Win95 C\"\r\n", "Win95 C", "", true, ""},
+        RunCase{"DriveCWithACommentAfterItsValueIsNotThere", false, ":7", "",
+                "[Drives]\nC=C   ; relative to the machine folder\n", "C", "", false,
+                "which is not there (see machine.ini)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
