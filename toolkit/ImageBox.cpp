@@ -1,6 +1,9 @@
 #include "toolkit/ImageBox.h"
 #include "platform/files/FileServices.h"
+#include "toolkit/FileDrag.h"
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,6 +76,25 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent *event)
     // for events sent straight to the box as well.
     if (isEnabled() && event->button() == Qt::LeftButton)
         emit DblClick();
+}
+
+void ImageBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (isEnabled() && !droppedFilePath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ImageBox::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFilePath(event->mimeData());
+    if (!isEnabled() || path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit DragDrop(path);
 }
 
 } // namespace toolkit

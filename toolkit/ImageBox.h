@@ -31,12 +31,19 @@ public:
     // Where the picture is drawn: the frame less its border.
     QRect pictureRect() const;
 
+    // Takes the file drags of toolkit/FileDrag.h, telling of each drop by DragDrop.
+    void setTakesFileDrops(bool takes) { setAcceptDrops(takes); }
+
 signals:
     void DblClick();
+    // A file drag dropped on the box, with the path it carried.
+    void DragDrop(const QString &path);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QImage m_picture;

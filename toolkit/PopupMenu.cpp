@@ -48,6 +48,17 @@ bool PopupMenu::isItemVisible(int index) const
     return index >= 0 && index < itemCount() && m_actions[index]->isVisible();
 }
 
+void PopupMenu::setItemEnabled(int index, bool enabled)
+{
+    if (index >= 0 && index < itemCount())
+        m_actions[index]->setEnabled(enabled);
+}
+
+bool PopupMenu::isItemEnabled(int index) const
+{
+    return index >= 0 && index < itemCount() && m_actions[index]->isEnabled();
+}
+
 QList<int> PopupMenu::visibleItems() const
 {
     QList<int> visible;

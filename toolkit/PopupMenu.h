@@ -25,6 +25,9 @@ public:
     QString itemCaption(int index) const;
     void setItemVisible(int index, bool visible);
     bool isItemVisible(int index) const;
+    // A disabled item is shown greyed and cannot be chosen.
+    void setItemEnabled(int index, bool enabled);
+    bool isItemEnabled(int index) const;
     // The numbers of the visible items, in order.
     QList<int> visibleItems() const;
 

@@ -3,9 +3,13 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/CheckBox.h"
+#include "toolkit/ComboBox.h"
 #include "toolkit/Label.h"
+#include "toolkit/OptionButton.h"
 #include "ui/main/InitWindow.h"
 #include "ui/main/Principale.h"
+#include "ui/manager/SelPictureForm.h"
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -13,7 +17,8 @@ namespace {
 // A window in one of the states whose captions differ, the longest text of each.
 struct CaptionCase {
     const char *name;
-    std::function<void(ui::Principale &)> prepare; // nullptr: the About window
+    std::function<void(ui::Principale &)> prepare; // nullptr: the About window or the manager
+    std::function<void(ui::SelPictureForm &)> manager = nullptr;
 };
 
 const CaptionCase Cases[] = {
@@ -33,6 +38,15 @@ const CaptionCase Cases[] = {
      }},
     {"main window, current-setting view", [](ui::Principale &window) { window.ActualSetting->setValue(1); }},
     {"About window", nullptr},
+    {"logo manager as it opens", nullptr, [](ui::SelPictureForm &) {}},
+    {"logo manager, single logo set, 24-bit picture",
+     nullptr,
+     [](ui::SelPictureForm &form) {
+         QTest::mouseClick(form.OptOnlyStart, Qt::LeftButton);
+         form.ImageInfo->setCaption(QStringLiteral("320 x-400 x 16777216"));
+     }},
+    {"logo manager, default shutting-down logos", nullptr,
+     [](ui::SelPictureForm &form) { QTest::mouseClick(form.OptDefShut, Qt::LeftButton); }},
 };
 
 } // namespace
@@ -65,7 +79,13 @@ void CaptionsTest::everyCaptionFitsItsBox()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QList<CaptionMisfit> misfits;
-    if (Cases[index].prepare) {
+    if (Cases[index].manager) {
+        ui::SelPictureForm manager(window, &window);
+        manager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&manager));
+        Cases[index].manager(manager);
+        misfits = captionMisfits(&manager);
+    } else if (Cases[index].prepare) {
         Cases[index].prepare(window);
         misfits = captionMisfits(&window);
     } else {

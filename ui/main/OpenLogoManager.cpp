@@ -1,11 +1,14 @@
 #include "ui/main/OpenLogoManager.h"
+#include "toolkit/Modal.h"
 #include "ui/main/Principale.h"
+#include "ui/manager/SelPictureForm.h"
 
 namespace ui {
 
-void openLogoManager(Principale &)
+void openLogoManager(Principale &window)
 {
-    // The logo manager window opens here once it exists.
+    ui::SelPictureForm manager(window, &window);
+    runModal(&manager);
 }
 
 } // namespace ui

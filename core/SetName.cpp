@@ -1,0 +1,11 @@
+#include "core/SetName.h"
+#include "platform/drives/WindowsNames.h"
+
+namespace core {
+
+bool isSetName(const QString &name)
+{
+    return platform::isWindowsName(name) && !name.startsWith(QLatin1Char('.'));
+}
+
+} // namespace core

@@ -1,0 +1,202 @@
+#include "core/SetWrites.h"
+#include "common/MessageBox.h"
+#include "core/Organizer.h"
+#include "core/SetName.h"
+#include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
+#include <QFileInfo>
+
+namespace core {
+namespace {
+
+using platform::ErrorKind;
+
+QString pictureIn(const QString &folder, int picture)
+{
+    return folder + QLatin1Char('\\') + pictureFileName(picture);
+}
+
+// Runs the steps of one write in order until one ends it.
+class Steps {
+public:
+    explicit Steps(WriteKind kind) : m_kind(kind) {}
+
+    bool run(const platform::Status &status)
+    {
+        if (m_end != WriteEnd::Completed)
+            return false;
+        switch (writeStepOf(status, m_kind)) {
+        case WriteStep::Done:
+        case WriteStep::Skipped:
+            return true;
+        case WriteStep::EndWithMessage:
+            m_end = WriteEnd::Message;
+            return false;
+        case WriteStep::EndSilently:
+            m_end = WriteEnd::Silent;
+            return false;
+        }
+        return false;
+    }
+    // A delete or a copy, while no step has ended the write.
+    void kill(const QString &target)
+    {
+        if (m_end == WriteEnd::Completed)
+            run(platform::Kill(target));
+    }
+    void copy(const QString &source, const QString &target)
+    {
+        if (m_end == WriteEnd::Completed)
+            run(platform::FileCopy(source, target));
+    }
+    WriteEnd end() const { return m_end; }
+
+private:
+    WriteKind m_kind;
+    WriteEnd m_end = WriteEnd::Completed;
+};
+
+// The set folder is a folder of its own inside the program folder, not a link to one
+// elsewhere (which a delete would empty).
+bool isOwnSetFolder(const QString &folder)
+{
+    unsigned attributes = 0;
+    if (!platform::GetAttr(folder, &attributes).ok() || !(attributes & platform::AttributeDirectory))
+        return false;
+    const QString host = platform::hostPathOf(folder);
+    return host.isEmpty() || !QFileInfo(host).isSymLink();
+}
+
+bool entryExists(const QString &path)
+{
+    const unsigned everyEntry =
+        platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
+    return !platform::Dir(path, everyEntry).isEmpty();
+}
+
+} // namespace
+
+WriteStep writeStepOf(const platform::Status &status, WriteKind kind)
+{
+    switch (status.kind) {
+    case ErrorKind::None:
+        return WriteStep::Done;
+    case ErrorKind::PathFileAccess:
+    case ErrorKind::FileAlreadyExists:
+        return WriteStep::EndWithMessage;
+    case ErrorKind::FileNotFound:
+    case ErrorKind::PathNotFound:
+    case ErrorKind::PermissionDenied:
+        return WriteStep::Skipped;
+    case ErrorKind::BadFileName:
+        return kind == WriteKind::DefaultShuttingDownLogos ? WriteStep::EndWithMessage
+                                                           : WriteStep::Skipped;
+    default:
+        return WriteStep::EndSilently;
+    }
+}
+
+QString setFolderOf(const QString &name) { return organizer().ProgramDir + name; }
+
+WriteEnd createSetFiles(const QString &name, bool startUpOnly, const SlotSources &sources)
+{
+    if (!isSetName(name))
+        return WriteEnd::Message;
+    const QString folder = setFolderOf(name);
+    // Whatever the reason a folder cannot be made, the user hears of it the same way.
+    if (!platform::MkDir(folder).ok())
+        return WriteEnd::Message;
+    Steps steps(WriteKind::SetFiles);
+    steps.copy(sources[StartUpPicture], pictureIn(folder, StartUpPicture));
+    if (!startUpOnly) {
+        steps.copy(sources[WaitingPicture], pictureIn(folder, WaitingPicture));
+        steps.copy(sources[ShutDownPicture], pictureIn(folder, ShutDownPicture));
+    }
+    return steps.end();
+}
+
+RenameOutcome renameSetFolder(const QString &oldName, const QString &name)
+{
+    if (setFolderOf(oldName) == setFolderOf(name))
+        return RenameOutcome::Unchanged;
+    if (!isSetName(name))
+        return RenameOutcome::Message;
+    // The old name came from the library's listing; anything else renames nothing.
+    if (!isSetName(oldName))
+        return RenameOutcome::Silent;
+    const platform::Status status = platform::Name(setFolderOf(oldName), setFolderOf(name));
+    switch (status.kind) {
+    case ErrorKind::None:
+        return RenameOutcome::Renamed;
+    case ErrorKind::FileNotFound:
+    case ErrorKind::PathNotFound:
+        // The entry would take a name whose folder is another set's: never write into it.
+        if (entryExists(setFolderOf(name)))
+            return RenameOutcome::Message;
+        return RenameOutcome::OldFolderMissing;
+    case ErrorKind::FileAlreadyExists:
+    case ErrorKind::BadFileName:
+    case ErrorKind::PathFileAccess:
+        return RenameOutcome::Message;
+    default:
+        return RenameOutcome::Silent;
+    }
+}
+
+WriteEnd updateSetFiles(const QString &name, bool startUpOnly, const SlotSources &sources)
+{
+    if (!isSetName(name))
+        return WriteEnd::Message;
+    const QString folder = setFolderOf(name);
+    Steps steps(WriteKind::SetFiles);
+    if (sources[StartUpPicture].isEmpty())
+        steps.kill(pictureIn(folder, StartUpPicture));
+    steps.copy(sources[StartUpPicture], pictureIn(folder, StartUpPicture));
+    if (startUpOnly) {
+        steps.kill(pictureIn(folder, WaitingPicture));
+        steps.kill(pictureIn(folder, ShutDownPicture));
+        return steps.end();
+    }
+    if (sources[WaitingPicture].isEmpty())
+        steps.kill(pictureIn(folder, WaitingPicture));
+    if (sources[ShutDownPicture].isEmpty())
+        steps.kill(pictureIn(folder, ShutDownPicture));
+    steps.copy(sources[WaitingPicture], pictureIn(folder, WaitingPicture));
+    steps.copy(sources[ShutDownPicture], pictureIn(folder, ShutDownPicture));
+    return steps.end();
+}
+
+WriteEnd saveDefaultShuttingDownLogos(const SlotSources &sources)
+{
+    const QString &programDir = organizer().ProgramDir;
+    Steps steps(WriteKind::DefaultShuttingDownLogos);
+    for (int picture : {WaitingPicture, ShutDownPicture})
+        if (sources[picture].isEmpty())
+            steps.kill(programDir + pictureFileName(picture));
+    // An empty source has nothing to copy.
+    for (int picture : {WaitingPicture, ShutDownPicture})
+        if (!sources[picture].isEmpty())
+            steps.copy(sources[picture], programDir + pictureFileName(picture));
+    return steps.end();
+}
+
+void deleteSetFiles(const QString &name)
+{
+    if (!isSetName(name))
+        return;
+    const QString folder = setFolderOf(name);
+    if (!isOwnSetFolder(folder))
+        return;
+    platform::Kill(folder + QStringLiteral("\\*.*"));
+    platform::RmDir(folder);
+}
+
+void showDirectoryMessage(const QString &nameText)
+{
+    common::MsgBox(QStringLiteral("A directory named ") + nameText
+                       + QStringLiteral(" already exist or bad directory name!"),
+                   common::MessageButtons::Ok, common::MessageIcon::Exclamation,
+                   QStringLiteral("Cannot create directory"));
+}
+
+} // namespace core

@@ -1,0 +1,295 @@
+#include "core/ActionMenu.h"
+#include "core/Organizer.h"
+#include "core/SetName.h"
+#include "core/SetWrites.h"
+#include "platform/files/FileServices.h"
+#include "tests/support/OrganizerMachine.h"
+#include "tests/support/TestMachine.h"
+#include "tests/support/TreeSnapshot.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using core::WriteEnd;
+using core::WriteKind;
+using core::WriteStep;
+using platform::ErrorKind;
+
+namespace {
+
+std::string text(const QString &value) { return value.toStdString(); }
+
+// The relative paths that differ between two snapshots.
+QStringList changedPaths(const TreeSnapshot &after, const TreeSnapshot &before)
+{
+    QStringList paths;
+    for (const QString &difference : after.differencesFrom(before))
+        paths.append(difference.section(QStringLiteral(": "), 0, 0));
+    return paths;
+}
+
+class SetWritesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        machine.writeSet("Alpha", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
+        machine.writeFile("C/Pics/NEW0.BMP", OrganizerMachine::pictureBytes("new/0"));
+        machine.writeFile("C/Pics/NEW1.BMP", OrganizerMachine::pictureBytes("new/1"));
+        machine.writeFile("C/Pics/NEW2.BMP", OrganizerMachine::pictureBytes("new/2"));
+        ASSERT_TRUE(machine.openWithLocations());
+    }
+    QByteArray bytesOf(const QString &relative) const { return machine.readFile(relative); }
+    TreeSnapshot snapshot() const { return TreeSnapshot::of(machine.folder()); }
+
+    static core::SlotSources newPictures()
+    {
+        return {"C:\\Pics\\NEW0.BMP", "C:\\Pics\\NEW1.BMP", "C:\\Pics\\NEW2.BMP"};
+    }
+    static core::SlotSources ownPictures(const QString &set)
+    {
+        const QString folder = "C:\\Bootcur\\" + set + "\\";
+        return {folder + "LOGO.SYS", folder + "LOGOW.SYS", folder + "LOGOS.SYS"};
+    }
+
+    OrganizerMachine machine;
+};
+
+} // namespace
+
+// The failure table: which kinds skip a step, which end the write with the directory
+// message, which end it silently; saving the setting ends on a bad file name.
+TEST(WriteStepTable, EveryKindOfFailure)
+{
+    struct Case {
+        ErrorKind kind;
+        WriteStep setFiles;
+        WriteStep saving;
+    } const cases[] = {
+        {ErrorKind::None, WriteStep::Done, WriteStep::Done},
+        {ErrorKind::PathFileAccess, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
+        {ErrorKind::FileAlreadyExists, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
+        {ErrorKind::FileNotFound, WriteStep::Skipped, WriteStep::Skipped},
+        {ErrorKind::PathNotFound, WriteStep::Skipped, WriteStep::Skipped},
+        {ErrorKind::PermissionDenied, WriteStep::Skipped, WriteStep::Skipped},
+        {ErrorKind::BadFileName, WriteStep::Skipped, WriteStep::EndWithMessage},
+        {ErrorKind::DiskFull, WriteStep::EndSilently, WriteStep::EndSilently},
+        {ErrorKind::DeviceIO, WriteStep::EndSilently, WriteStep::EndSilently},
+        {ErrorKind::DiskNotReady, WriteStep::EndSilently, WriteStep::EndSilently},
+    };
+    for (const Case &c : cases) {
+        const platform::Status status{c.kind, "C:\\X"};
+        EXPECT_EQ(core::writeStepOf(status, WriteKind::SetFiles), c.setFiles) << int(c.kind);
+        EXPECT_EQ(core::writeStepOf(status, WriteKind::DefaultShuttingDownLogos), c.saving) << int(c.kind);
+    }
+}
+
+TEST(SetNames, OneFolderNameOnly)
+{
+    for (const char *good : {"Alpha", "My logos.sls", "x", "caf\xc3\xa9", "a.b.c", "COM10", "CONSOLE"})
+        EXPECT_TRUE(core::isSetName(QString::fromUtf8(good))) << good;
+    for (const char *bad : {"", ".", "..", "..\\WINDOWS", "a\\b", "a/b", "C:", "C:x", "x:", "a*", "a?",
+                            "a<b", "a>b", "a|b", "a\"b", "CON", "nul", "Com1", "LPT9.txt", "aux.sls",
+                            "ends.", "ends ", "\xe4\xb8\xad", "tab\there", ".hidden", ".sls"})
+        EXPECT_FALSE(core::isSetName(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(SetWritesTest, UpdateLeavesOwnFilesAndReplacesTheOthers)
+{
+    core::SlotSources sources = ownPictures("Alpha");
+    sources[1] = "C:\\Pics\\NEW1.BMP";
+    sources[2].clear();
+    const TreeSnapshot before = snapshot();
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Completed);
+    EXPECT_EQ(changedPaths(snapshot(), before),
+              QStringList({"C/Bootcur/Alpha/LOGOS.SYS", "C/Bootcur/Alpha/LOGOW.SYS"}));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGO.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGO.SYS"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("new/1"));
+    EXPECT_FALSE(machine.exists("C/Bootcur/Alpha/LOGOS.SYS"));
+}
+
+// A write-protected file of the set ends the update with the message at that step; the
+// steps before it are done, the ones after it are not.
+TEST_F(SetWritesTest, WriteProtectedTargetEndsOnTheMessage)
+{
+    ASSERT_TRUE(platform::SetAttr("C:\\Bootcur\\Alpha\\LOGOW.SYS", platform::AttributeReadOnly).ok());
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, newPictures()), WriteEnd::Message);
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOW.SYS"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOS.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
+}
+
+// A file-size limit in the middle of an update: it ends silently, and every file of the
+// set is whole, old or new.
+TEST_F(SetWritesTest, FileSizeLimitLeavesEveryFileWhole)
+{
+    const QByteArray big(64 * 1024, 'B');
+    machine.writeFile("C/Pics/NEW1.BMP", big);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const WriteEnd end = core::updateSetFiles("Alpha", false, newPictures());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(end, WriteEnd::Silent);
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOW.SYS"));
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOS.SYS"), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
+    EXPECT_EQ(QDir(machine.hostPath("C/Bootcur/Alpha")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A set folder that is a link to another folder of the drive: the delete follows it
+// nowhere, and nothing changes.
+TEST_F(SetWritesTest, DeleteNeverFollowsALinkedSetFolder)
+{
+    machine.writeSystemPictures({"LOGOW.SYS", "LOGOS.SYS"});
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS"), machine.hostPath("C/Bootcur/Linked")));
+    platform::forgetFolderListings();
+    unsigned attributes = 0;
+    ASSERT_TRUE(platform::GetAttr("C:\\Bootcur\\Linked", &attributes).ok());
+    const TreeSnapshot before = snapshot();
+    core::deleteSetFiles("Linked");
+    EXPECT_EQ(snapshot().differencesFrom(before), QStringList());
+}
+
+TEST_F(SetWritesTest, DeleteRemovesOnlyThatSetFolder)
+{
+    machine.writeSet("Beta", {"LOGO.SYS"});
+    machine.writeSet("Alpha/Inner", {"LOGO.SYS"});
+    const TreeSnapshot before = snapshot();
+    core::deleteSetFiles("Beta");
+    EXPECT_EQ(changedPaths(snapshot(), before), QStringList({"C/Bootcur/Beta", "C/Bootcur/Beta/LOGO.SYS"}));
+    // A folder that still holds a sub-folder stays, with the sub-folder; its files go.
+    core::deleteSetFiles("Alpha");
+    EXPECT_TRUE(machine.exists("C/Bootcur/Alpha/Inner/LOGO.SYS"));
+    EXPECT_FALSE(machine.exists("C/Bootcur/Alpha/LOGO.SYS"));
+}
+
+// Renaming onto another set, or with the old folder gone while the new name is taken:
+// nothing on disk changes, and the message says why.
+TEST_F(SetWritesTest, RenameNeverTakesAnotherSetsFolder)
+{
+    machine.writeSet("Beta", {"LOGO.SYS"});
+    const TreeSnapshot before = snapshot();
+    EXPECT_EQ(core::renameSetFolder("Alpha", "Beta"), core::RenameOutcome::Message);
+    EXPECT_EQ(core::renameSetFolder("alpha gone", "Beta"), core::RenameOutcome::Message);
+    EXPECT_EQ(core::renameSetFolder("Alpha", "..\\Beta"), core::RenameOutcome::Message);
+    EXPECT_EQ(snapshot().differencesFrom(before), QStringList());
+    EXPECT_EQ(core::renameSetFolder("gone", "Fresh"), core::RenameOutcome::OldFolderMissing);
+    EXPECT_EQ(core::renameSetFolder("Alpha", "Alpha"), core::RenameOutcome::Unchanged);
+    EXPECT_EQ(core::renameSetFolder("Alpha", "ALPHA"), core::RenameOutcome::Renamed);
+    EXPECT_TRUE(machine.exists("C/Bootcur/ALPHA/LOGO.SYS"));
+}
+
+namespace {
+
+// A small tmpfs mounted on a folder for the length of a test; none where mounting is not
+// allowed.
+class SmallDisk {
+public:
+    SmallDisk(const QString &hostFolder, const char *size) : m_folder(hostFolder)
+    {
+        const QString options = QStringLiteral("size=") + QLatin1String(size);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(hostFolder).constData(), "tmpfs", 0,
+                            options.toLatin1().constData())
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// Drive C on a full disk: the update ends silently, every file of the set is as it was,
+// and no temporary file is left behind.
+TEST(SetWritesOnAFullDisk, LeaveEveryFileAsItWas)
+{
+    TestMachine machine;
+    machine.makeDrive('C');
+    machine.makeDrive('D');
+    SmallDisk disk(machine.hostPath("C"), "96k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    machine.makeFolder("C/Bootcur/Alpha");
+    for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"})
+        machine.writeFile(QStringLiteral("C/Bootcur/Alpha/") + file, OrganizerMachine::pictureBytes(file));
+    machine.writeFile("D/BIG.BMP", QByteArray(128 * 1024, 'B'));
+    ASSERT_TRUE(machine.open());
+    core::organizer() = core::Organizer{};
+    core::organizer().ProgramDir = "C:\\Bootcur\\";
+    const TreeSnapshot before = TreeSnapshot::of(machine.hostPath("C"));
+
+    const core::SlotSources sources{"D:\\BIG.BMP", "D:\\BIG.BMP", "D:\\BIG.BMP"};
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Silent);
+    EXPECT_EQ(core::createSetFiles("Beta", false, sources), WriteEnd::Silent);
+    EXPECT_EQ(TreeSnapshot::of(machine.hostPath("C")).differencesFrom(before, {"Bootcur/Beta"}), QStringList());
+    EXPECT_EQ(QDir(machine.hostPath("C/Bootcur/Beta")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// Killed at any moment of an update, every file of the set is whole: its old bytes or
+// its new ones.
+TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
+{
+    const QByteArray first(192 * 1024, '1');
+    const QByteArray second(160 * 1024, '2');
+    machine.writeFile("C/Pics/FIRST.BMP", first);
+    machine.writeFile("C/Pics/SECOND.BMP", second);
+    const core::SlotSources firsts{"C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP"};
+    const core::SlotSources seconds{"C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP"};
+    ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
+    for (int round = 0; round < 8; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                core::updateSetFiles("Alpha", false, i % 2 ? firsts : seconds);
+        }
+        ::usleep(2000 + 3000 * round);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        platform::forgetFolderListings();
+        for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) {
+            const QByteArray bytes = bytesOf(QStringLiteral("C/Bootcur/Alpha/") + file);
+            EXPECT_TRUE(bytes == first || bytes == second) << file << " has " << bytes.size() << " bytes";
+        }
+    }
+}
+
+// A set's file that is a link to another set's picture: updating or emptying it changes
+// the link alone, never the picture it pointed at.
+TEST_F(SetWritesTest, LinkedSetFileNeverWritesThroughToAnotherSet)
+{
+    machine.writeSet("Src", {"LOGOW.SYS", "LOGOS.SYS"});
+    const QString alpha = machine.hostPath("C/Bootcur/Alpha/");
+    QFile::remove(alpha + "LOGOW.SYS");
+    QFile::remove(alpha + "LOGOS.SYS");
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/Bootcur/Src/LOGOW.SYS"), alpha + "LOGOW.SYS"));
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/Bootcur/Src/LOGOS.SYS"), alpha + "LOGOS.SYS"));
+    platform::forgetFolderListings();
+    const TreeSnapshot before = TreeSnapshot::of(machine.hostPath("C/Bootcur/Src"));
+    core::SlotSources sources = newPictures();
+    sources[2].clear();
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Completed);
+    EXPECT_EQ(TreeSnapshot::of(machine.hostPath("C/Bootcur/Src")).differencesFrom(before), QStringList());
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("new/1"));
+    EXPECT_FALSE(QFileInfo(alpha + "LOGOW.SYS").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(alpha + "LOGOS.SYS"));
+}
