@@ -1,16 +1,13 @@
 #include "tests/support/InstalledProgram.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/TestMachine.h"
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <csignal>
 #include <sys/resource.h>
 
 namespace {
-
-const QStringList ProgramFiles{QStringLiteral("bootcur.exe"), QStringLiteral("bootcur.hlp"),
-                               QStringLiteral("bootcur.cnt"), QStringLiteral("file_id.diz")};
 
 // The signals a process catches, from the kernel's account of it.
 quint64 caughtSignals(qint64 pid)
@@ -28,20 +25,7 @@ quint64 caughtSignals(qint64 pid)
 
 bool InstalledProgram::install(TestMachine &machine)
 {
-    const QString program = machine.hostPath(QStringLiteral("C/Bootcur"));
-    QDir().mkpath(program);
-    for (const QString &file : ProgramFiles) {
-        const QString source = QStringLiteral(BOOTCUR_DIST_DIR "/") + file;
-        if (!QFile::exists(source)) {
-            if (file == QLatin1String("bootcur.exe"))
-                return false;
-            continue;
-        }
-        QFile::remove(program + QLatin1Char('/') + file);
-        if (!QFile::copy(source, program + QLatin1Char('/') + file))
-            return false;
-    }
-    return true;
+    return programprocess::install(machine.hostPath(QStringLiteral("C/Bootcur")));
 }
 
 InstalledProgram::InstalledProgram(TestMachine &machine)
@@ -59,10 +43,7 @@ InstalledProgram::~InstalledProgram()
 
 bool InstalledProgram::start(const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
-        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    QProcessEnvironment environment = programprocess::environment();
     if (!m_machineFolder.isEmpty())
         environment.insert(QStringLiteral("BOOTCUR_MACHINE"), m_machineFolder);
     m_process->setProcessEnvironment(environment);

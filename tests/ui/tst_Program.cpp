@@ -1,7 +1,7 @@
 // The organizer as a process, installed in its machine's C:\Bootcur as a user's copy is.
 #include "tests/support/MsdosSys.h"
 #include "tests/support/TestMachine.h"
-#include "tests/ui/ProgramProcess.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/ui/WindowMachine.h"
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "tests/support/MsdosSys.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TreeSnapshot.h"
-#include "tests/ui/ProgramProcess.h"
+#include "tests/support/ProgramProcess.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

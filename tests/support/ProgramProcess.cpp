@@ -1,19 +1,24 @@
-#pragma once
-// The organizer as a process: its runtime files of dist/ copied into a host folder, as
-// a user's installation is, and started there off screen.
+#include "tests/support/ProgramProcess.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStringList>
 #include <fcntl.h>
-#include <functional>
 #include <poll.h>
 #include <unistd.h>
 
 namespace programprocess {
 
-inline bool install(const QString &hostFolder)
+
+QProcessEnvironment environment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
+        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    return environment;
+}
+
+bool install(const QString &hostFolder)
 {
     QDir().mkpath(hostFolder);
     for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"}) {
@@ -31,33 +36,7 @@ inline bool install(const QString &hostFolder)
     return true;
 }
 
-struct Run {
-    bool finished = false; // false: it was still running when the wait ended, and was killed
-    bool ready = false;    // it said it waits for its user (Options::untilReady)
-    bool crashed = false;  // ended by a signal
-    int exitCode = -1;
-    QString errors;
-
-    bool succeeded() const { return finished && !crashed && exitCode == 0; }
-};
-
-struct Options {
-    QStringList arguments;
-    int waitMs = 60000;
-    // Set in the started program's environment over the test's own.
-    QProcessEnvironment overrides;
-    // Runs in the child before the program starts (a resource limit, a signal's action).
-    std::function<void()> childSetup;
-    // Waits only until the program says it waits for its user (BOOTCUR_READY_FD), then
-    // ends it; a program that ends without saying so is waited for as usual.
-    bool untilReady = false;
-};
-
-// The descriptor the started program says "ready" on.
-constexpr int readyDescriptor = 97;
-
-// Reads the ready line from fd until it comes, the writer goes, or the time is up.
-inline bool waitForReadyLine(int fd, int waitMs)
+bool waitForReadyLine(int fd, int waitMs)
 {
     QByteArray said;
     QElapsedTimer clock;
@@ -77,15 +56,10 @@ inline bool waitForReadyLine(int fd, int waitMs)
     return false;
 }
 
-// Starts the program installed in hostFolder, in that folder, and waits for it to end
-// (at most waitMs; then it is killed).
-inline Run run(const QString &hostFolder, const Options &options)
+Run run(const QString &hostFolder, const Options &options)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char *name : {"BOOTCUR_MACHINE", "HOME", "XDG_DATA_HOME"})
-        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    QProcessEnvironment environment = programprocess::environment();
     int ready[2] = {-1, -1};
     if (options.untilReady && ::pipe2(ready, O_CLOEXEC) == 0)
         environment.insert(QStringLiteral("BOOTCUR_READY_FD"), QString::number(readyDescriptor));
