@@ -2,6 +2,7 @@
 // driven by its access keys, then the organizer started through the launcher it made.
 #include "tests/support/ExecLine.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/XServer.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,43 +20,13 @@ QByteArray read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A virtual X display of the test's own, ended with the test.
-class VirtualDisplay {
+// The setup's windows on the test's X server, seen and typed into as a user would.
+class SetupWindows {
 public:
-    bool start()
-    {
-        m_server.setProgram(QStringLiteral("Xvfb"));
-        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                               QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
-        m_server.start();
-        if (!m_server.waitForStarted(10000))
-            return false;
-        const QDeadlineTimer deadline(20000);
-        while (!m_server.canReadLine() && !deadline.hasExpired())
-            m_server.waitForReadyRead(200);
-        const QByteArray number = m_server.readLine().trimmed();
-        if (number.isEmpty())
-            return false;
-        m_name = QStringLiteral(":") + QString::fromLatin1(number);
-        return true;
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    QString name() const { return m_name; }
-
-    // xdotool on this display; its output, or a null string when it failed or took too long.
+    // xdotool on the server; its output, or a null string when it failed or took too long.
     QString xdotool(const QStringList &arguments, int waitMs = 10000) const
     {
         QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral("xdotool"), arguments);
         if (!tool.waitForFinished(waitMs)) {
             tool.kill();
@@ -91,10 +62,6 @@ public:
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
         QThread::msleep(300);
     }
-
-private:
-    QProcess m_server;
-    QString m_name;
 };
 
 } // namespace
@@ -107,18 +74,18 @@ private slots:
 
 void WholeInstallTest::setupFromDistThenTheRandomLauncher()
 {
-    for (const char *tool : {"Xvfb", "xdotool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed (bash tools/test installs it)").arg(QLatin1String(tool))));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed (bash tools/test installs it)");
     TestMachine test;
     // A machine folder that does not exist yet: setup's start makes the demo machine.
     const QString machine = test.folder() + QStringLiteral("/fresh");
-    VirtualDisplay display;
-    QVERIFY(display.start());
+    const XServer server;
+    if (!server.failure().isEmpty())
+        QSKIP(qPrintable(server.failure()));
+    const SetupWindows display;
 
     QProcess setup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("BOOTCUR_MACHINE"), machine);
     for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
