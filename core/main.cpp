@@ -26,8 +26,10 @@ int main(int argc, char *argv[])
 
     const platform::Status machine = platform::openMachine();
     if (!machine.ok()) {
-        common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.")
-                           .arg(machine.path, platform::errorDescription(machine.kind)),
+        const QString problem = platform::machineProblem();
+        common::MsgBox(!problem.isEmpty() ? problem
+                                          : QStringLiteral("Cannot open the Windows 95 machine in %1: %2.")
+                                                .arg(machine.path, platform::errorDescription(machine.kind)),
                        common::MessageButtons::Ok, common::MessageIcon::Critical);
         return 1;
     }

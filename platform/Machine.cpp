@@ -1,12 +1,12 @@
 #include "platform/Machine.h"
 #include "platform/DemoMachine.h"
-#include "platform/FolderDrive.h"
 #include "platform/FolderListings.h"
 #include "platform/MachineDrives.h"
 #include "platform/ProfileDocument.h"
 #include "platform/Resolver.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowsNames.h"
+#include "platform/drives/DriveFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,7 @@ struct OpenMachine {
     std::vector<MachineDrive> drives;
     QHash<QString, QString> programs; // case-folded program file name: host command line
     QChar currentDrive = QLatin1Char('C');
+    QString problem; // why a drive could not be used
 };
 
 OpenMachine &machine()
@@ -179,7 +180,20 @@ Status openMachine()
         if (const std::optional<QString> type = settings.value(QStringLiteral("Types"), key))
             drive.type = driveTypeNamed(*type);
         drive.label = settings.value(QStringLiteral("Labels"), key).value_or(QString());
-        drive.drive = std::make_unique<FolderDrive>(drive.hostFolder);
+        const QString partition = settings.value(QStringLiteral("Partitions"), key).value_or(QString());
+        const QString medium = QDir::cleanPath(path);
+        MadeDrive made = makeDrive(medium, partition.trimmed().toInt());
+        drive.drive = std::move(made.drive);
+        // An image is no folder of the host: no host path lies inside it.
+        if (drive.drive->hostPath(QString()).isEmpty())
+            drive.hostFolder.clear();
+        // The first drive that cannot be used is what the program reports; the others
+        // still open, so nothing is written through a half-read machine unknowingly.
+        if (!made.problem.isEmpty() && open.problem.isEmpty()) {
+            open.problem = made.problem;
+            if (status.ok())
+                status = Status::failure(ErrorKind::DiskNotReady, medium);
+        }
         open.drives.push_back(std::move(drive));
     }
     for (const QString &program : settings.keys(QStringLiteral("Programs"))) {
@@ -193,6 +207,8 @@ Status openMachine()
 }
 
 QString machineFolder() { return machine().folder; }
+
+QString machineProblem() { return machine().problem; }
 
 QString programStandIn(const QString &programFileName)
 {

@@ -12,6 +12,9 @@ namespace platform {
 Status openMachine();
 // The host folder of the open machine.
 QString machineFolder();
+// Why openMachine failed for a drive (a busy or unusable disk image), as a sentence
+// naming the file; "" when every drive opened.
+QString machineProblem();
 // The Windows name of a host path: the drive whose folder is the longest prefix of it
 // (Z:, the host root, last), spelt as on disk. "" when no drive holds it.
 QString windowsPathOfHostPath(const QString &hostPath);

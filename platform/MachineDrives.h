@@ -13,7 +13,8 @@ struct MachineDrive {
     QChar letter;
     unsigned type = 3; // DRIVE_FIXED
     QString label;
-    // The host folder of a folder drive, as machine.ini names it, made absolute.
+    // The host folder of a folder drive, as machine.ini names it, made absolute; "" for
+    // a drive kept in a disk image.
     QString hostFolder;
     std::unique_ptr<Drive> drive;
     // Drive-relative, spelt as on disk; "" is the root, where every drive starts.

@@ -1,0 +1,31 @@
+#include "tests/support/DriveKinds.h"
+#include "platform/Machine.h"
+#include "platform/MachineDrives.h"
+#include "tests/support/HostFiles.h"
+
+std::vector<DriveKind> driveKinds()
+{
+    std::vector<DriveKind> kinds;
+    kinds.push_back({"Folder",
+                     [](TestMachine &machine) {
+                         machine.makeDrive('C');
+                         return machine.hostPath("C");
+                     },
+                     false, false,
+                     [](DriveMachine &machine, const QString &folder) {
+                         hostfiles::setAge(machine.test().hostPath("C/" + folder), 10);
+                     }});
+    return kinds;
+}
+
+platform::Drive *DriveMachine::open(const DriveKind &kind)
+{
+    m_medium = kind.makeMedium(m_machine);
+    m_machine.writeFile("machine.ini", "[Drives]\r\nC=" + m_medium.toUtf8() + "\r\n");
+    if (!m_machine.open())
+        return nullptr;
+    platform::MachineDrive *drive = platform::machineDrive(QLatin1Char('C'));
+    return drive ? drive->drive.get() : nullptr;
+}
+
+QString DriveMachine::problem() const { return platform::machineProblem(); }
