@@ -1,6 +1,7 @@
 #include "tests/support/DriveKinds.h"
 #include "platform/Machine.h"
 #include "platform/MachineDrives.h"
+#include "tests/support/DiskImages.h"
 #include "tests/support/HostFiles.h"
 
 std::vector<DriveKind> driveKinds()
@@ -15,6 +16,23 @@ std::vector<DriveKind> driveKinds()
                      [](DriveMachine &machine, const QString &folder) {
                          hostfiles::setAge(machine.test().hostPath("C/" + folder), 10);
                      }});
+    if (!diskimages::toolsPresent())
+        return kinds;
+    const auto noSettling = [](DriveMachine &, const QString &) {};
+    kinds.push_back({"PartitionedFat16",
+                     [](TestMachine &machine) {
+                         const QString image = machine.hostPath("win95.img");
+                         diskimages::makePartitionedFat16(image);
+                         return image;
+                     },
+                     true, true, noSettling, diskimages::partitionOffset});
+    kinds.push_back({"FloppyFat12",
+                     [](TestMachine &machine) {
+                         const QString image = machine.hostPath("floppy.img");
+                         diskimages::makeFloppyFat12(image);
+                         return image;
+                     },
+                     true, true, noSettling, 0});
     return kinds;
 }
 

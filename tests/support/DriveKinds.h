@@ -2,6 +2,7 @@
 #include "tests/support/TestMachine.h"
 #include <QString>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,8 @@ struct DriveKind {
     // Lets a folder's last change grow old enough for the next one to show in its
     // freshness (a host folder's time has a coarse grain).
     std::function<void(DriveMachine &, const QString &folder)> settle;
+    // Where the volume lies in an image (for checking it with fsck and mtools).
+    qint64 volumeOffset = -1;
 };
 
 // Folder drives and, where mtools is there, image drives.
@@ -39,3 +42,6 @@ private:
     TestMachine m_machine;
     QString m_medium;
 };
+
+// Test names print the kind's name.
+inline void PrintTo(const DriveKind &kind, std::ostream *out) { *out << kind.name; }

@@ -3,6 +3,7 @@
 #include "platform/Drive.h"
 #include "platform/FileServices.h"
 #include "platform/MachineDrives.h"
+#include "tests/support/DiskImages.h"
 #include "tests/support/DriveKinds.h"
 
 #include <QSet>
@@ -72,6 +73,13 @@ protected:
         ASSERT_EQ(write("LOGO.SYS", "start-up picture"), 0);
         ASSERT_EQ(write("Folder/Long File Name.bmp", "long named"), 0);
         ASSERT_EQ(write("Folder/Inner/deep.txt", "deep"), 0);
+    }
+
+    // Whatever a case wrote, the volume stays one that fsck finds clean.
+    void TearDown() override
+    {
+        if (GetParam().volumeOffset >= 0)
+            EXPECT_EQ(diskimages::fsckProblems(machine.medium(), GetParam().volumeOffset), "");
     }
 
     int write(const QString &path, const QByteArray &bytes, ReplaceOptions options = {})
