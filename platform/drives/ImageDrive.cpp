@@ -387,12 +387,12 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
     const QString temporary = joinedPath(folder, temporaryName(nameOf(path)));
     int error = m_tools.run(QStringLiteral("mcopy"),
                             {QStringLiteral("-D"), QStringLiteral("o"), host.fileName(), Mtools::path(temporary, true)});
-    if (error == 0) {
+    if (error == 0)
         error = m_tools.run(QStringLiteral("mren"), {QStringLiteral("-D"), QStringLiteral("o"), Mtools::path(temporary),
                                                      Mtools::path(path, true)});
-        if (error != 0)
-            m_tools.run(QStringLiteral("mdel"), {Mtools::path(temporary)});
-    }
+    // What a full volume let through of the copy goes again.
+    if (error != 0)
+        m_tools.run(QStringLiteral("mdel"), {Mtools::path(temporary)});
     const unsigned wanted = options.keepExisting && exists
         ? old.attributes & settableAttributes
         : options.attributes & (settableAttributes & ~AttributeReadOnly);
