@@ -1,7 +1,8 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
-# benchmark libraries, and the fonts the windows name.
+# benchmark libraries, the fonts the windows name, and the tools that reach drives inside
+# disk images (mtools) and make test images (dosfstools, fdisk).
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  fonts-liberation2 fontconfig attr)
+                  fonts-liberation2 fontconfig attr mtools dosfstools fdisk)
 
 ensure_packages() {
     local missing=()
