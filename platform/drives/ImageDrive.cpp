@@ -1,6 +1,7 @@
 #include "platform/drives/ImageDrive.h"
 #include "platform/Descriptor.h"
 #include "platform/FileServices.h"
+#include "platform/WindowsNames.h"
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/MtoolsListing.h"
 
@@ -165,6 +166,9 @@ int ImageDrive::folderListing(const QString &folder, Listing **listing)
             made.leftovers.append(entry.name);
             continue;
         }
+        // A name another system wrote that Windows 95 could not spell is no entry.
+        if (!isWindowsName(entry.name))
+            continue;
         entry.attributes |= bits.value(entry.name) & settableAttributes;
         made.entries.push_back(std::move(entry));
     }

@@ -136,6 +136,10 @@ int errnoOfMtoolsMessage(const QByteArray &message)
         return EFBIG;
     if (text.contains("non empty") || text.contains("not empty"))
         return ENOTEMPTY;
+    if (text.contains("read-only file system"))
+        return EROFS;
+    if (text.contains("operation not permitted"))
+        return EPERM;
     if (text.contains("read-only") || text.contains("permission denied"))
         return EACCES;
     if (text.contains("not found") || text.contains("no match") || text.contains("bad target"))

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +133,39 @@ TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
     EXPECT_EQ(applied, QStringList({"Beta", "Alpha"}));
     EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
     EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("R")) << machine.attributes("::/MSDOS.SYS").toStdString();
+}
+
+// Killed at any moment, a random start leaves every picture whole, old or new, and a
+// volume that fsck finds clean (the tool at work finishes its step).
+TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
+{
+    const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    QRandomGenerator random(20261222);
+    for (int start = 0; start < 8; ++start) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
+        process.start(program, {"/random"});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(random.bounded(10, 90));
+        process.kill();
+        process.waitForFinished();
+        // The tools it started end on their own.
+        QThread::msleep(100);
+        for (const QString &picture : pictures) {
+            const QByteArray now = machine.bytes(imagePathOf(picture));
+            // The apply deletes the three pictures before it copies: a kill in between
+            // leaves one missing (no drive can help that), never one cut short.
+            EXPECT_TRUE(now.isEmpty() || now == "system " + picture.toUtf8() || now == pictureOf("Alpha", picture)
+                        || now == pictureOf("Beta", picture))
+                << "start " << start << " " << picture.toStdString() << ": " << now.toStdString();
+        }
+        ASSERT_EQ(machine.fsck(), "") << "start " << start;
+    }
 }
 
 } // namespace

@@ -10,7 +10,12 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <QFile>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -144,6 +149,36 @@ TEST_F(ImageServices, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(machine.bytes("::/LOGO.SYS"), "system start-up");
     EXPECT_EQ(Dir("C:\\*.*", AttributeHidden | AttributeSystem),
               QStringList({"LOGO.SYS", "MSDOS.SYS"}));
+}
+
+// Sets or clears the immutable flag of a host file; false where the file system or the
+// user may not.
+bool setImmutable(const QString &file, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+TEST_F(ImageServices, AnImageThatCannotBeWrittenLosesNothing)
+{
+    if (!setImmutable(machine.image(), true))
+        GTEST_SKIP() << "the file system here keeps no immutable flag";
+    const Status copied = FileCopy("D:\\Bootcur\\Alpha\\LOGO.SYS", "C:\\LOGO.SYS");
+    const Status made = MkDir("C:\\NEW");
+    const Status written = writeFileReplacing("C:\\WINDOWS\\LOGOW.SYS", "new");
+    setImmutable(machine.image(), false);
+    EXPECT_EQ(copied.number(), 75);
+    EXPECT_EQ(made.number(), 75);
+    EXPECT_EQ(written.number(), 75);
+    EXPECT_EQ(machine.bytes("::/LOGO.SYS"), "system start-up");
+    EXPECT_EQ(machine.bytes("::/WINDOWS/LOGOW.SYS"), "system waiting");
+    EXPECT_EQ(Dir("C:\\*.*", AttributeDirectory), QStringList({"LOGO.SYS", "Program Files", "WINDOWS"}));
 }
 
 TEST_F(ImageServices, AChangeMadeOutsideIsSeen)
