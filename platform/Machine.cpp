@@ -210,6 +210,15 @@ QString machineFolder() { return machine().folder; }
 
 QString machineProblem() { return machine().problem; }
 
+QString programDriveFolder()
+{
+    for (const MachineDrive &drive : machineDrives()) {
+        if (drive.letter != QLatin1Char('Z') && !drive.hostFolder.isEmpty() && QFileInfo(drive.hostFolder).isDir())
+            return canonicalOrAbsolute(drive.hostFolder);
+    }
+    return QString();
+}
+
 QString programStandIn(const QString &programFileName)
 {
     QString name = programFileName;

@@ -21,6 +21,10 @@ QString windowsPathOfHostPath(const QString &hostPath);
 // The host path of an existing Windows path on a folder drive; "" when there is none.
 QString hostPathOf(const QString &windowsPath);
 
+// Where the organizer is installed: the host folder of the first drive (in letter
+// order, Z: aside) kept in an existing host folder, not in a disk image; "" when none.
+QString programDriveFolder();
+
 // The host command line that [Programs] of machine.ini gives a Windows program's file
 // name (case-insensitive, "pbrush.exe"); "" when it names none.
 QString programStandIn(const QString &programFileName);

@@ -194,6 +194,8 @@ TEST_F(ImageServices, TheImageHasNoHostPathsInside)
     // The image file itself is a file of the host, seen on Z: only.
     EXPECT_TRUE(windowsPathOfHostPath(machine.image()).startsWith("Z:\\"));
     EXPECT_EQ(windowsPathOfHostPath(machine.hostPath("D/Bootcur")), "D:\\Bootcur");
+    // The organizer goes to the first drive that is a folder.
+    EXPECT_EQ(programDriveFolder(), QFileInfo(machine.hostPath("D")).canonicalFilePath());
 }
 
 } // namespace
