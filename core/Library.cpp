@@ -7,7 +7,6 @@
 #include "core/MainView.h"
 #include "core/Organizer.h"
 #include "platform/FileServices.h"
-#include "platform/Machine.h"
 #include "platform/ProfileFile.h"
 #include <optional>
 
@@ -65,8 +64,7 @@ void takeFirstRunSnapshot(DefaultSearch &search)
 // (a program folder that is the Windows folder holds the shutting-down logos there).
 bool sameExistingFile(const QString &source, const QString &target)
 {
-    const QString sourceHost = platform::hostPathOf(source);
-    return !sourceHost.isEmpty() && sourceHost == platform::hostPathOf(target);
+    return platform::isSameFile(source, target);
 }
 
 } // namespace
