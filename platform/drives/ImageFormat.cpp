@@ -2,6 +2,7 @@
 #include "platform/Descriptor.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -40,9 +41,13 @@ bool isFatPartitionType(unsigned char type)
 
 QString refused(const QString &file, const QString &format)
 {
-    return QStringLiteral("The disk image %1 is a %2 image, which Bootcurator cannot use. "
-                          "Make a raw image of it first, for example: qemu-img convert -O raw \"%1\" \"%1.img\"")
-        .arg(file, format);
+    const QFileInfo info(file);
+    QString raw = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".img");
+    if (raw == file)
+        raw = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-raw.img");
+    return QStringLiteral("The disk image %1 is a %2 image, which Bootcurator cannot use.\n\n"
+                          "Make a raw image of it first, for example:\nqemu-img convert -O raw \"%1\" \"%3\"")
+        .arg(file, format, raw);
 }
 
 // The format of an image that is not raw, from its first sector and its last; "" for

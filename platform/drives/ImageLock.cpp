@@ -137,21 +137,21 @@ std::shared_ptr<ImageLock> ImageLock::take(const QString &imageFile, QString *pr
     }
     std::shared_ptr<ImageLock> lock(new ImageLock(fd));
     if (lockedByOther(fd)) {
-        *problem = QStringLiteral("The disk image %1 is in use by a running emulator. "
+        *problem = QStringLiteral("The disk image %1 is in use by a running emulator.\n\n"
                                   "Shut the emulated machine down, then start Bootcurator again.")
                        .arg(imageFile);
         return nullptr;
     }
     QByteArray command;
     if (const pid_t writer = writerOf(image, &command)) {
-        *problem = QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3). "
+        *problem = QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3).\n\n"
                                   "Close it, then start Bootcurator again.")
                        .arg(imageFile, QString::fromLocal8Bit(command))
                        .arg(writer);
         return nullptr;
     }
     if (!lockByte(fd, 101) || !lockByte(fd, 201)) {
-        *problem = QStringLiteral("The disk image %1 is in use by a running emulator. "
+        *problem = QStringLiteral("The disk image %1 is in use by a running emulator.\n\n"
                                   "Shut the emulated machine down, then start Bootcurator again.")
                        .arg(imageFile);
         return nullptr;
