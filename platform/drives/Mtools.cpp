@@ -64,8 +64,11 @@ int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *o
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;
     process.start(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
+    if (!process.waitForStarted(toolTimeoutMs))
+        return ENOEXEC;
+    QByteArray out;
     if (output != nullptr && outputLimit >= 0) {
-        QByteArray out;
+        // Enough bytes: the tool, which only reads, is stopped there.
         while (out.size() < outputLimit && process.waitForReadyRead(toolTimeoutMs))
             out += process.readAllStandardOutput();
         if (out.size() >= outputLimit) {
@@ -74,29 +77,15 @@ int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *o
             *output = out.left(outputLimit);
             return 0;
         }
-        process.waitForFinished(toolTimeoutMs);
-        out += process.readAllStandardOutput();
-        if (process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0) {
-            *output = std::move(out);
-            return 0;
-        }
-        if (process.error() == QProcess::FailedToStart)
-            return ENOEXEC;
-        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
-            return EIO;
-        return errnoOfMtoolsMessage(process.readAllStandardError());
     }
     // QProcess drains the pipes while it waits, so a large file never stops the tool.
-    if (!process.waitForFinished(toolTimeoutMs)) {
-        if (process.error() == QProcess::FailedToStart)
-            return ENOEXEC;
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(toolTimeoutMs)) {
         process.kill();
         process.waitForFinished();
         return EIO;
     }
     if (output != nullptr)
-        *output = process.readAllStandardOutput();
+        *output = out + process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit)
         return EIO;
     if (process.exitCode() == 0)

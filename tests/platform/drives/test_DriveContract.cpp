@@ -176,6 +176,13 @@ TEST_P(DriveContract, ReadsFilesOfEverySize)
     for (qsizetype i = 0; i < large.size(); ++i)
         large[i] = char(i * 7 + i / 511);
     ASSERT_EQ(write("Folder/large.bin", large), 0);
+    // A header first (a drive may read no further than asked), then the whole.
+    char header[54];
+    qint64 read = 0;
+    ASSERT_EQ(drive->readBytes("Folder/large.bin", 0, header, sizeof header, &read), 0);
+    EXPECT_EQ(QByteArray(header, int(read)), large.left(54));
+    ASSERT_EQ(drive->readBytes("Folder/large.bin", 200000, header, sizeof header, &read), 0);
+    EXPECT_EQ(QByteArray(header, int(read)), large.mid(200000, 54));
     EXPECT_EQ(readAll(*drive, "Folder/large.bin"), large);
     ASSERT_EQ(write("empty.bin", QByteArray()), 0);
     EXPECT_EQ(readAll(*drive, "empty.bin"), QByteArray());
