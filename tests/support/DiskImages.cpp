@@ -54,18 +54,32 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
     return result;
 }
 
-bool makePartitionedFat16(const QString &image, int megabytes)
+namespace {
+
+bool makePartitioned(const QString &image, int megabytes, const QByteArray &type, const QString &fat)
 {
     QFile file(image);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(qint64(megabytes) << 20))
         return false;
     file.close();
-    if (!run(QStringLiteral("sfdisk"), {QStringLiteral("-q"), image}, "start=2048, type=06\n").ok)
+    if (!run(QStringLiteral("sfdisk"), {QStringLiteral("-q"), image}, "start=2048, type=" + type + "\n").ok)
         return false;
     const qint64 kilobytes = ((qint64(megabytes) << 20) - partitionOffset) / 1024;
-    return run(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("16"), QStringLiteral("--offset"),
+    return run(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), fat, QStringLiteral("--offset"),
                                             QStringLiteral("2048"), image, QString::number(kilobytes)})
         .ok;
+}
+
+} // namespace
+
+bool makePartitionedFat16(const QString &image, int megabytes)
+{
+    return makePartitioned(image, megabytes, "06", QStringLiteral("16"));
+}
+
+bool makePartitionedFat32(const QString &image)
+{
+    return makePartitioned(image, 40, "0c", QStringLiteral("32"));
 }
 
 bool makeFloppyFat12(const QString &image)

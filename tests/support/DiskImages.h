@@ -14,6 +14,8 @@ bool toolsPresent();
 
 // A raw disk with an MBR and one primary FAT16 partition from sector 2048.
 bool makePartitionedFat16(const QString &image, int megabytes = 40);
+// The same with FAT32 (partition type 0x0C, the smallest size FAT32 takes).
+bool makePartitionedFat32(const QString &image);
 // A 1.44 MB floppy image: a bare FAT12 volume.
 bool makeFloppyFat12(const QString &image);
 

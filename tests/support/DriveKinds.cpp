@@ -26,6 +26,13 @@ std::vector<DriveKind> driveKinds()
                          return image;
                      },
                      true, true, noSettling, diskimages::partitionOffset});
+    kinds.push_back({"PartitionedFat32",
+                     [](TestMachine &machine) {
+                         const QString image = machine.hostPath("win95.img");
+                         diskimages::makePartitionedFat32(image);
+                         return image;
+                     },
+                     true, true, noSettling, diskimages::partitionOffset});
     kinds.push_back({"FloppyFat12",
                      [](TestMachine &machine) {
                          const QString image = machine.hostPath("floppy.img");
