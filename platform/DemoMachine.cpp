@@ -4,6 +4,7 @@
 #include "platform/ErrorTables.h"
 #include "platform/FatFileSystem.h"
 #include "platform/HostAttributes.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -105,31 +106,23 @@ public:
         return Status::success();
     }
 
-    // A new file with its bytes in full or not at all: written beside it, then renamed.
+    // A new file with its bytes in full or not at all: a temporary beside it, renamed.
     Status writeFile(const QString &relative, const QByteArray &bytes, mode_t mode = 0644)
     {
         const QString target = path(relative);
         if (const Status folder = makeFolder(QFileInfo(target).path()); !folder.ok())
             return folder;
-        const QByteArray temporary = QFile::encodeName(target + QStringLiteral(".new"));
-        const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (file < 0)
-            return failureOf(Service::Replace, errno, target);
-        if (const int error = writeAll(file, bytes.constData(), bytes.size())) {
-            ::close(file);
-            ::unlink(temporary.constData());
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).path());
+        TemporaryFile temporary;
+        int error = temporary.create(folder, isOnFatFileSystem(folder));
+        if (error == 0)
+            error = writeAll(temporary.fd(), bytes.constData(), bytes.size());
+        if (error == 0 && ::fchmod(temporary.fd(), newFileMode(mode)) != 0)
+            error = errno;
+        if (error == 0)
+            error = temporary.replace(QFile::encodeName(target));
+        if (error != 0)
             return failureOf(Service::Replace, error, target);
-        }
-        if (::close(file) != 0) {
-            const int error = errno;
-            ::unlink(temporary.constData());
-            return failureOf(Service::Replace, error, target);
-        }
-        if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.constData());
-            return failureOf(Service::Replace, error, target);
-        }
         m_files.append(target);
         return Status::success();
     }

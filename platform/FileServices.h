@@ -38,8 +38,6 @@ struct DirectoryEntry {
 QList<DirectoryEntry> DirEntries(const QString &pathOrPattern, unsigned attributeMask = AttributeNormal);
 
 Status FileCopy(const QString &source, const QString &target);
-// Whether two existing paths name one file, whatever their spelling, on any kind of drive.
-bool isSameFile(const QString &first, const QString &second);
 Status Kill(const QString &pathOrPattern);
 Status MkDir(const QString &path);
 Status RmDir(const QString &path);

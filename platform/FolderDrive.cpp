@@ -2,10 +2,10 @@
 #include "platform/Descriptor.h"
 #include "platform/FatFileSystem.h"
 #include "platform/HostAttributes.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/WindowsNames.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -39,16 +39,6 @@ qint64 nanoseconds(const struct timespec &time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-mode_t processUmask()
-{
-    static const mode_t mask = [] {
-        const mode_t current = ::umask(0);
-        ::umask(current);
-        return current;
-    }();
-    return mask;
-}
-
 std::optional<QByteArray> canonical(const QByteArray &path)
 {
     char resolved[PATH_MAX];
@@ -57,12 +47,10 @@ std::optional<QByteArray> canonical(const QByteArray &path)
     return QByteArray(resolved);
 }
 
-QByteArray temporaryNameBeside(const QByteArray &file)
+QByteArray folderOf(const QByteArray &file)
 {
     const qsizetype slash = file.lastIndexOf('/');
-    const QByteArray folder = file.left(slash + 1);
-    const quint64 random = QRandomGenerator::global()->generate64();
-    return folder + ".~bootcur-" + QByteArray::number(random, 36);
+    return slash <= 0 ? QByteArray("/") : file.left(slash);
 }
 
 } // namespace
@@ -147,6 +135,7 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
     const bool onFat = m_caseBlind && isOnFatFileSystem(folderPath);
     const QHash<QString, QString> fatNames = onFat ? fatShortNames(folderPath) : QHash<QString, QString>();
     entries->clear();
+    bool temporaries = false;
     for (;;) {
         errno = 0;
         const dirent *found = ::readdir(directory);
@@ -155,6 +144,10 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
         const QByteArray bytes(found->d_name);
         if (bytes == "." || bytes == "..")
             continue;
+        if (isTemporaryName(bytes)) {
+            temporaries = true;
+            continue;
+        }
         const QString name = QFile::decodeName(bytes);
         // A name the host cannot spell back the same way could never be opened again.
         if (!isWindowsName(name) || QFile::encodeName(name) != bytes)
@@ -165,7 +158,11 @@ int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
         entry.shortName = fatNames.value(name);
         entries->push_back(std::move(entry));
     }
-    return errno;
+    const int error = errno;
+    // A folder seen without temporaries needs no second look before this run writes it.
+    if (error == 0 && !temporaries)
+        m_cleanedFolders.insert(folderPath);
+    return error;
 }
 
 int FolderDrive::freshness(const QString &folder, Freshness *token)
@@ -199,6 +196,8 @@ int FolderDrive::exactEntry(const QString &folder, const QString &name, DriveEnt
 {
     if (m_caseBlind)
         return ENOSYS;
+    if (isTemporaryName(QFile::encodeName(name)))
+        return ENOENT;
     return inspect(joined(hostBytes(folder), QFile::encodeName(name)), name, false, entry);
 }
 
@@ -314,60 +313,59 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
         return EACCES;
     const bool keep = options.keepExisting && exists;
 
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = temporaryNameBeside(file);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt > 16))
-            return errno;
+    const QByteArray folder = folderOf(file);
+    // The first write into a folder in a run takes away what killed writers left there,
+    // unless a listing of this run found none.
+    if (!m_cleanedFolders.contains(folder)) {
+        removeStaleTemporaries(folder);
+        m_cleanedFolders.insert(folder);
     }
-    Descriptor written(fd);
-    // Whatever fails from here leaves the old file as it was and no temporary behind.
-    const auto failed = [&](int error) {
-        ::unlink(temporary.constData());
+    const bool onFat = m_caseBlind && isOnFatFileSystem(folder);
+    // Whatever fails before the rename leaves the old file as it was and no temporary.
+    TemporaryFile temporary;
+    if (const int error = temporary.create(folder, onFat))
         return error;
-    };
+    const int fd = temporary.fd();
 
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         qint64 got = 0;
         if (const int error = source(buffer.data(), qint64(buffer.size()), &got))
-            return failed(error);
+            return error;
         if (got == 0)
             break;
         if (const int error = writeAll(fd, buffer.data(), got))
-            return failed(error);
+            return error;
     }
 
     const mode_t mode = keep ? old.st_mode & 07777
-                             : ((0666 & ~processUmask()) | S_IWUSR | (options.executePermissions & 0111));
+                             : (newFileMode(0666) | S_IWUSR | (options.executePermissions & 0111));
     if (::fchmod(fd, mode) != 0)
-        return failed(errno);
+        return errno;
     if (keep) {
         // Root rewriting a user's file leaves it the user's.
         [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
         if (!m_caseBlind) {
             if (const int error = storeAttributeValue(fd, storedAttributeValue(file)))
-                return failed(error);
+                return error;
         }
     } else if (!m_caseBlind) {
         const unsigned attributes = options.attributes & keptAttributeBits;
         if (attributes != 0) {
             if (const int error = storeAttributeValue(fd, "0x" + QByteArray::number(attributes, 16)))
-                return failed(error);
+                return error;
         }
     }
     // The bytes reach the disk before the name does: a crash leaves the old file or the
     // new one, never an empty one.
     if (::fdatasync(fd) != 0)
-        return failed(errno);
-    if (const int error = written.close())
-        return failed(error);
-    const unsigned fatAttributesToKeep = keep && m_caseBlind ? keptAttributesOf(file, true) : 0;
-    if (::rename(temporary.constData(), file.constData()) != 0)
-        return failed(errno);
-    if (m_caseBlind && isOnFatFileSystem(file)) {
+        return errno;
+    const unsigned fatAttributesToKeep = keep && onFat ? keptAttributesOf(file, true) : 0;
+    if (const int error = temporary.replace(file))
+        return error;
+    // The bytes are on the disk already; the lock holds until the name is the target's.
+    temporary.close();
+    if (onFat) {
         const unsigned attributes = keep ? fatAttributesToKeep : options.attributes;
         storeKeptAttributes(file, attributes, true);
     }
@@ -394,6 +392,8 @@ int FolderDrive::removeFolder(const QString &path)
 {
     if (path.isEmpty())
         return EBUSY;
+    // A killed writer's temporary would keep the folder from ever going.
+    removeStaleTemporaries(hostBytes(path));
     return ::rmdir(hostBytes(path).constData()) == 0 ? 0 : errno;
 }
 

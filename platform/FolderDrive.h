@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Drive.h"
 #include <QByteArray>
+#include <QSet>
 
 struct stat;
 
@@ -48,6 +49,8 @@ private:
     QString m_root;
     QByteArray m_rootBytes;
     bool m_caseBlind = false;
+    // The folders of this run that hold no stale temporaries: taken away, or none listed.
+    QSet<QByteArray> m_cleanedFolders;
 };
 
 } // namespace platform

@@ -158,6 +158,10 @@ Status openMachine()
     if (wantsDemoMachine(folder))
         status = createDemoMachine(folder);
     open.folder = canonicalOrAbsolute(folder);
+    // A file in the folder's place (a regular file, /dev/null) is no machine: no drive,
+    // not even the host root, so nothing can be written on its account.
+    if (status.ok() && !QFileInfo(open.folder).isDir())
+        return Status::failure(ErrorKind::PathNotFound, folder);
 
     QByteArray settingsBytes;
     QFile settingsFile(open.folder + QStringLiteral("/machine.ini"));
@@ -182,7 +186,8 @@ Status openMachine()
         drive.label = settings.value(QStringLiteral("Labels"), key).value_or(QString());
         const QString partition = settings.value(QStringLiteral("Partitions"), key).value_or(QString());
         const QString medium = QDir::cleanPath(path);
-        MadeDrive made = makeDrive(medium, partition.trimmed().toInt());
+        drive.readOnly = letter == QLatin1Char('Z') && hostRoot;
+        MadeDrive made = makeDrive(medium, partition.trimmed().toInt(), drive.readOnly);
         drive.drive = std::move(made.drive);
         // An image is no folder of the host: no host path lies inside it.
         if (drive.drive->hostPath(QString()).isEmpty())
@@ -235,10 +240,17 @@ QString driveLabel(const QString &drive)
     return found ? found->label : QString();
 }
 
-QString windowsPathOfHostPath(const QString &hostPath)
+namespace {
+
+// Where a host path lies on the machine: the drive whose folder is the longest prefix of
+// it among those a pass allows, and the components below that folder.
+struct PlaceOnMachine {
+    const MachineDrive *drive = nullptr;
+    QStringList components;
+};
+
+QString resolvedHostPath(const QString &hostPath)
 {
-    if (hostPath.isEmpty())
-        return QString();
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(hostPath));
     // Symbolic links resolved on both sides; a missing tail is taken as it is written.
     QString existing = absolute;
@@ -248,32 +260,72 @@ QString windowsPathOfHostPath(const QString &hostPath)
         tail = existing.mid(slash) + tail;
         existing = slash <= 0 ? QStringLiteral("/") : existing.left(slash);
     }
-    const QString path = QDir::cleanPath(canonicalOrAbsolute(existing) + tail);
+    return QDir::cleanPath(canonicalOrAbsolute(existing) + tail);
+}
 
-    const MachineDrive *best = nullptr;
+PlaceOnMachine placeOf(const QString &path, bool hostRootPass)
+{
+    PlaceOnMachine place;
     QString bestRoot;
-    for (int hostRootPass = 0; hostRootPass < 2 && best == nullptr; ++hostRootPass) {
-        for (const MachineDrive &drive : machineDrives()) {
-            if ((drive.letter == QLatin1Char('Z')) != (hostRootPass == 1) || drive.hostFolder.isEmpty())
-                continue;
-            const QString root = canonicalOrAbsolute(drive.hostFolder);
-            const bool inside = root == QLatin1String("/") || path == root
-                || path.startsWith(root + QLatin1Char('/'));
-            if (inside && (best == nullptr || root.size() > bestRoot.size())) {
-                best = &drive;
-                bestRoot = root;
-            }
+    for (const MachineDrive &drive : machineDrives()) {
+        if ((drive.letter == QLatin1Char('Z')) != hostRootPass || drive.hostFolder.isEmpty())
+            continue;
+        const QString root = canonicalOrAbsolute(drive.hostFolder);
+        const bool inside = root == QLatin1String("/") || path == root || path.startsWith(root + QLatin1Char('/'));
+        if (inside && (place.drive == nullptr || root.size() > bestRoot.size())) {
+            place.drive = &drive;
+            bestRoot = root;
         }
     }
-    if (best == nullptr)
-        return QString();
-    const QStringList components =
-        path.mid(bestRoot == QLatin1String("/") ? 0 : bestRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (place.drive != nullptr)
+        place.components = path.mid(bestRoot == QLatin1String("/") ? 0 : bestRoot.size())
+                               .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return place;
+}
+
+PlaceOnMachine placeOf(const QString &hostPath)
+{
+    const QString path = resolvedHostPath(hostPath);
+    PlaceOnMachine place = placeOf(path, false);
+    return place.drive != nullptr ? place : placeOf(path, true);
+}
+
+QString firstForeignName(const QStringList &components)
+{
     for (const QString &component : components) {
         if (!isWindowsName(component))
-            return QString();
+            return component;
     }
-    return windowsPathOf(best->letter, components.join(QLatin1Char('/')));
+    return QString();
+}
+
+} // namespace
+
+QString windowsPathOfHostPath(const QString &hostPath)
+{
+    if (hostPath.isEmpty())
+        return QString();
+    const PlaceOnMachine place = placeOf(hostPath);
+    if (place.drive == nullptr || !firstForeignName(place.components).isEmpty())
+        return QString();
+    return windowsPathOf(place.drive->letter, place.components.join(QLatin1Char('/')));
+}
+
+HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString *windowsPath,
+                                                QString *foreignName)
+{
+    windowsPath->clear();
+    foreignName->clear();
+    const PlaceOnMachine place = hostPath.isEmpty() ? PlaceOnMachine{} : placeOf(hostPath);
+    if (place.drive == nullptr)
+        return HostFolderProblem::OnNoDrive;
+    if (place.drive->readOnly)
+        return HostFolderProblem::OnlyOnReadOnlyDrive;
+    *foreignName = firstForeignName(place.components);
+    if (!foreignName->isEmpty())
+        return HostFolderProblem::NameWindowsCannotHold;
+    *windowsPath = windowsPathOf(place.drive->letter, place.components.join(QLatin1Char('/')));
+    return HostFolderProblem::None;
 }
 
 QString hostPathOf(const QString &windowsPath)

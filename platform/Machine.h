@@ -18,6 +18,17 @@ QString machineProblem();
 // The Windows name of a host path: the drive whose folder is the longest prefix of it
 // (Z:, the host root, last), spelt as on disk. "" when no drive holds it.
 QString windowsPathOfHostPath(const QString &hostPath);
+// Why a host folder has no Windows path that a program could keep its files under.
+enum class HostFolderProblem {
+    None,
+    OnNoDrive,             // no drive of the machine holds it
+    OnlyOnReadOnlyDrive,   // only the host root, which is read-only, reaches it
+    NameWindowsCannotHold, // a folder on its way has a name Windows cannot hold
+};
+// The Windows path of a host folder on a drive that can be written, spelt as on disk;
+// else why there is none, with the name Windows cannot hold in *foreignName.
+HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString *windowsPath,
+                                                QString *foreignName);
 // The host path of an existing Windows path on a folder drive; "" when there is none.
 QString hostPathOf(const QString &windowsPath);
 

@@ -52,7 +52,10 @@ QString GetPrivateProfileStringA(const QString &section, const QString &key,
                                  const QString &defaultValue, int room, const QString &fileName)
 {
     const std::optional<QString> stored = storedValue(section, key, fileName);
-    const QString text = stored ? *stored : withoutTrailingBlanks(defaultValue);
+    QString text = stored ? *stored : withoutTrailingBlanks(defaultValue);
+    // The caller's buffer holds a C string: a NUL in the file ends the value there.
+    if (const qsizetype end = text.indexOf(QChar(0)); end >= 0)
+        text.truncate(end);
     return room <= 0 ? QString() : text.left(room);
 }
 

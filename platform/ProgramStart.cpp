@@ -1,5 +1,6 @@
 #include "platform/ProgramStart.h"
 #include "platform/Machine.h"
+#include "platform/ProcessSignals.h"
 #include "platform/Resolver.h"
 #include "platform/programs/EditedCopies.h"
 
@@ -157,7 +158,11 @@ Status Shell(const QString &commandLine)
             }
         }
     }
-    if (command.isEmpty() || !QProcess::startDetached(command, arguments))
+    if (command.isEmpty())
+        return Status::failure(ErrorKind::FileNotFound, program);
+    // The program gets the signal handling it expects, not what we changed for ourselves.
+    const DefaultSignalsForChildren defaultSignals;
+    if (!QProcess::startDetached(command, arguments))
         return Status::failure(ErrorKind::FileNotFound, program);
     return Status::success();
 }

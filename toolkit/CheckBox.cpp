@@ -1,4 +1,5 @@
 #include "toolkit/CheckBox.h"
+#include "toolkit/AccessKey.h"
 
 CheckBox::CheckBox(QWidget *parent) : CheckBox(QString(), parent) {}
 
@@ -44,3 +45,5 @@ void CheckBox::nextCheckState()
 }
 
 bool CheckBox::hitButton(const QPoint &position) const { return rect().contains(position); }
+
+bool CheckBox::event(QEvent *event) { return pressOnAccessKey(this, event) || QCheckBox::event(event); }

@@ -1,5 +1,6 @@
 #include "toolkit/ClassicMessageBox.h"
 #include <QApplication>
+#include <QGuiApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,6 +94,12 @@ MessageResult ClassicMessageBox::show(const common::MessageRequest &request)
             return button.second;
     // Closed without any button: answer as the default button would.
     return buttons[chosenDefault].second;
+}
+
+bool canShowMessageBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void installClassicMessageBox()

@@ -12,3 +12,6 @@ public:
 
 // Makes the classic message box the program's service.
 void installClassicMessageBox();
+// False on the platforms that draw into memory only (offscreen, minimal), where nobody
+// could see a box, let alone answer it.
+bool canShowMessageBoxes();

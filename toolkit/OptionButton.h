@@ -19,4 +19,6 @@ signals:
 protected:
     // A click anywhere in the box counts, not only on the indicator and the text.
     bool hitButton(const QPoint &position) const override;
+    // The access key acts at once, as a command button's does.
+    bool event(QEvent *event) override;
 };

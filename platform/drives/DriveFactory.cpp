@@ -1,5 +1,6 @@
 #include "platform/drives/DriveFactory.h"
 #include "platform/FolderDrive.h"
+#include "platform/ReadOnlyDrive.h"
 #include "platform/drives/ImageDrive.h"
 #include "platform/drives/ImageFormat.h"
 #include "platform/drives/ImageLock.h"
@@ -8,7 +9,9 @@
 
 namespace platform {
 
-MadeDrive makeDrive(const QString &hostPath, int partition)
+namespace {
+
+MadeDrive made(const QString &hostPath, int partition)
 {
     MadeDrive made;
     const QFileInfo medium(hostPath);
@@ -31,6 +34,16 @@ MadeDrive makeDrive(const QString &hostPath, int partition)
     // "disk not ready".
     made.drive = std::make_unique<ImageDrive>(image, layout.offset, made.problem.isEmpty() ? lock : nullptr);
     return made;
+}
+
+} // namespace
+
+MadeDrive makeDrive(const QString &hostPath, int partition, bool readOnly)
+{
+    MadeDrive drive = made(hostPath, partition);
+    if (readOnly)
+        drive.drive = std::make_unique<ReadOnlyDrive>(std::move(drive.drive));
+    return drive;
 }
 
 } // namespace platform

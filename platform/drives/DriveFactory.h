@@ -13,7 +13,8 @@ struct MadeDrive {
 };
 
 // A host folder (also one that is missing: a drive without its medium) or a disk
-// image file; partition is the [Partitions] number, 0 for the first FAT partition.
-MadeDrive makeDrive(const QString &hostPath, int partition);
+// image file; partition is the [Partitions] number, 0 for the first FAT partition. A
+// read-only drive may be read by every service and changed by none (the host root).
+MadeDrive makeDrive(const QString &hostPath, int partition, bool readOnly = false);
 
 } // namespace platform

@@ -40,7 +40,7 @@ protected:
         machine.attrib("::/MSDOS.SYS", {"+r", "+h", "+s"});
         for (const QString &picture : pictures)
             machine.put(imagePathOf(picture), "system " + picture.toUtf8());
-        for (const QString &set : {"Alpha", "Beta"}) {
+        for (const QString &set : QStringList{"Alpha", "Beta"}) {
             for (const QString &picture : pictures)
                 machine.writeFile("D/Bootcur/" + set + "/" + picture, pictureOf(set, picture));
         }
@@ -49,8 +49,9 @@ protected:
     void TearDown() override
     {
         common::setProcessEndHandler(nullptr);
-        if (machine.made())
+        if (machine.made()) {
             EXPECT_EQ(machine.fsck(), "");
+        }
     }
     static QByteArray pictureOf(const QString &set, const QString &picture)
     {
@@ -59,7 +60,7 @@ protected:
     // The set whose pictures the image holds now; "" when it holds no one set's.
     QString setInTheImage() const
     {
-        for (const QString &set : {"Alpha", "Beta"}) {
+        for (const QString &set : QStringList{"Alpha", "Beta"}) {
             bool all = true;
             for (const QString &picture : pictures)
                 all = all && machine.bytes(imagePathOf(picture)) == pictureOf(set, picture);

@@ -361,4 +361,31 @@ TEST_P(FolderForTheDemo, FailedCreationLeavesTheFolderAsItWas)
     EXPECT_TRUE(QFileInfo::exists(folder + "/machine.ini"));
 }
 
+// Killed in the middle of a file, as a file-size limit kills a program that does not
+// ignore its signal: whatever files it made are whole, and no temporary is left.
+TEST_P(FolderForTheDemo, KilledCreationLeavesNoPartialFile)
+{
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 8192;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            createDemoMachine(folder);
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    const QMap<QString, QByteArray> after = treeOf(folder);
+    EXPECT_EQ(after.value("C/MSDOS.SYS").size() > 1024, true);
+    // The pictures come after MSDOS.SYS and Paint's stand-in, and none was finished.
+    for (const QString &path : after.keys()) {
+        if (before.contains(path))
+            continue;
+        EXPECT_FALSE(QFileInfo(path).fileName().startsWith('.') || path.endsWith(".new")) << qPrintable(path);
+        EXPECT_FALSE(path.endsWith("LOGO.SYS") || path.endsWith("LOGOW.SYS") || path.endsWith("LOGOS.SYS"))
+            << qPrintable(path);
+    }
+}
+
 } // namespace

@@ -109,6 +109,25 @@ TEST(MachineDrives, MachineIniThatIsAPipeIsPassedOver)
     EXPECT_EQ(driveStrings(), "C:\\|Z:\\|");
 }
 
+// A file in the machine folder's place is no machine: opening it fails and leaves no
+// drive at all, not even the host root, so nothing can be written on its account.
+TEST(MachineDrives, MachineFolderThatIsNoFolderCannotBeOpened)
+{
+    TestMachine machine;
+    machine.writeFile("../regular", "not a machine");
+    const QByteArray regular = QFileInfo(machine.hostPath("../regular")).absoluteFilePath().toLocal8Bit();
+    for (const QByteArray &folder : {regular, QByteArray("/dev/null")}) {
+        qputenv("BOOTCUR_MACHINE", folder);
+        const Status status = openMachine();
+        EXPECT_EQ(status.kind, ErrorKind::PathNotFound) << folder.constData();
+        EXPECT_EQ(status.path, QString::fromLocal8Bit(folder));
+        EXPECT_EQ(driveStrings(), "") << folder.constData();
+        EXPECT_EQ(FileCopy("Z:" + QString::fromLocal8Bit(regular).replace('/', '\\'), "Z:\\copy").kind,
+                  ErrorKind::PathNotFound);
+    }
+    EXPECT_EQ(machine.readFile("../regular"), "not a machine");
+}
+
 TEST(MachineDrives, LogicalDriveStringsInASmallBuffer)
 {
     TestMachine machine;

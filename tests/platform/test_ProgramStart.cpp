@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include "platform/ProcessSignals.h"
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -103,6 +105,32 @@ TEST_F(ProgramStart, HostScriptRunsItselfWithPathsOfExistingFilesTranslated)
 }
 
 // A host program file copied onto the drive: cp copies the picture to the record.
+// We ignore SIGXFSZ so that a file-size limit is an error; what we start must not inherit
+// that and keep writing past its own limit.
+TEST_F(ProgramStart, StartedProgramGetsTheDefaultFileSizeSignal)
+{
+    const QByteArray out = QFile::encodeName(record);
+    writeExecutable(machine.hostPath("C/TOOLS/SIGS.EXE"),
+                    "#!/bin/sh\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > '" + out + ".part'\n"
+                    "/bin/mv '" + out + ".part' '" + out + "'\n");
+    ASSERT_TRUE(machine.open());
+    platform::ignoreFileSizeSignal();
+
+    const Status status = Shell("C:\\TOOLS\\SIGS.EXE");
+    struct sigaction ours {};
+    ::sigaction(SIGXFSZ, nullptr, &ours);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(ours.sa_handler, SIG_IGN);
+
+    ASSERT_TRUE(status.ok());
+    const QStringList lines = waitForRecord(record);
+    ASSERT_EQ(lines.size(), 1);
+    bool read = false;
+    const qulonglong ignored = lines.first().toULongLong(&read, 16);
+    ASSERT_TRUE(read) << lines.first().toStdString();
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
+}
+
 TEST_F(ProgramStart, HostElfProgramRunsItself)
 {
     machine.makeFolder("C/TOOLS");

@@ -55,8 +55,6 @@ void FakeMainView::setDriveHostText(const QString &text)
     m_calls.append(QStringLiteral("drive host ") + text);
 }
 
-QString FakeMainView::defaultSetName() const { return m_savedName ? *m_savedName : m_defaultLogo; }
-
 void FakeMainView::clearPreviews() { m_calls.append(QStringLiteral("clear previews")); }
 
 void FakeMainView::setActiveStartValue(int value)

@@ -46,6 +46,8 @@ private slots:
     void optionButtonsReportOnlyTheSelected();
     void commandButtonClicksOnceForEveryWayOfPressing_data();
     void commandButtonClicksOnceForEveryWayOfPressing();
+    void checkAndOptionActOnTheirAccessKeyAtOnce_data();
+    void checkAndOptionActOnTheirAccessKeyAtOnce();
     void labelShowsAmpersandUnlessAsked();
     void labelAccessKeyFocusesTheNextControl();
     void labelAlignment_data();
@@ -190,6 +192,46 @@ void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing()
     // Nothing comes later either (Qt's own access key presses after a delay).
     QTest::qWait(150);
     QCOMPARE(spy.count(), 1);
+}
+
+void ControlsTest::checkAndOptionActOnTheirAccessKeyAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("check box") << "check";
+    QTest::newRow("option button") << "option";
+}
+
+// A quick Alt+C, Alt+X must see the box changed before the window closes.
+void ControlsTest::checkAndOptionActOnTheirAccessKeyAtOnce()
+{
+    QFETCH(QString, kind);
+    Form form;
+    form.setClientTwips(4080, 2865);
+    auto *first = new OptionButton(QStringLiteral("&First"), &form);
+    Form::place(first, 120, 120, 1815, 255);
+    first->setValue(true);
+    QAbstractButton *control = nullptr;
+    if (kind == QLatin1String("check"))
+        control = new CheckBox(QStringLiteral("A&ctivate"), &form);
+    else
+        control = new OptionButton(QStringLiteral("Se&cond"), &form);
+    Form::place(control, 120, 600, 1815, 255);
+    auto *other = new CommandButton(QStringLiteral("&Other"), &form);
+    Form::place(other, 120, 1200, 1215, 375);
+    showWindow(&form);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QSignalSpy checkSpy(control, &QAbstractButton::toggled);
+
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+
+    QCOMPARE(checkSpy.count(), 1);
+    QVERIFY(control->isChecked());
+    QVERIFY(control->hasFocus());
+    if (kind == QLatin1String("option"))
+        QVERIFY(!first->value());
+    QTest::qWait(150);
+    QCOMPARE(checkSpy.count(), 1);
 }
 
 void ControlsTest::labelShowsAmpersandUnlessAsked()

@@ -24,7 +24,7 @@ private slots:
         machine.put("::/LOGO.SYS", WindowMachine::bitmapOf("system/LOGO.SYS"));
         machine.put("::/WINDOWS/LOGOW.SYS", WindowMachine::bitmapOf("system/LOGOW.SYS"));
         machine.put("::/WINDOWS/LOGOS.SYS", WindowMachine::bitmapOf("system/LOGOS.SYS"));
-        for (const QString &set : {"Alpha", "Beta"})
+        for (const QString &set : QStringList{"Alpha", "Beta"})
             for (const QString &file : WindowMachine::allPictures())
                 machine.writeFile("D/Bootcur/" + set + "/" + file, WindowMachine::bitmapOf(set + "/" + file));
         QVERIFY(machine.open());

@@ -7,6 +7,7 @@
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/CommandButton.h"
+#include "toolkit/EndRequests.h"
 #include "toolkit/Frame.h"
 #include "toolkit/HelpViewer.h"
 #include "toolkit/ImageBox.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -103,6 +105,8 @@ private slots:
     void startUpLogoSwitchOnClosing();
     void everyWayOfClosingRunsTheExitOnce_data();
     void everyWayOfClosingRunsTheExitOnce();
+    void accessKeysInQuickSuccession();
+    void endRequestWithTheAboutWindowOpen();
     void currentSettingViewWithASelection();
     void currentSettingViewWithoutASelection();
     void exitWhileTheViewIsOnStoresTheRealDefault();
@@ -264,10 +268,11 @@ void PrincipaleTest::applyingAnEmptySetStillNamesIt()
 
     clickEntry(window->ListaLogo, QStringLiteral("Hollow"));
     QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
-    // Every copy failed: the set's name stands, and the system's files are gone.
+    // Every copy failed: the set's name stands, and the system keeps its pictures.
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Hollow"));
     for (const QString &file : WindowMachine::allPictures())
-        QVERIFY2(!machine.exists(WindowMachine::systemRelative(file)), qPrintable(file));
+        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+                 WindowMachine::bitmapOf(QStringLiteral("system/") + file));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 
     window->close();
@@ -316,15 +321,14 @@ void PrincipaleTest::firstRunAndRefreshDuringIt()
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
 
-    // bootcur.ini is written only at exit, so a refresh finds no stored default: the
-    // snapshot is an ordinary entry, and DefaultLogo keeps its name.
+    // A refresh looks for the default set the run holds, though bootcur.ini is not
+    // written yet: the snapshot is selected and previewed again.
     QTest::keyClick(window->ListaLogo, Qt::Key_F5);
     QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Mine", "Win95 default"}));
-    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Win95 default"));
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QVERIFY(!window->SetdefaultButton->isEnabled());
-    for (ImageBox *preview : window->Imag)
-        QVERIFY(!preview->hasPicture());
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
     QVERIFY(!machine.exists(QStringLiteral("C/Bootcur/bootcur.ini")));
 }
 
@@ -503,7 +507,9 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
              expected);
     const unsigned attributes = attributesOf(QStringLiteral("C:\\MSDOS.SYS"));
     QCOMPARE(bool(attributes & platform::AttributeReadOnly), readOnlyAfter);
-    QVERIFY(!(attributes & (platform::AttributeHidden | platform::AttributeSystem)));
+    // Hidden and system stay as Windows left them.
+    QCOMPARE(attributes & (platform::AttributeHidden | platform::AttributeSystem),
+             withFile ? unsigned(platform::AttributeHidden | platform::AttributeSystem) : 0u);
 }
 
 void PrincipaleTest::everyWayOfClosingRunsTheExitOnce_data()
@@ -537,6 +543,62 @@ void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
     QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"
                         "DefaultLogoSet=Win95 default\r\n"));
+}
+
+// Alt+C and at once Alt+X: the box has changed before the exit writes the switch.
+void PrincipaleTest::accessKeysInQuickSuccession()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
+}
+
+// A logout while the About window is open: the main window's exit runs once, as a close
+// of it does, and the About window is left as it stands; nothing is asked.
+void PrincipaleTest::endRequestWithTheAboutWindowOpen()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=0\r\n"));
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    setEndRequestHandler([&window] { window->close(); });
+
+    // From inside the About window's own modal loop, as a signal or the session manager's
+    // request to save comes.
+    QList<int> endsWhileOpen;
+    bool aboutStillShown = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto *about = qobject_cast<InitWindow *>(QApplication::activeModalWidget());
+        requestEnd();
+        requestEnd();
+        endsWhileOpen = machine.endCodes;
+        aboutStillShown = about && about->isVisible();
+        if (about)
+            about->close();
+    });
+    QTest::mouseClick(window->InfoButton, Qt::LeftButton);
+    setEndRequestHandler(nullptr);
+
+    QCOMPARE(endsWhileOpen, QList<int>({0}));
+    QVERIFY(aboutStillShown);
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nDefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
 }
 
 void PrincipaleTest::currentSettingViewWithASelection()

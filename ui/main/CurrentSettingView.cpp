@@ -70,8 +70,3 @@ void CurrentSettingView::switchOff()
 
     window.LogoType->show();
 }
-
-QString CurrentSettingView::defaultSetName() const
-{
-    return m_on ? m_stash.SavedName : m_window.DefaultLogo->caption();
-}

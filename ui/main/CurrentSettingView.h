@@ -22,8 +22,6 @@ public:
     void switchOff();
     bool isOn() const { return m_on; }
 
-    // The default set's name: the one kept aside while the view is on, else DefaultLogo's.
-    QString defaultSetName() const;
     const ViewStash &stash() const { return m_stash; }
 
 private:

@@ -242,7 +242,7 @@ QString Principale::defaultLogoText() const { return DefaultLogo->caption(); }
 void Principale::setDefaultLogoText(const QString &text) { DefaultLogo->setCaption(text); }
 void Principale::setNumLogoText(const QString &text) { NumLogo->setCaption(text); }
 void Principale::setDriveHostText(const QString &text) { DriveHost->setCaption(text); }
-QString Principale::defaultSetName() const { return m_view.defaultSetName(); }
+QString Principale::defaultSetName() const { return core::organizer().DefaultSetName; }
 
 void Principale::clearPreviews()
 {

@@ -54,6 +54,9 @@ public:
     void GetDiskInfo();
     void RefreshButton_Click();
 
+    // The default set's name, whatever DefaultLogo shows meanwhile.
+    QString defaultSetName() const;
+
     CurrentSettingView &currentSettingView() { return m_view; }
     const CurrentSettingView &currentSettingView() const { return m_view; }
 
@@ -68,7 +71,6 @@ public:
     void setDefaultLogoText(const QString &text) override;
     void setNumLogoText(const QString &text) override;
     void setDriveHostText(const QString &text) override;
-    QString defaultSetName() const override;
     void clearPreviews() override;
     int activeStartValue() const override;
     void setActiveStartValue(int value) override;

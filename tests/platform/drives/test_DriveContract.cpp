@@ -78,8 +78,9 @@ protected:
     // Whatever a case wrote, the volume stays one that fsck finds clean.
     void TearDown() override
     {
-        if (GetParam().volumeOffset >= 0)
+        if (GetParam().volumeOffset >= 0) {
             EXPECT_EQ(diskimages::fsckProblems(machine.medium(), GetParam().volumeOffset), "");
+        }
     }
 
     int write(const QString &path, const QByteArray &bytes, ReplaceOptions options = {})

@@ -33,8 +33,9 @@ protected:
     void TearDown() override
     {
         qunsetenv("BOOTCUR_PAINT");
-        if (machine.made())
+        if (machine.made()) {
             EXPECT_EQ(machine.fsck(), "");
+        }
     }
     // Runs the event loop until the image holds bytes, at most five seconds.
     bool imageHolds(const QByteArray &bytes)

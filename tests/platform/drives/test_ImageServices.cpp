@@ -39,8 +39,9 @@ protected:
     }
     void TearDown() override
     {
-        if (machine.made())
+        if (machine.made()) {
             EXPECT_EQ(machine.fsck(), "");
+        }
     }
     ImageMachine machine;
 };
