@@ -97,8 +97,9 @@ TEST_F(OrganizerOnAnImage, AppliesASetAndSwitchesTheLogoInsideTheImage)
     view.setActiveStartValue(0);
     view.closeWindow();
     ASSERT_EQ(endCodes.size(), 1u);
-    // Only the Logo line changed.
+    // Only the Logo line changed, and the file is still hidden and system.
     EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo= 0\r\n"));
+    EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("SH")) << machine.attributes("::/MSDOS.SYS").toStdString();
     EXPECT_TRUE(machine.readFile("D/Bootcur/bootcur.ini").contains("DefaultLogoSet=Beta\r\n"));
 }
 
