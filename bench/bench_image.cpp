@@ -234,14 +234,17 @@ void ListThousandEntriesInAnImage(benchmark::State &state)
 }
 BENCHMARK(ListThousandEntriesInAnImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void OpenImageMachine(benchmark::State &state)
+void openMachine(benchmark::State &state, bool image)
 {
-    BenchMachine &machine = benchMachine(true);
+    BenchMachine &machine = benchMachine(image);
     qputenv("BOOTCUR_MACHINE", machine.machine.folder().toLocal8Bit());
     for (auto _ : state)
         if (!platform::openMachine().ok())
             state.SkipWithError("the machine did not open");
 }
+void OpenFolderMachine(benchmark::State &state) { openMachine(state, false); }
+void OpenImageMachine(benchmark::State &state) { openMachine(state, true); }
+BENCHMARK(OpenFolderMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenImageMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -261,6 +264,7 @@ public:
             {"RandomProcessOnImageDrive", "RandomProcessOnFolderDrive"},
             {"RandomStepsOnImageDrive", "RandomStepsOnFolderDrive"},
             {"ListThousandEntriesInAnImage", "ListThousandEntriesOfAFolder"},
+            {"OpenImageMachine", "OpenFolderMachine"},
         };
         for (const auto &[image, folder] : ratios) {
             const auto a = m_times.find(image);

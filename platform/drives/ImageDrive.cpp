@@ -535,6 +535,9 @@ int ImageDrive::setAttributes(const QString &path, unsigned attributes)
     if (const int error = find(path, &found, &listing, &index))
         return error;
     const unsigned wanted = attributes & settableAttributes;
+    // The volume holds these already (an exit that keeps MSDOS.SYS as it found it).
+    if ((found.attributes & settableAttributes) == wanted)
+        return 0;
     const int error = m_tools.run(QStringLiteral("mattrib"), attributeSwitches(wanted) + QStringList{Mtools::path(path)});
     wroteImage();
     touched(parentOf(path));

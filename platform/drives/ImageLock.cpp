@@ -84,9 +84,6 @@ pid_t writerOf(const struct stat &image, QByteArray *command)
         struct stat owner {};
         if (::stat(base.constData(), &owner) != 0 || owner.st_uid != ::getuid())
             continue;
-        const QByteArray status = readSmallFile(base + "/status");
-        if (fieldOf(status, "PPid:").toInt() == self)
-            continue;
         DIR *descriptors = ::opendir((base + "/fd").constData());
         if (descriptors == nullptr)
             continue;
@@ -94,17 +91,22 @@ pid_t writerOf(const struct stat &image, QByteArray *command)
         while (const dirent *descriptor = ::readdir(descriptors)) {
             if (descriptor->d_name[0] == '.')
                 continue;
+            // Within the open folder: no walk down /proc for each descriptor.
             struct stat target {};
-            if (::stat((base + "/fd/" + descriptor->d_name).constData(), &target) != 0
+            if (::fstatat(::dirfd(descriptors), descriptor->d_name, &target, 0) != 0
                 || target.st_dev != image.st_dev || target.st_ino != image.st_ino)
                 continue;
             const QByteArray info = readSmallFile(base + "/fdinfo/" + descriptor->d_name);
             bool octal = false;
             const int flags = fieldOf(info, "flags:").toInt(&octal, 8);
-            if (octal && (flags & O_ACCMODE) != O_RDONLY) {
-                *command = fieldOf(status, "Name:");
-                return pid;
-            }
+            if (!octal || (flags & O_ACCMODE) == O_RDONLY)
+                continue;
+            // The tools this process starts are its own business.
+            const QByteArray status = readSmallFile(base + "/status");
+            if (fieldOf(status, "PPid:").toInt() == self)
+                break;
+            *command = fieldOf(status, "Name:");
+            return pid;
         }
     }
     return 0;
