@@ -3,8 +3,8 @@
 #include "core/MainView.h"
 #include "core/Organizer.h"
 #include "core/Settings.h"
-#include "platform/FileServices.h"
-#include "platform/ProfileFile.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace core {
 namespace {

@@ -6,10 +6,10 @@
 #include "core/DefaultSet.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
-#include "core/Settings.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
-#include "platform/ProfileFile.h"
+#include "core/Settings.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
 #include <optional>
 
 namespace core {
@@ -81,7 +81,7 @@ void LeggiDatiDisco(MainView &view)
     }
     DefaultSearch search(view, wanted);
 
-    if (!FileExists(run.IniPath))
+    if (!common::FileExists(run.IniPath))
         takeFirstRunSnapshot(search);
 
     const QList<platform::DirectoryEntry> entries =
@@ -118,16 +118,11 @@ void SetdefaultButton_Click(MainView &view)
     const QString name = view.listEntry(index);
     setDefaultSetName(view, name);
 
-    const Organizer &run = organizer();
-    const QString setFolder = run.ProgramDir + name + QLatin1Char('\\');
-    const QString shuttingDownSource = isSingleLogoSet(name) ? run.ProgramDir : setFolder;
     // Each system picture is replaced whole or not at all: one the set lacks, or whose
     // copy fails, stays as it was. The copy itself refuses a source that is the target's
     // own file, however a link spells it.
-    for (int picture = 0; picture < PictureCount; ++picture) {
-        const QString &folder = picture == StartUpPicture ? setFolder : shuttingDownSource;
-        platform::FileCopy(folder + pictureFileName(picture), systemPicturePath(picture));
-    }
+    for (int picture = 0; picture < PictureCount; ++picture)
+        platform::FileCopy(setPicturePath(name, picture), systemPicturePath(picture));
     storeDefaultSetName();
 }
 

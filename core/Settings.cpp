@@ -2,7 +2,7 @@
 #include "common/FileExists.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
-#include "platform/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace core {
 namespace {
@@ -37,7 +37,7 @@ void writeDefaultLogoSet()
 void storeDefaultSetName()
 {
     // A new file keeps the order in which the exit sequence would have made it.
-    if (!FileExists(organizer().IniPath)) {
+    if (!common::FileExists(organizer().IniPath)) {
         writeSearchLogoPath();
         writeStartUpDrive();
     }

@@ -1,7 +1,7 @@
 #include "core/Start.h"
 #include "common/AddBackslash.h"
 #include "core/Organizer.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
 
 namespace core {
 
@@ -42,7 +42,7 @@ bool fixProgramLocations(const QString &programHostFolder, QString *problem)
         run.IniPath.clear();
         return false;
     }
-    run.ProgramDir = AddBackslash(windowsPath);
+    run.ProgramDir = common::AddBackslash(windowsPath);
     run.IniPath = run.ProgramDir + QStringLiteral("bootcur.ini");
     return true;
 }

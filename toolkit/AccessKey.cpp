@@ -2,6 +2,8 @@
 #include <QAbstractButton>
 #include <QShortcutEvent>
 
+namespace toolkit {
+
 bool pressOnAccessKey(QAbstractButton *button, QEvent *event)
 {
     // An ambiguous key (two controls share the letter) only moves the focus, as Qt does.
@@ -11,3 +13,5 @@ bool pressOnAccessKey(QAbstractButton *button, QEvent *event)
     button->click();
     return true;
 }
+
+} // namespace toolkit

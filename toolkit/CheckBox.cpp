@@ -1,6 +1,8 @@
 #include "toolkit/CheckBox.h"
 #include "toolkit/AccessKey.h"
 
+namespace toolkit {
+
 CheckBox::CheckBox(QWidget *parent) : CheckBox(QString(), parent) {}
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
@@ -47,3 +49,5 @@ void CheckBox::nextCheckState()
 bool CheckBox::hitButton(const QPoint &position) const { return rect().contains(position); }
 
 bool CheckBox::event(QEvent *event) { return pressOnAccessKey(this, event) || QCheckBox::event(event); }
+
+} // namespace toolkit

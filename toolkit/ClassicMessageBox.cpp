@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <utility>
 
+namespace toolkit {
+
 using common::MessageButtons;
 using common::MessageIcon;
 using common::MessageResult;
@@ -107,3 +109,5 @@ void installClassicMessageBox()
     static ClassicMessageBox classic;
     common::setMessageBoxService(&classic);
 }
+
+} // namespace toolkit

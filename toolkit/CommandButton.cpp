@@ -2,6 +2,8 @@
 #include "toolkit/AccessKey.h"
 #include <QKeyEvent>
 
+namespace toolkit {
+
 CommandButton::CommandButton(QWidget *parent) : CommandButton(QString(), parent) {}
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
@@ -27,3 +29,5 @@ bool CommandButton::event(QEvent *event)
 {
     return pressOnAccessKey(this, event) || QPushButton::event(event);
 }
+
+} // namespace toolkit

@@ -1,8 +1,10 @@
 #include "toolkit/EndRequests.h"
-#include "platform/ProcessSignals.h"
+#include "platform/programs/ProcessSignals.h"
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
+
+namespace toolkit {
 
 namespace {
 
@@ -51,3 +53,5 @@ void requestEnd()
     g_requested = true;
     g_handler();
 }
+
+} // namespace toolkit

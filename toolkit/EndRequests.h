@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+namespace toolkit {
+
 // The ways the program is asked to end from outside: SIGTERM, SIGHUP and SIGINT, and the
 // desktop's end of session (its request to save, or a quit of the application). Each
 // runs the handler from the event loop, never from a signal handler, and only the first
@@ -13,3 +15,5 @@ void installEndRequests();
 void setEndRequestHandler(std::function<void()> handler);
 // One request to end, whichever way it came.
 void requestEnd();
+
+} // namespace toolkit

@@ -1,6 +1,8 @@
 #include "toolkit/OptionButton.h"
 #include "toolkit/AccessKey.h"
 
+namespace toolkit {
+
 OptionButton::OptionButton(QWidget *parent) : OptionButton(QString(), parent) {}
 
 OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
@@ -14,3 +16,5 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
 bool OptionButton::hitButton(const QPoint &position) const { return rect().contains(position); }
 
 bool OptionButton::event(QEvent *event) { return pressOnAccessKey(this, event) || QRadioButton::event(event); }
+
+} // namespace toolkit

@@ -1,6 +1,8 @@
 #pragma once
 #include <QRadioButton>
 
+namespace toolkit {
+
 // The classic option button: the buttons with the same parent (the form or a frame) are
 // one group. Click runs for the button that became selected, by the user or by code,
 // never for the one that was cleared.
@@ -22,3 +24,5 @@ protected:
     // The access key acts at once, as a command button's does.
     bool event(QEvent *event) override;
 };
+
+} // namespace toolkit

@@ -1,9 +1,9 @@
 #include "platform/drives/DriveFactory.h"
-#include "platform/FolderDrive.h"
-#include "platform/ReadOnlyDrive.h"
+#include "platform/drives/FolderDrive.h"
 #include "platform/drives/ImageDrive.h"
 #include "platform/drives/ImageFormat.h"
 #include "platform/drives/ImageLock.h"
+#include "platform/drives/ReadOnlyDrive.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Drive.h"
+#include "platform/drives/Drive.h"
 #include <QString>
 #include <memory>
 

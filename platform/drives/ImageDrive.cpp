@@ -1,9 +1,9 @@
 #include "platform/drives/ImageDrive.h"
-#include "platform/Descriptor.h"
-#include "platform/FileServices.h"
-#include "platform/WindowsNames.h"
+#include "platform/drives/Descriptor.h"
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/MtoolsListing.h"
+#include "platform/drives/WindowsNames.h"
+#include "platform/files/FileServices.h"
 
 #include <QCryptographicHash>
 #include <QDir>

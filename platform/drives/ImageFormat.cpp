@@ -1,5 +1,5 @@
 #include "platform/drives/ImageFormat.h"
-#include "platform/Descriptor.h"
+#include "platform/drives/Descriptor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "platform/drives/ImageLock.h"
-#include "platform/Descriptor.h"
+#include "platform/drives/Descriptor.h"
 
 #include <QByteArray>
 #include <QDir>

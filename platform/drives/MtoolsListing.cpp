@@ -1,5 +1,5 @@
 #include "platform/drives/MtoolsListing.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "platform/programs/EditedCopies.h"
-#include "platform/FileServices.h"
-#include "platform/Resolver.h"
+#include "platform/drives/Resolver.h"
+#include "platform/files/FileServices.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

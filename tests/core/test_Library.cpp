@@ -3,11 +3,12 @@
 #include "core/DefaultSet.h"
 #include "core/Library.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -504,6 +505,30 @@ INSTANTIATE_TEST_SUITE_P(Links, ApplySameFile, ::testing::Values(
                       0);
     }, "Hard"}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// A system picture that is a link to another set's file: the apply puts the new picture
+// in the link's place and leaves that set's file as it was.
+TEST_F(ApplyTest, SystemPictureLinkedToASetKeepsThatSet)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Beta", AllPictures);
+    for (const char *file : {"LOGOW.SYS", "LOGOS.SYS"}) {
+        QFile::remove(machine.hostPath(QStringLiteral("C/WINDOWS/") + file));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../Bootcur/Alpha/") + file,
+                                machine.hostPath(QStringLiteral("C/WINDOWS/") + file)));
+    }
+    open();
+    select("Beta");
+
+    core::SetdefaultButton_Click(view);
+
+    for (int picture = 1; picture < 3; ++picture) {
+        EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("Beta/" + AllPictures[picture]));
+        EXPECT_EQ(machine.readFile(QStringLiteral("C/Bootcur/Alpha/") + AllPictures[picture]),
+                  OrganizerMachine::pictureBytes("Alpha/" + AllPictures[picture]));
+        EXPECT_FALSE(QFileInfo(machine.hostPath(QStringLiteral("C/WINDOWS/") + AllPictures[picture])).isSymLink());
+    }
+}
 
 // --- The default set's name ------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "tests/support/DriveKinds.h"
-#include "platform/Machine.h"
-#include "platform/MachineDrives.h"
+#include "platform/drives/Machine.h"
+#include "platform/drives/MachineDrives.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/HostFiles.h"
 

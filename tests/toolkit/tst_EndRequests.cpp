@@ -14,9 +14,9 @@ private slots:
         // program would leave so.
         for (int number : {SIGTERM, SIGHUP, SIGINT})
             std::signal(number, SIG_DFL);
-        installEndRequests();
+        toolkit::installEndRequests();
     }
-    void cleanup() { setEndRequestHandler(nullptr); }
+    void cleanup() { toolkit::setEndRequestHandler(nullptr); }
     void signalRunsTheHandlerFromTheEventLoop_data();
     void signalRunsTheHandlerFromTheEventLoop();
     void quitOfTheApplicationIsARequest();
@@ -35,7 +35,7 @@ void EndRequestsTest::signalRunsTheHandlerFromTheEventLoop()
 {
     QFETCH(int, signalNumber);
     int ends = 0;
-    setEndRequestHandler([&ends] { ++ends; });
+    toolkit::setEndRequestHandler([&ends] { ++ends; });
 
     ::raise(signalNumber);
     // The signal handler itself does nothing but note it.
@@ -47,7 +47,7 @@ void EndRequestsTest::signalRunsTheHandlerFromTheEventLoop()
 void EndRequestsTest::quitOfTheApplicationIsARequest()
 {
     int ends = 0;
-    setEndRequestHandler([&ends] { ++ends; });
+    toolkit::setEndRequestHandler([&ends] { ++ends; });
 
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
@@ -58,11 +58,11 @@ void EndRequestsTest::quitOfTheApplicationIsARequest()
 void EndRequestsTest::onlyTheFirstRequestRuns()
 {
     int ends = 0;
-    setEndRequestHandler([&ends] { ++ends; });
+    toolkit::setEndRequestHandler([&ends] { ++ends; });
 
-    requestEnd();
+    toolkit::requestEnd();
     ::raise(SIGTERM);
-    requestEnd();
+    toolkit::requestEnd();
     QTest::qWait(50);
 
     QCOMPARE(ends, 1);

@@ -31,7 +31,7 @@ private slots:
         core::organizer() = core::Organizer{};
         core::fixProgramLocations(machine.hostPath("D/Bootcur"));
 
-        Principale window;
+        ui::Principale window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.ListaLogo->count(), 3);

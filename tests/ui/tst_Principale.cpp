@@ -1,6 +1,6 @@
 #include "common/Pointer.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/ScriptedResponder.h"
@@ -30,9 +30,9 @@ const QString PaintMissing = QStringLiteral(
     "Cannot find Paint! If you want to edit your logos install it from Add/Remove Software from "
     "the Control Panel.");
 
-std::unique_ptr<Principale> openWindow()
+std::unique_ptr<ui::Principale> openWindow()
 {
-    auto window = std::make_unique<Principale>();
+    auto window = std::make_unique<ui::Principale>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -40,28 +40,28 @@ std::unique_ptr<Principale> openWindow()
     return window;
 }
 
-QColor shownColour(const ImageBox *preview)
+QColor shownColour(const toolkit::ImageBox *preview)
 {
     return preview->hasPicture() ? preview->picture().pixelColor(0, 0) : QColor();
 }
 
 QColor colourOf(const char *tag) { return WindowMachine::colourOf(QLatin1String(tag)); }
 
-void clickEntry(ListBox *list, const QString &name)
+void clickEntry(toolkit::ListBox *list, const QString &name)
 {
     const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
 }
 
-void doubleClickEntry(ListBox *list, const QString &name)
+void doubleClickEntry(toolkit::ListBox *list, const QString &name)
 {
     const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
 }
 
-QStringList entriesOf(const ListBox *list)
+QStringList entriesOf(const toolkit::ListBox *list)
 {
     QStringList entries;
     for (int i = 0; i < list->listCount(); ++i)
@@ -150,7 +150,7 @@ void PrincipaleTest::listsSortedAndPreviewsTheDefault()
     QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\Bootcur\\LOGOW.SYS"));
     QCOMPARE(window->Imag[2]->path(), QStringLiteral("C:\\Bootcur\\LOGOS.SYS"));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
-    for (ImageBox *preview : window->Imag)
+    for (toolkit::ImageBox *preview : window->Imag)
         QVERIFY(preview->isEnabled());
 
     // ".SLS" in capitals is a complete set: its own three pictures.
@@ -417,7 +417,7 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives()
 
     QStringList offered;
     int popups = 0;
-    PopupMenu::setTestHook([&](PopupMenu *menu) {
+    toolkit::PopupMenu::setTestHook([&](toolkit::PopupMenu *menu) {
         ++popups;
         for (int item : menu->visibleItems())
             offered.append(menu->itemCaption(item));
@@ -427,7 +427,7 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives()
     });
     QTest::mousePress(window->DriveHost, button);
     QTest::mouseRelease(window->DriveHost, button);
-    PopupMenu::setTestHook(nullptr);
+    toolkit::PopupMenu::setTestHook(nullptr);
 
     QCOMPARE(popups, 1);
     QCOMPARE(offered, QStringList({"C", "D"}));
@@ -498,7 +498,7 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
 
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(window->ActiveStart, Qt::LeftButton);
-    QVERIFY(window->ActiveStart->value() != CheckBox::Grayed || clicks == 0);
+    QVERIFY(window->ActiveStart->value() != toolkit::CheckBox::Grayed || clicks == 0);
     QTest::mouseClick(window->ExitButton, Qt::LeftButton);
 
     QCOMPARE(machine.endCodes, QList<int>({0}));
@@ -575,23 +575,23 @@ void PrincipaleTest::endRequestWithTheAboutWindowOpen()
     QVERIFY(machine.start());
     auto window = openWindow();
     QVERIFY(window);
-    setEndRequestHandler([&window] { window->close(); });
+    toolkit::setEndRequestHandler([&window] { window->close(); });
 
     // From inside the About window's own modal loop, as a signal or the session manager's
     // request to save comes.
     QList<int> endsWhileOpen;
     bool aboutStillShown = false;
     QTimer::singleShot(0, window.get(), [&] {
-        auto *about = qobject_cast<InitWindow *>(QApplication::activeModalWidget());
-        requestEnd();
-        requestEnd();
+        auto *about = qobject_cast<ui::InitWindow *>(QApplication::activeModalWidget());
+        toolkit::requestEnd();
+        toolkit::requestEnd();
         endsWhileOpen = machine.endCodes;
         aboutStillShown = about && about->isVisible();
         if (about)
             about->close();
     });
     QTest::mouseClick(window->InfoButton, Qt::LeftButton);
-    setEndRequestHandler(nullptr);
+    toolkit::setEndRequestHandler(nullptr);
 
     QCOMPARE(endsWhileOpen, QList<int>({0}));
     QVERIFY(aboutStillShown);
@@ -683,7 +683,7 @@ void PrincipaleTest::currentSettingViewWithoutASelection()
     QCOMPARE(window->ListaLogo->listIndex(), -1);
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
     QVERIFY(!window->SetdefaultButton->isEnabled());
-    for (ImageBox *preview : window->Imag)
+    for (toolkit::ImageBox *preview : window->Imag)
         QVERIFY(!preview->hasPicture());
     // The empty previews still name the system's files, and a double-click opens them.
     QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\WINDOWS\\LOGOW.SYS"));
@@ -730,7 +730,7 @@ void PrincipaleTest::helpAtContext16()
     QVERIFY(window);
 
     QList<QPair<QString, int>> opened;
-    setHelpHook([&](const QString &file, int context) { opened.append({file, context}); });
+    toolkit::setHelpHook([&](const QString &file, int context) { opened.append({file, context}); });
     auto *target = window->findChild<QWidget *>(focus);
     QVERIFY(target);
     if (byButton) {
@@ -739,7 +739,7 @@ void PrincipaleTest::helpAtContext16()
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F1);
     }
-    setHelpHook(nullptr);
+    toolkit::setHelpHook(nullptr);
     QCOMPARE(opened, (QList<QPair<QString, int>>{{QStringLiteral("C:\\Bootcur\\bootcur.hlp"), 16}}));
 }
 
@@ -752,8 +752,8 @@ void PrincipaleTest::aboutOpensModally()
     QVERIFY(window);
 
     QStringList seen;
-    setModalHook([&](QWidget *shown) {
-        auto *about = qobject_cast<InitWindow *>(shown);
+    toolkit::setModalHook([&](QWidget *shown) {
+        auto *about = qobject_cast<ui::InitWindow *>(shown);
         if (about) {
             seen.append(about->windowTitle());
             // The About window shows the main window's icon.
@@ -765,7 +765,7 @@ void PrincipaleTest::aboutOpensModally()
         return 0;
     });
     QTest::mouseClick(window->InfoButton, Qt::LeftButton);
-    setModalHook(nullptr);
+    toolkit::setModalHook(nullptr);
     QCOMPARE(seen, QStringList({"About Bootcurator", "same icon"}));
     QVERIFY(window->isVisible());
     QVERIFY(machine.endCodes.isEmpty());
@@ -801,7 +801,7 @@ void PrincipaleTest::fixedWindowCentredOnTheScreen()
     WindowMachine machine;
     ScriptedResponder messages;
     QVERIFY(machine.start());
-    Principale window;
+    ui::Principale window;
     // Created hidden: the load sequence ran before anything was shown.
     QVERIFY(!window.isVisible());
     QCOMPARE(window.NumLogo->caption(), QStringLiteral(" 1 logo set"));

@@ -1,7 +1,7 @@
 // The organizer as a process on a machine folder, against what goes wrong for users: sets
 // that cannot replace a picture, links, signals, a file-size limit, no display. Every file
 // of the machine and of the folders around it is compared before and after.
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/InstalledProgram.h"
 #include "tests/support/MsdosSys.h"

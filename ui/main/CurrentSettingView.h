@@ -2,6 +2,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace ui {
+
 class Principale;
 
 // What the main window keeps aside while it shows the current Windows pictures: the
@@ -29,3 +31,5 @@ private:
     ViewStash m_stash;
     bool m_on = false;
 };
+
+} // namespace ui

@@ -1,8 +1,8 @@
 // What every kind of drive promises the services, proven over each kind: the same
 // calls, the same results, the same errno for each failure.
-#include "platform/Drive.h"
-#include "platform/FileServices.h"
-#include "platform/MachineDrives.h"
+#include "platform/drives/Drive.h"
+#include "platform/drives/MachineDrives.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/DriveKinds.h"
 

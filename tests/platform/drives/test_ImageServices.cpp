@@ -1,10 +1,10 @@
 // The services of the platform layer on a drive inside a disk image, checked with
 // mtools itself: what Windows sees of the volume, what each write leaves in it, and a
 // volume that fsck finds clean afterwards.
-#include "platform/FileServices.h"
-#include "platform/Machine.h"
-#include "platform/ProfileFile.h"
-#include "platform/SystemInfo.h"
+#include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
+#include "platform/programs/SystemInfo.h"
 #include "tests/support/ImageMachine.h"
 #include "tests/support/MsdosSys.h"
 
