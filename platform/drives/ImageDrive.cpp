@@ -344,7 +344,7 @@ QString ImageDrive::temporaryName(const QString &finalName) const
     return base + QLatin1Char('.') + extension;
 }
 
-int ImageDrive::removeLeftovers(const QString &folder, Listing *listing)
+void ImageDrive::removeLeftovers(const QString &folder, Listing *listing)
 {
     // Only this process writes the image while it holds it: what is there is stale.
     for (const QString &name : std::as_const(listing->leftovers))
@@ -352,7 +352,6 @@ int ImageDrive::removeLeftovers(const QString &folder, Listing *listing)
     if (!listing->leftovers.isEmpty())
         wroteImage();
     listing->leftovers.clear();
-    return 0;
 }
 
 int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const ReplaceOptions &options)
@@ -448,8 +447,8 @@ int ImageDrive::makeFolder(const QString &path)
     DriveEntry existing;
     if (find(path, &existing) == 0)
         return EEXIST;
-    // No -D: a folder never takes the place of anything.
-    const int error = m_tools.run(QStringLiteral("mmd"), {Mtools::path(path, true)});
+    // A name taken meanwhile is skipped, never replaced.
+    const int error = m_tools.run(QStringLiteral("mmd"), {QStringLiteral("-D"), QStringLiteral("s"), Mtools::path(path, true)});
     wroteImage();
     touched(folder);
     forgetUnder(path);
@@ -483,6 +482,13 @@ int ImageDrive::removeFolder(const QString &path)
     return error;
 }
 
+int ImageDrive::renameSkippingClashes(const QString &from, const QString &to)
+{
+    // A name taken meanwhile is skipped, never replaced.
+    return m_tools.run(QStringLiteral("mren"),
+                       {QStringLiteral("-D"), QStringLiteral("s"), Mtools::path(from), Mtools::path(to, true)});
+}
+
 int ImageDrive::rename(const QString &from, const QString &to)
 {
     checkImage();
@@ -503,16 +509,15 @@ int ImageDrive::rename(const QString &from, const QString &to)
     if (sameEntry) {
         // FAT sees a change of letter case as a clash with itself: by way of a free name.
         const QString between = joinedPath(parentOf(from), temporaryName(nameOf(to)));
-        error = m_tools.run(QStringLiteral("mren"), {Mtools::path(from), Mtools::path(between, true)});
+        error = renameSkippingClashes(from, between);
         if (error == 0) {
-            error = m_tools.run(QStringLiteral("mren"), {Mtools::path(between), Mtools::path(to, true)});
+            error = renameSkippingClashes(between, to);
             // Back to the old name rather than leave a temporary's in its place.
             if (error != 0)
-                m_tools.run(QStringLiteral("mren"), {Mtools::path(between), Mtools::path(from, true)});
+                renameSkippingClashes(between, from);
         }
     } else {
-        // No -D: a rename never replaces anything.
-        error = m_tools.run(QStringLiteral("mren"), {Mtools::path(from), Mtools::path(to, true)});
+        error = renameSkippingClashes(from, to);
     }
     wroteImage();
     forgetUnder(from);

@@ -64,7 +64,8 @@ private:
     void forgetUnder(const QString &folder);
     // A free 8.3 name for a file that is to be called finalName.
     QString temporaryName(const QString &finalName) const;
-    int removeLeftovers(const QString &folder, Listing *listing);
+    void removeLeftovers(const QString &folder, Listing *listing);
+    int renameSkippingClashes(const QString &from, const QString &to);
 
     QString m_image;
     QByteArray m_imageBytes;

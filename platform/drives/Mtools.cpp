@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <atomic>
 #include <cerrno>
+#include <unistd.h>
 
 namespace platform {
 
@@ -60,6 +61,9 @@ int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *o
     QProcess process;
     process.setProcessEnvironment(environmentOfTools());
     process.setStandardInputFile(QProcess::nullDevice());
+    // A session of its own has no terminal: mtools asks its questions on /dev/tty, and
+    // would wait there for a user who never sees them.
+    process.setChildProcessModifier([] { ::setsid(); });
     if (output == nullptr)
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;

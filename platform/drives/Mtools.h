@@ -6,8 +6,8 @@
 // Debian's mtools, the tools that read and write a FAT volume inside an image file
 // without mounting it. Each is started with an argument vector (never a shell), with
 // standard input from /dev/null (so a question ends the tool instead of waiting), with
-// a configuration of its own that no user file changes, and in a UTF-8 locale so that
-// long names come and go as UTF-8.
+// a session of its own (no terminal to ask on), a configuration of its own that no user
+// file changes, and in a UTF-8 locale so that long names come and go as UTF-8.
 namespace platform {
 
 class Mtools {
