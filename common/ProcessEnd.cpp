@@ -1,4 +1,5 @@
 #include "common/ProcessEnd.h"
+#include "platform/programs/EditedCopies.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,8 @@ std::function<void(int)> g_handler;
 
 void endProcess(int exitCode)
 {
+    // What an editor saved into a copy of a file inside a disk image goes back first.
+    platform::writeBackEditedCopies();
     if (g_handler) {
         g_handler(exitCode);
         return;

@@ -43,8 +43,14 @@ int main(int argc, char *argv[])
         return 1;
     };
     const platform::Status machine = platform::openMachine();
-    if (!machine.ok())
+    if (!machine.ok()) {
+        // A disk image that cannot be used says why in words of its own.
+        if (const QString problem = platform::machineProblem(); !problem.isEmpty()) {
+            common::MsgBox(problem, common::MessageButtons::Ok, common::MessageIcon::Critical);
+            return 1;
+        }
         return cannotOpen(machine.path, platform::errorDescription(machine.kind));
+    }
 
     QString problem;
     if (!core::fixProgramLocations(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(), &problem))

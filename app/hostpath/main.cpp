@@ -1,6 +1,8 @@
 // Prints the host path of a Windows path on the machine, resolved as the programs resolve
 // it (machine.ini, letter case, short names), so that scripts need no copy of those rules.
 // Usage: hostpath 'C:\'        exit status 1, and the reason on stderr, when there is none.
+//        hostpath --program-drive   the host folder of the first drive kept in a folder
+//                                   (not a disk image, not Z:), where the organizer goes.
 #include "platform/drives/Machine.h"
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
@@ -42,15 +44,28 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     if (argc != 2) {
-        complain(QStringLiteral("usage: hostpath WINDOWS-PATH"));
+        complain(QStringLiteral("usage: hostpath WINDOWS-PATH | --program-drive"));
         return 2;
     }
     const QString windowsPath = QString::fromLocal8Bit(argv[1]);
     const platform::Status machine = platform::openMachine();
     if (!machine.ok()) {
-        complain(QStringLiteral("cannot open the machine in %1: %2")
-                     .arg(machine.path, platform::errorDescription(machine.kind)));
+        const QString problem = platform::machineProblem();
+        complain(problem.isEmpty() ? QStringLiteral("cannot open the machine in %1: %2")
+                                         .arg(machine.path, platform::errorDescription(machine.kind))
+                                   : problem);
         return 1;
+    }
+    if (windowsPath == QLatin1String("--program-drive")) {
+        const QString folder = platform::programDriveFolder();
+        if (folder.isEmpty()) {
+            complain(QStringLiteral("the machine in %1 has no drive kept in a host folder but Z: "
+                                    "(see machine.ini): the organizer needs one")
+                         .arg(platform::machineFolder()));
+            return 1;
+        }
+        std::printf("%s\n", folder.toLocal8Bit().constData());
+        return 0;
     }
     const QString host = platform::hostPathOf(windowsPath);
     if (host.isEmpty()) {

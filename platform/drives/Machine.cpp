@@ -1,9 +1,8 @@
 #include "platform/drives/Machine.h"
 #include "platform/demo/DemoMachine.h"
-#include "platform/drives/FolderDrive.h"
+#include "platform/drives/DriveFactory.h"
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/MachineDrives.h"
-#include "platform/drives/ReadOnlyDrive.h"
 #include "platform/drives/Resolver.h"
 #include "platform/drives/WindowsNames.h"
 #include "platform/profile/ProfileDocument.h"
@@ -24,6 +23,7 @@ struct OpenMachine {
     std::vector<MachineDrive> drives;
     QHash<QString, QString> programs; // case-folded program file name: host command line
     QChar currentDrive = QLatin1Char('C');
+    QString problem; // why a drive could not be used
 };
 
 OpenMachine &machine()
@@ -186,10 +186,21 @@ Status openMachine()
         if (const std::optional<QString> type = settings.value(QStringLiteral("Types"), key))
             drive.type = driveTypeNamed(*type);
         drive.label = settings.value(QStringLiteral("Labels"), key).value_or(QString());
-        drive.drive = std::make_unique<FolderDrive>(drive.hostFolder);
+        const QString partition = settings.value(QStringLiteral("Partitions"), key).value_or(QString());
+        const QString medium = QDir::cleanPath(path);
         drive.readOnly = letter == QLatin1Char('Z') && hostRoot;
-        if (drive.readOnly)
-            drive.drive = std::make_unique<ReadOnlyDrive>(std::move(drive.drive));
+        MadeDrive made = makeDrive(medium, partition.trimmed().toInt(), drive.readOnly);
+        drive.drive = std::move(made.drive);
+        // An image is no folder of the host: no host path lies inside it.
+        if (drive.drive->hostPath(QString()).isEmpty())
+            drive.hostFolder.clear();
+        // The first drive that cannot be used is what the program reports; the others
+        // still open, so nothing is written through a half-read machine unknowingly.
+        if (!made.problem.isEmpty() && open.problem.isEmpty()) {
+            open.problem = made.problem;
+            if (status.ok())
+                status = Status::failure(ErrorKind::DiskNotReady, medium);
+        }
         open.drives.push_back(std::move(drive));
     }
     for (const QString &program : settings.keys(QStringLiteral("Programs"))) {
@@ -203,6 +214,17 @@ Status openMachine()
 }
 
 QString machineFolder() { return machine().folder; }
+
+QString machineProblem() { return machine().problem; }
+
+QString programDriveFolder()
+{
+    for (const MachineDrive &drive : machineDrives()) {
+        if (drive.letter != QLatin1Char('Z') && !drive.hostFolder.isEmpty() && QFileInfo(drive.hostFolder).isDir())
+            return canonicalOrAbsolute(drive.hostFolder);
+    }
+    return QString();
+}
 
 QString programStandIn(const QString &programFileName)
 {

@@ -15,6 +15,9 @@ QString machineFolder();
 // The user's data folder, where the default machine lies: $XDG_DATA_HOME, or
 // ~/.local/share when it is unset or relative.
 QString dataHome();
+// Why openMachine failed for a drive (a busy or unusable disk image), as a sentence
+// naming the file; "" when every drive opened.
+QString machineProblem();
 // The Windows name of a host path: the drive whose folder is the longest prefix of it
 // (Z:, the host root, last), spelt as on disk. "" when no drive holds it.
 QString windowsPathOfHostPath(const QString &hostPath);
@@ -31,6 +34,10 @@ HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString
                                                 QString *foreignName);
 // The host path of an existing Windows path on a folder drive; "" when there is none.
 QString hostPathOf(const QString &windowsPath);
+
+// Where the organizer is installed: the host folder of the first drive (in letter
+// order, Z: aside) kept in an existing host folder, not in a disk image; "" when none.
+QString programDriveFolder();
 
 // The host command line that [Programs] of machine.ini gives a Windows program's file
 // name (case-insensitive, "pbrush.exe"); "" when it names none.

@@ -15,7 +15,8 @@ struct MachineDrive {
     QString label;
     // The host root: every service may read it, none may change it.
     bool readOnly = false;
-    // The host folder of a folder drive, as machine.ini names it, made absolute.
+    // The host folder of a folder drive, as machine.ini names it, made absolute; "" for
+    // a drive kept in a disk image.
     QString hostFolder;
     std::unique_ptr<Drive> drive;
     // Drive-relative, spelt as on disk; "" is the root, where every drive starts.

@@ -1,5 +1,7 @@
 #include "platform/programs/ProgramStart.h"
 #include "platform/drives/Machine.h"
+#include "platform/drives/Resolver.h"
+#include "platform/programs/EditedCopies.h"
 #include "platform/programs/ProcessSignals.h"
 
 #include <QFile>
@@ -61,6 +63,28 @@ QString hostFileOf(const QString &windowsPath)
     return !host.isEmpty() && QFileInfo(host).isFile() ? host : QString();
 }
 
+// The file name of an existing file on a drive without host paths (inside a disk image):
+// a Windows program there runs by its stand-in. "" when there is no such file.
+QString imageFileNameOf(const QString &windowsPath)
+{
+    if (windowsPath.isEmpty())
+        return {};
+    const ResolvedPath resolved = resolvePath(windowsPath);
+    if (!resolved.found() || resolved.entry.folder || !resolved.drive->hostPath(resolved.path()).isEmpty())
+        return {};
+    return resolved.name;
+}
+
+// An argument naming a file: its host path, or for a file inside an image a copy on the
+// host that goes back into the image as it changes.
+QString hostArgumentOf(const QString &windowsPath)
+{
+    const QString host = hostFileOf(windowsPath);
+    if (!host.isEmpty() || imageFileNameOf(windowsPath).isEmpty())
+        return host;
+    return editedCopyOf(windowsPath);
+}
+
 // An ELF file or a "#!" script that the host can execute runs itself.
 bool runsOnHost(const QString &hostPath)
 {
@@ -103,22 +127,23 @@ Status hostCommandOf(const QString &commandLine, HostCommand *result)
         return Status::failure(ErrorKind::FileNotFound, commandLine);
     const QString program = withProgramExtension(tokens.first());
     const QString programFile = hostFileOf(program);
-    if (programFile.isEmpty())
+    const QString imageProgram = programFile.isEmpty() ? imageFileNameOf(program) : QString();
+    if (programFile.isEmpty() && imageProgram.isEmpty())
         return Status::failure(ErrorKind::FileNotFound, program);
 
     QStringList arguments;
     for (qsizetype i = 1; i < tokens.size(); ++i) {
         const QString &token = tokens.at(i);
         // "/random" is a switch, not the file random at the root of the current drive.
-        const QString file = token.startsWith(QLatin1Char('/')) ? QString() : hostFileOf(token);
+        const QString file = token.startsWith(QLatin1Char('/')) ? QString() : hostArgumentOf(token);
         arguments.append(file.isEmpty() ? token : file);
     }
 
     QString command;
-    if (runsOnHost(programFile)) {
+    if (!programFile.isEmpty() && runsOnHost(programFile)) {
         command = programFile;
     } else {
-        const QString fileName = QFileInfo(programFile).fileName();
+        const QString fileName = programFile.isEmpty() ? imageProgram : QFileInfo(programFile).fileName();
         const QString configured = programStandIn(fileName);
         if (!configured.isEmpty()) {
             // The configured command line is split the same way, never handed to a shell.

@@ -1,0 +1,296 @@
+// Drives inside a disk image against host folders, in the same run: "bootcur.exe
+// /random" as a whole process on a machine whose C: is an image and on one whose C: is a
+// folder (the program folder is a host folder D: on both), the mtools processes one
+// random start takes, opening such a machine, and listing a folder of 1,000 entries.
+#include "common/ProcessEnd.h"
+#include "core/ExitSequence.h"
+#include "core/LoadSequence.h"
+#include "core/Organizer.h"
+#include "core/RandomMode.h"
+#include "core/RandomSource.h"
+#include "core/Start.h"
+#include "platform/drives/FolderDrive.h"
+#include "platform/drives/ImageDrive.h"
+#include "platform/drives/ImageLock.h"
+#include "platform/drives/Machine.h"
+#include "platform/drives/Mtools.h"
+#include "platform/files/FileServices.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/FakeMainView.h"
+#include "tests/support/TestMachine.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const QStringList pictureFiles{"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
+
+QByteArray bootPicture(int shade)
+{
+    QImage image(320, 400, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours.append(qRgb(i, (i + shade) % 256, 255 - i));
+    image.setColorTable(colours);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, uint((x + y + shade) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+const QByteArray msdos = "[Paths]\r\nWinDir=C:\\WINDOWS\r\n[Options]\r\nLogo=1\r\n";
+
+// A machine with the organizer and two sets on the host folder D: and Windows on C:,
+// a folder or an image.
+class BenchMachine {
+public:
+    explicit BenchMachine(bool image)
+    {
+        for (const char *set : {"Alpha", "Beta"})
+            for (int i = 0; i < 3; ++i)
+                machine.writeFile(QStringLiteral("D/Bootcur/%1/%2").arg(QLatin1String(set), pictureFiles[i]),
+                                  bootPicture(10 * i + set[0]));
+        machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+        if (image) {
+            const QString file = machine.hostPath("win95.img");
+            const qint64 at = diskimages::partitionOffset;
+            if (!diskimages::makePartitionedFat16(file, 64) || !diskimages::putFile(file, at, "::/MSDOS.SYS", msdos))
+                std::abort();
+            diskimages::mtools("mmd", file, at, {"::/WINDOWS"});
+            for (int i = 0; i < 3; ++i)
+                diskimages::putFile(file, at, i == 0 ? "::/LOGO.SYS" : "::/WINDOWS/" + pictureFiles[i], bootPicture(i));
+            machine.writeFile("machine.ini", "[Drives]\r\nC=win95.img\r\nD=D\r\n");
+        } else {
+            machine.writeFile("C/MSDOS.SYS", msdos);
+            for (int i = 0; i < 3; ++i)
+                machine.writeFile(i == 0 ? "C/LOGO.SYS" : "C/WINDOWS/" + pictureFiles[i], bootPicture(i));
+            machine.writeFile("machine.ini", "[Drives]\r\nC=C\r\nD=D\r\n");
+        }
+        if (!QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), machine.hostPath("D/Bootcur/bootcur.exe")))
+            std::abort();
+        environment = "BOOTCUR_MACHINE=" + machine.folder().toLocal8Bit();
+        const QString runtime = machine.hostPath("../data");
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+
+    TestMachine machine;
+    QByteArray environment;
+};
+
+BenchMachine &benchMachine(bool image)
+{
+    static std::map<bool, std::unique_ptr<BenchMachine>> made;
+    auto &slot = made[image];
+    if (!slot)
+        slot = std::make_unique<BenchMachine>(image);
+    return *slot;
+}
+
+// Runs bootcur.exe /random of a machine in its program folder; its exit code.
+int randomStart(BenchMachine &machine)
+{
+    const QByteArray program = machine.machine.hostPath("D/Bootcur/bootcur.exe").toLocal8Bit();
+    const QByteArray folder = machine.machine.hostPath("D/Bootcur").toLocal8Bit();
+    std::vector<QByteArray> variables;
+    for (char **variable = environ; *variable; ++variable) {
+        if (!QByteArray(*variable).startsWith("BOOTCUR_MACHINE="))
+            variables.emplace_back(*variable);
+    }
+    variables.push_back(machine.environment);
+    variables.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("/random"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.constData(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void RandomProcessOnFolderDrive(benchmark::State &state)
+{
+    BenchMachine &machine = benchMachine(false);
+    for (auto _ : state)
+        if (randomStart(machine) != 0)
+            state.SkipWithError("bootcur.exe /random failed");
+}
+BENCHMARK(RandomProcessOnFolderDrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RandomProcessOnImageDrive(benchmark::State &state)
+{
+    BenchMachine &machine = benchMachine(true);
+    for (auto _ : state)
+        if (randomStart(machine) != 0)
+            state.SkipWithError("bootcur.exe /random failed");
+}
+BENCHMARK(RandomProcessOnImageDrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The steps of one random start in this process: open, load, draw, apply, exit; with the
+// number of mtools processes they start.
+void randomSteps(benchmark::State &state, bool image)
+{
+    BenchMachine &machine = benchMachine(image);
+    qputenv("BOOTCUR_MACHINE", machine.machine.folder().toLocal8Bit());
+    common::setProcessEndHandler([](int) {});
+    quint64 tools = 0;
+    core::RandomSource random(17);
+    for (auto _ : state) {
+        const quint64 before = platform::Mtools::started();
+        if (!platform::openMachine().ok())
+            state.SkipWithError("the machine did not open");
+        core::organizer() = core::Organizer{};
+        core::fixProgramLocations(machine.machine.hostPath("D/Bootcur"));
+        FakeMainView view;
+        view.setOnClose([&view] { core::exitSequence(view); });
+        core::loadSequence(view);
+        core::RandomLogo(view, random);
+        tools += platform::Mtools::started() - before;
+    }
+    common::setProcessEndHandler(nullptr);
+    state.counters["mtools"] = benchmark::Counter(double(tools), benchmark::Counter::kAvgIterations);
+}
+
+void RandomStepsOnFolderDrive(benchmark::State &state) { randomSteps(state, false); }
+void RandomStepsOnImageDrive(benchmark::State &state) { randomSteps(state, true); }
+BENCHMARK(RandomStepsOnFolderDrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RandomStepsOnImageDrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A folder of 1,000 entries, listed cold by a new drive each time.
+struct ThousandEntries {
+    TestMachine machine;
+    QString image;
+    ThousandEntries()
+    {
+        image = machine.hostPath("big.img");
+        if (!diskimages::makePartitionedFat16(image, 64))
+            std::abort();
+        QStringList sources;
+        for (int i = 0; i < 1000; ++i) {
+            const QString name = QStringLiteral("Big/Logo set picture %1.bmp").arg(i, 4, 10, QLatin1Char('0'));
+            machine.writeFile(name, QByteArray(100 + i, 'x'));
+            sources.append(machine.hostPath(name));
+        }
+        diskimages::mtools("mmd", image, diskimages::partitionOffset, {"::/Big"});
+        if (!diskimages::mtools("mcopy", image, diskimages::partitionOffset, sources + QStringList{"::/Big/"}).ok)
+            std::abort();
+    }
+};
+
+ThousandEntries &thousandEntries()
+{
+    static ThousandEntries made;
+    return made;
+}
+
+void ListThousandEntriesOfAFolder(benchmark::State &state)
+{
+    ThousandEntries &big = thousandEntries();
+    for (auto _ : state) {
+        platform::FolderDrive drive(big.machine.hostPath("Big"));
+        std::vector<platform::DriveEntry> entries;
+        if (drive.list(QString(), &entries) != 0 || entries.size() != 1000)
+            state.SkipWithError("the folder did not list");
+    }
+}
+BENCHMARK(ListThousandEntriesOfAFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ListThousandEntriesInAnImage(benchmark::State &state)
+{
+    ThousandEntries &big = thousandEntries();
+    QString problem;
+    const std::shared_ptr<platform::ImageLock> lock = platform::ImageLock::take(big.image, &problem);
+    for (auto _ : state) {
+        platform::ImageDrive drive(big.image, diskimages::partitionOffset, lock);
+        std::vector<platform::DriveEntry> entries;
+        if (drive.list(QStringLiteral("Big"), &entries) != 0 || entries.size() != 1000)
+            state.SkipWithError("the image folder did not list");
+    }
+}
+BENCHMARK(ListThousandEntriesInAnImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void openMachine(benchmark::State &state, bool image)
+{
+    BenchMachine &machine = benchMachine(image);
+    qputenv("BOOTCUR_MACHINE", machine.machine.folder().toLocal8Bit());
+    for (auto _ : state)
+        if (!platform::openMachine().ok())
+            state.SkipWithError("the machine did not open");
+}
+void OpenFolderMachine(benchmark::State &state) { openMachine(state, false); }
+void OpenImageMachine(benchmark::State &state) { openMachine(state, true); }
+BENCHMARK(OpenFolderMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenImageMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if ((run.run_type == Run::RT_Iteration && run.iterations > 0)
+                || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char *, const char *> ratios[] = {
+            {"RandomProcessOnImageDrive", "RandomProcessOnFolderDrive"},
+            {"RandomStepsOnImageDrive", "RandomStepsOnFolderDrive"},
+            {"ListThousandEntriesInAnImage", "ListThousandEntriesOfAFolder"},
+            {"OpenImageMachine", "OpenFolderMachine"},
+        };
+        for (const auto &[image, folder] : ratios) {
+            const auto a = m_times.find(image);
+            const auto b = m_times.find(folder);
+            if (a != m_times.end() && b != m_times.end() && b->second > 0)
+                GetOutputStream() << image << " / " << folder << " = " << a->second / b->second << "\n";
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!diskimages::toolsPresent()) {
+        std::fprintf(stderr, "mtools and dosfstools are not installed\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

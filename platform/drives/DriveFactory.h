@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/drives/Drive.h"
+#include <QString>
+#include <memory>
+
+// Every drive of the machine is made here, from what machine.ini names for its letter.
+namespace platform {
+
+struct MadeDrive {
+    std::unique_ptr<Drive> drive;
+    // Why the drive cannot be used, naming its medium; "" when it can.
+    QString problem;
+};
+
+// A host folder (also one that is missing: a drive without its medium) or a disk
+// image file; partition is the [Partitions] number, 0 for the first FAT partition. A
+// read-only drive may be read by every service and changed by none (the host root).
+MadeDrive makeDrive(const QString &hostPath, int partition, bool readOnly = false);
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+#include "platform/drives/Drive.h"
+#include "platform/drives/Mtools.h"
+#include <QByteArray>
+#include <QHash>
+#include <map>
+#include <memory>
+
+struct stat;
+
+namespace platform {
+
+class ImageLock;
+
+// A drive kept in a FAT volume inside a disk image file, reached through mtools without
+// mounting. The drive sees every change it makes, so it keeps each folder's listing
+// until it changes that folder itself or something else changes the image file.
+class ImageDrive final : public Drive {
+public:
+    // The volume at offset bytes into the image; lock holds the image for the machine.
+    ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<ImageLock> lock);
+    ~ImageDrive() override;
+
+    bool ready() const override;
+    int list(const QString &folder, std::vector<DriveEntry> *entries) override;
+    int freshness(const QString &folder, Freshness *token) override;
+    int entry(const QString &path, DriveEntry *entry) override;
+    int exactEntry(const QString &folder, const QString &name, DriveEntry *entry) override;
+    int identity(const QString &path, FileIdentity *identity) override;
+    int readBytes(const QString &path, qint64 offset, char *buffer, qint64 count,
+                  qint64 *read) override;
+    int openForReading(const QString &path, ByteSource *source, unsigned *permissions) override;
+    int replaceFile(const QString &path, const ByteSource &source,
+                    const ReplaceOptions &options) override;
+    int removeFile(const QString &path) override;
+    int makeFolder(const QString &path) override;
+    int removeFolder(const QString &path) override;
+    int rename(const QString &from, const QString &to) override;
+    int setAttributes(const QString &path, unsigned attributes) override;
+    QString hostPath(const QString &path) const override;
+
+private:
+    struct Listing {
+        std::vector<DriveEntry> entries;
+        QStringList leftovers; // temporaries of a replace that did not finish
+    };
+    struct ImageState {
+        qint64 modified = 0, changed = 0, size = 0;
+        quint64 device = 0, inode = 0;
+        bool operator==(const ImageState &) const = default;
+    };
+
+    // Forgets everything when something other than this drive changed the image; every
+    // operation starts with it, and nothing below it forgets a listing unasked.
+    void checkImage();
+    // After a change of this drive's own: what the image is now.
+    void wroteImage();
+    int folderListing(const QString &folder, Listing **listing);
+    // The entry at a path, from its folder's listing; its index there in *index.
+    int find(const QString &path, DriveEntry *entry, Listing **folder = nullptr, size_t *index = nullptr);
+    int readWhole(const QString &path, QByteArray *bytes, qint64 limit = -1);
+    // A folder changed: its listing goes (or is patched by the caller) and its token moves.
+    void touched(const QString &folder);
+    void forgetUnder(const QString &folder);
+    // A free 8.3 name for a file that is to be called finalName.
+    QString temporaryName(const QString &finalName) const;
+    void removeLeftovers(const QString &folder, Listing *listing);
+    int renameSkippingClashes(const QString &from, const QString &to);
+
+    QString m_image;
+    QByteArray m_imageBytes;
+    qint64 m_offset;
+    Mtools m_tools;
+    std::shared_ptr<ImageLock> m_lock;
+    ImageState m_state;
+    qint64 m_epoch = 1;
+    quint64 m_counter = 0;
+    std::map<QString, Listing> m_listings; // by case-folded folder path; entries stay put
+    QHash<QString, quint64> m_generations; // by case-folded folder path
+    // The last file read whole, for the header read that follows the picture read.
+    QString m_contentKey;
+    QByteArray m_content;
+};
+
+} // namespace platform

@@ -1,0 +1,154 @@
+#include "platform/drives/ImageFormat.h"
+#include "platform/drives/Descriptor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 sectorSize = 512;
+
+// Up to 512 bytes at an offset; fewer near the end of the file.
+qint64 readSector(int fd, qint64 offset, char *sector)
+{
+    std::memset(sector, 0, sectorSize);
+    qint64 got = 0;
+    while (got < sectorSize) {
+        const ssize_t n = ::pread(fd, sector + got, size_t(sectorSize - got), offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+quint32 little32(const char *bytes) { return qFromLittleEndian<quint32>(bytes); }
+quint32 big32(const char *bytes) { return qFromBigEndian<quint32>(bytes); }
+
+bool isFatPartitionType(unsigned char type)
+{
+    // FAT12, FAT16 below 32 MB, FAT16, FAT32, FAT32 with LBA, FAT16 with LBA.
+    return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0B || type == 0x0C || type == 0x0E;
+}
+
+QString refused(const QString &file, const QString &format)
+{
+    const QFileInfo info(file);
+    QString raw = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".img");
+    if (raw == file)
+        raw = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-raw.img");
+    return QStringLiteral("The disk image %1 is a %2 image, which Bootcurator cannot use.\n\n"
+                          "Make a raw image of it first, for example:\nqemu-img convert -O raw \"%1\" \"%3\"")
+        .arg(file, format, raw);
+}
+
+// The format of an image that is not raw, from its first sector and its last; "" for
+// a raw image.
+QString foreignFormat(const char *first, const char *footer, bool fixedVhd)
+{
+    if (std::memcmp(first, "QFI\xfb", 4) == 0)
+        return QStringLiteral("QEMU copy-on-write (qcow2)");
+    if (little32(first + 64) == 0xbeda107f)
+        return QStringLiteral("VirtualBox (VDI)");
+    if (std::memcmp(first, "KDMV", 4) == 0 || std::memcmp(first, "# Disk DescriptorFile", 21) == 0)
+        return QStringLiteral("VMware (VMDK)");
+    // A dynamic or differencing VHD keeps a copy of its footer at the start.
+    const char *vhd = std::memcmp(first, "conectix", 8) == 0 ? first : footer;
+    if (std::memcmp(vhd, "conectix", 8) == 0 && !fixedVhd) {
+        const quint32 type = big32(vhd + 60);
+        if (type == 3)
+            return QStringLiteral("dynamic VHD");
+        if (type == 4)
+            return QStringLiteral("differencing VHD");
+        return QStringLiteral("VHD of disk type %1").arg(type);
+    }
+    return QString();
+}
+
+} // namespace
+
+bool isFatBootSector(const char *sector)
+{
+    const auto byte = [&](int at) { return static_cast<unsigned char>(sector[at]); };
+    const bool jump = (byte(0) == 0xEB && byte(2) == 0x90) || byte(0) == 0xE9;
+    const unsigned bytesPerSector = qFromLittleEndian<quint16>(sector + 11);
+    const unsigned sectorsPerCluster = byte(13);
+    const unsigned reserved = qFromLittleEndian<quint16>(sector + 14);
+    const unsigned fats = byte(16);
+    const bool powerOfTwo = sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+    return jump && bytesPerSector == 512 && powerOfTwo && reserved >= 1 && (fats == 1 || fats == 2);
+}
+
+ImageLayout imageLayout(const QString &imageFile, int partition)
+{
+    ImageLayout layout;
+    const Descriptor image(openReadOnly(QFile::encodeName(imageFile).constData()));
+    struct stat status {};
+    if (image.fd() < 0 || ::fstat(image.fd(), &status) != 0) {
+        layout.problem = QStringLiteral("The disk image %1 cannot be read: %2.")
+                             .arg(imageFile, QString::fromLocal8Bit(std::strerror(errno)));
+        return layout;
+    }
+    char first[sectorSize];
+    char footer[sectorSize];
+    if (readSector(image.fd(), 0, first) < sectorSize) {
+        layout.problem = QStringLiteral("The disk image %1 is too small to hold a drive.").arg(imageFile);
+        return layout;
+    }
+    readSector(image.fd(), status.st_size - sectorSize, footer);
+    const bool fixedVhd = std::memcmp(footer, "conectix", 8) == 0 && big32(footer + 60) == 2
+        && std::memcmp(first, "conectix", 8) != 0;
+    if (const QString format = foreignFormat(first, footer, fixedVhd); !format.isEmpty()) {
+        layout.problem = refused(imageFile, format);
+        return layout;
+    }
+
+    // A floppy image holds its volume from the first sector, without a partition table.
+    if (isFatBootSector(first) && partition <= 0)
+        return layout;
+    if (static_cast<unsigned char>(first[510]) != 0x55 || static_cast<unsigned char>(first[511]) != 0xAA) {
+        layout.problem = QStringLiteral("The disk image %1 holds neither a partition table nor a FAT drive.")
+                             .arg(imageFile);
+        return layout;
+    }
+    if (partition < 0 || partition > 4) {
+        layout.problem = QStringLiteral("The disk image %1 has no primary partition %2: "
+                                        "[Partitions] takes 1 to 4.").arg(imageFile).arg(partition);
+        return layout;
+    }
+    for (int number = 1; number <= 4; ++number) {
+        const char *slot = first + 446 + 16 * (number - 1);
+        if (partition != 0 && number != partition)
+            continue;
+        const unsigned char type = static_cast<unsigned char>(slot[4]);
+        if (!isFatPartitionType(type)) {
+            if (partition == 0)
+                continue;
+            layout.problem = QStringLiteral("Partition %1 of the disk image %2 is no FAT partition (type %3).")
+                                 .arg(number).arg(imageFile).arg(type, 2, 16, QLatin1Char('0'));
+            return layout;
+        }
+        const qint64 offset = qint64(little32(slot + 8)) * sectorSize;
+        char boot[sectorSize];
+        if (readSector(image.fd(), offset, boot) < sectorSize || !isFatBootSector(boot)) {
+            layout.problem = QStringLiteral("Partition %1 of the disk image %2 holds no FAT file system.")
+                                 .arg(number).arg(imageFile);
+            return layout;
+        }
+        layout.offset = offset;
+        return layout;
+    }
+    layout.problem = QStringLiteral("The disk image %1 has no FAT partition among its primary partitions.")
+                         .arg(imageFile);
+    return layout;
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+// Where the FAT volume of a disk image lies: a raw image with an MBR partition table, a
+// bare FAT volume (a floppy image), or a fixed VHD (a raw image with a footer). Images
+// of other formats are recognised by their headers and refused.
+namespace platform {
+
+struct ImageLayout {
+    qint64 offset = 0; // of the volume's boot sector, in bytes
+    // Why the image cannot be used, as a sentence naming the file; "" when it can.
+    QString problem;
+};
+
+// partition: the primary partition to use (1 to 4), 0 for the first FAT partition.
+ImageLayout imageLayout(const QString &imageFile, int partition);
+
+// Whether 512 bytes are a FAT boot sector: a jump instruction, 512 bytes per sector, a
+// power-of-two cluster size and one or two FATs.
+bool isFatBootSector(const char *sector);
+
+} // namespace platform

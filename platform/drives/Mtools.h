@@ -1,0 +1,40 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Debian's mtools, the tools that read and write a FAT volume inside an image file
+// without mounting it. Each is started with an argument vector (never a shell), with
+// standard input from /dev/null (so a question ends the tool instead of waiting), with
+// a session of its own (no terminal to ask on), a configuration of its own that no user
+// file changes, and in a UTF-8 locale so that long names come and go as UTF-8.
+namespace platform {
+
+class Mtools {
+public:
+    // The volume at offset bytes into the image file.
+    Mtools(const QString &imageFile, qint64 offset);
+
+    // Runs one tool ("mdir", "mcopy", ...) on the volume: 0, or the errno its message
+    // tells of (ENOENT "not found", ENOSPC "Disk full", ...; EIO for the rest). Its
+    // standard output comes in *output when asked for; a tool that has given
+    // outputLimit bytes is stopped there (a read of a file's first bytes).
+    int run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr,
+            qint64 outputLimit = -1) const;
+
+    // A path of the volume as mtools takes it: "::/A/B" with every character that
+    // mtools reads as a wildcard escaped; lastIsName leaves the last component as it
+    // stands, for the tools that take it as a new name and never as a pattern.
+    static QString path(const QString &drivePath, bool lastIsName = false);
+
+    // How many tools this process has started so far.
+    static quint64 started();
+
+private:
+    QString m_image;
+};
+
+// The errno a tool's messages tell of.
+int errnoOfMtoolsMessage(const QByteArray &message);
+
+} // namespace platform

@@ -1,0 +1,173 @@
+// The organizer on a machine whose drive C is a disk image and whose program folder is
+// on a host folder drive, as an emulator's user runs it: an apply, the MSDOS.SYS switch
+// and a whole "/random" start, each checked inside the image with mtools.
+#include "common/ProcessEnd.h"
+#include "core/ExitSequence.h"
+#include "core/Library.h"
+#include "core/LoadSequence.h"
+#include "core/Organizer.h"
+#include "core/RandomMode.h"
+#include "core/RandomSource.h"
+#include "core/Start.h"
+#include "platform/drives/Machine.h"
+#include "tests/support/FakeMainView.h"
+#include "tests/support/ImageMachine.h"
+#include "tests/support/MsdosSys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList pictures{"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
+
+QString imagePathOf(const QString &picture)
+{
+    return picture == "LOGO.SYS" ? "::/LOGO.SYS" : "::/WINDOWS/" + picture;
+}
+
+class OrganizerOnAnImage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!machine.made())
+            GTEST_SKIP() << "mtools and dosfstools are not installed";
+        machine.put("::/MSDOS.SYS", msdosSys("Logo=1\r\n"));
+        machine.attrib("::/MSDOS.SYS", {"+r", "+h", "+s"});
+        for (const QString &picture : pictures)
+            machine.put(imagePathOf(picture), "system " + picture.toUtf8());
+        for (const QString &set : QStringList{"Alpha", "Beta"}) {
+            for (const QString &picture : pictures)
+                machine.writeFile("D/Bootcur/" + set + "/" + picture, pictureOf(set, picture));
+        }
+        common::setProcessEndHandler([this](int code) { endCodes.push_back(code); });
+    }
+    void TearDown() override
+    {
+        common::setProcessEndHandler(nullptr);
+        if (machine.made()) {
+            EXPECT_EQ(machine.fsck(), "");
+        }
+    }
+    static QByteArray pictureOf(const QString &set, const QString &picture)
+    {
+        return (set + " " + picture).toUtf8();
+    }
+    // The set whose pictures the image holds now; "" when it holds no one set's.
+    QString setInTheImage() const
+    {
+        for (const QString &set : QStringList{"Alpha", "Beta"}) {
+            bool all = true;
+            for (const QString &picture : pictures)
+                all = all && machine.bytes(imagePathOf(picture)) == pictureOf(set, picture);
+            if (all)
+                return set;
+        }
+        return QString();
+    }
+    void start()
+    {
+        ASSERT_TRUE(machine.open()) << platform::machineProblem().toStdString();
+        core::organizer() = core::Organizer{};
+        core::fixProgramLocations(machine.hostPath("D/Bootcur"));
+        ASSERT_EQ(core::organizer().ProgramDir, "D:\\Bootcur\\");
+        view.setOnClose([this] { core::exitSequence(view); });
+        core::loadSequence(view);
+    }
+
+    ImageMachine machine;
+    FakeMainView view;
+    std::vector<int> endCodes;
+};
+
+TEST_F(OrganizerOnAnImage, AppliesASetAndSwitchesTheLogoInsideTheImage)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The first start inside the image took its pictures into a set of their own.
+    EXPECT_EQ(view.entries(), QStringList({"Alpha", "Beta", "Win95 default"}));
+    EXPECT_EQ(machine.readFile("D/Bootcur/Win95 default/LOGOW.SYS"), "system LOGOW.SYS");
+    view.setListIndex(1);
+    core::SetdefaultButton_Click(view);
+    EXPECT_EQ(setInTheImage(), "Beta");
+
+    view.setActiveStartValue(0);
+    view.closeWindow();
+    ASSERT_EQ(endCodes.size(), 1u);
+    // Only the Logo line changed, and the file is still hidden and system.
+    EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo= 0\r\n"));
+    EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("SH")) << machine.attributes("::/MSDOS.SYS").toStdString();
+    EXPECT_TRUE(machine.readFile("D/Bootcur/bootcur.ini").contains("DefaultLogoSet=Beta\r\n"));
+}
+
+TEST_F(OrganizerOnAnImage, RandomModeChangesThePicturesInsideTheImage)
+{
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    ASSERT_NO_FATAL_FAILURE(start());
+    core::RandomSource random(4711);
+    core::RandomLogo(view, random);
+    EXPECT_EQ(endCodes.size(), 1u);
+    EXPECT_EQ(setInTheImage(), "Beta");
+    EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+}
+
+// The installed organizer as a process, started in its folder on drive D.
+TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
+{
+    const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    QStringList applied;
+    for (int start = 0; start < 2; ++start) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
+        process.start(program, {"/random"});
+        ASSERT_TRUE(process.waitForFinished(60000)) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        applied.append(setInTheImage());
+    }
+    EXPECT_EQ(applied, QStringList({"Beta", "Alpha"}));
+    EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+    EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("R")) << machine.attributes("::/MSDOS.SYS").toStdString();
+}
+
+// Killed at any moment, a random start leaves every picture whole, old or new, and a
+// volume that fsck finds clean (the tool at work finishes its step).
+TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
+{
+    const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    QRandomGenerator random(20261222);
+    for (int start = 0; start < 8; ++start) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
+        process.start(program, {"/random"});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(random.bounded(10, 90));
+        process.kill();
+        process.waitForFinished();
+        // The tools it started end on their own.
+        QThread::msleep(100);
+        for (const QString &picture : pictures) {
+            const QByteArray now = machine.bytes(imagePathOf(picture));
+            // The apply deletes the three pictures before it copies: a kill in between
+            // leaves one missing (no drive can help that), never one cut short.
+            EXPECT_TRUE(now.isEmpty() || now == "system " + picture.toUtf8() || now == pictureOf("Alpha", picture)
+                        || now == pictureOf("Beta", picture))
+                << "start " << start << " " << picture.toStdString() << ": " << now.toStdString();
+        }
+        ASSERT_EQ(machine.fsck(), "") << "start " << start;
+    }
+}
+
+} // namespace

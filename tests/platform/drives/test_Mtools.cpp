@@ -1,0 +1,100 @@
+// How names reach mtools and how its answers come back: every name taken as it stands,
+// never as a pattern, each message read as its errno, and never a question asked.
+#include "platform/drives/Mtools.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TestMachine.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(MtoolsPath, EscapesWhatMtoolsReadsAsAPatternAndLeavesANewNameAsItStands)
+{
+    const struct {
+        const char *drivePath;
+        bool lastIsName;
+        const char *expected;
+    } cases[] = {
+        {"", false, "::/"},
+        {"LOGO.SYS", false, "::/LOGO.SYS"},
+        {"Program Files/Long Name.bmp", false, "::/Program Files/Long Name.bmp"},
+        {"a[1] b/x[2].txt", false, "::/a\\[1\\] b/x\\[2\\].txt"},
+        {"a[1] b/x[2].txt", true, "::/a\\[1\\] b/x[2].txt"},
+        {"-D o/--help", false, "::/-D o/--help"},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(Mtools::path(each.drivePath, each.lastIsName), each.expected) << each.drivePath;
+}
+
+TEST(MtoolsMessages, AreReadAsTheErrnoTheyTellOf)
+{
+    const struct {
+        const char *message;
+        int error;
+    } cases[] = {
+        {"Disk full\n", ENOSPC},
+        {"mdel: File \"::/nothere\" not found\n", ENOENT},
+        {"::/nodir/x.txt: no match for target\nBad target ::/nodir/x.txt\n", ENOENT},
+        {"Directory ::/My Folder non empty\n", ENOTEMPTY},
+        {"Can't open /x/win95.img: Permission denied\n", EACCES},
+        {"Can't open /x/win95.img: Operation not permitted\n", EPERM},
+        {"Can't open /x/win95.img: Read-only file system\n", EROFS},
+        {"write: File too large\n", EFBIG},
+        {"init :: could not read boot sector\n", EIO},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(errnoOfMtoolsMessage(each.message), each.error) << each.message;
+}
+
+// With a terminal of its own, the process still gets no question from a tool: a clash
+// that mtools would ask about ends the tool with a failure at once.
+TEST(MtoolsRun, AsksNoQuestionEvenWithATerminal)
+{
+    if (!diskimages::toolsPresent())
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    TestMachine machine;
+    const QString image = machine.hostPath("floppy.img");
+    ASSERT_TRUE(diskimages::makeFloppyFat12(image));
+    ASSERT_TRUE(diskimages::putFile(image, 0, "::/A.TXT", "a"));
+    ASSERT_TRUE(diskimages::putFile(image, 0, "::/B.TXT", "b"));
+
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child becomes a terminal's session leader, as a program started from a shell.
+        ::setsid();
+        const int side = ::open(::ptsname(terminal), O_RDWR);
+        if (side < 0 || ::ioctl(side, TIOCSCTTY, 0) != 0)
+            ::_exit(2);
+        // No -D: mtools would ask what to do with the name that is taken.
+        const int error = Mtools(image, 0).run("mren", {"::/A.TXT", "::/B.TXT"});
+        ::_exit(error != 0 ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 200 && (ended = ::waitpid(child, &status, WNOHANG)) == 0; ++wait)
+        ::usleep(50 * 1000);
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ::close(terminal);
+    ASSERT_EQ(ended, child) << "the tool waited for an answer";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(diskimages::fileBytes(image, 0, "::/B.TXT"), "b");
+    EXPECT_EQ(diskimages::fileBytes(image, 0, "::/A.TXT"), "a");
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+#include "tests/support/TestMachine.h"
+#include <QString>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace platform {
+class Drive;
+}
+
+class DriveMachine;
+
+// One kind of drive the drive contract runs over: how its medium is made in a test
+// machine, and what the kind is known to differ in.
+struct DriveKind {
+    const char *name;
+    // What machine.ini's C= names, made inside the machine folder.
+    std::function<QString(TestMachine &)> makeMedium;
+    bool keepsShortNames = false;
+    bool caseBlind = false;
+    // Lets a folder's last change grow old enough for the next one to show in its
+    // freshness (a host folder's time has a coarse grain).
+    std::function<void(DriveMachine &, const QString &folder)> settle;
+    // Where the volume lies in an image (for checking it with fsck and mtools).
+    qint64 volumeOffset = -1;
+};
+
+// Folder drives and, where mtools is there, image drives.
+std::vector<DriveKind> driveKinds();
+
+// A test machine whose drive C is of one kind.
+class DriveMachine {
+public:
+    // Drive C, or nullptr when the machine refused it (problem() tells why).
+    platform::Drive *open(const DriveKind &kind);
+    QString problem() const;
+    TestMachine &test() { return m_machine; }
+    QString medium() const { return m_medium; }
+
+private:
+    TestMachine m_machine;
+    QString m_medium;
+};
+
+// Test names print the kind's name.
+inline void PrintTo(const DriveKind &kind, std::ostream *out) { *out << kind.name; }
