@@ -59,9 +59,15 @@ int main(int argc, char *argv[])
     if (windowsPath == QLatin1String("--program-drive")) {
         const QString folder = platform::programDriveFolder();
         if (folder.isEmpty()) {
-            complain(QStringLiteral("the machine in %1 has no drive kept in a host folder but Z: "
+            QString why;
+            for (const platform::MachineDrive &drive : platform::machineDrives())
+                if (drive.letter != QLatin1Char('Z') && !drive.hostFolder.isEmpty())
+                    why += QStringLiteral("; drive %1: is the folder %2, which is not there")
+                               .arg(drive.letter)
+                               .arg(drive.hostFolder);
+            complain(QStringLiteral("the machine in %1 has no drive kept in a host folder but Z:%2 "
                                     "(see machine.ini): the organizer needs one")
-                         .arg(platform::machineFolder()));
+                         .arg(platform::machineFolder(), why));
             return 1;
         }
         std::printf("%s\n", folder.toLocal8Bit().constData());

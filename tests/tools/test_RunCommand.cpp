@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[drives]\r\nc = \"Win95 C\"\r\n", "Win95 C", "", true, ""},
         RunCase{"DriveCWithACommentAfterItsValueIsNotThere", false, ":7", "",
                 "[Drives]\nC=C   ; relative to the machine folder\n", "C", "", false,
-                "which is not there (see machine.ini)"}),
+                "which is not there"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
