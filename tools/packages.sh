@@ -1,7 +1,8 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
-# benchmark libraries, and the fonts the windows name.
+# benchmark libraries, the fonts the windows name, and the colour quantizer of logotool.
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  fonts-liberation2 fontconfig attr)
+                  fonts-liberation2 fontconfig attr
+                  pkgconf libimagequant-dev)
 
 ensure_packages() {
     local missing=()

@@ -1,0 +1,43 @@
+#include "logotool/ViewedFile.h"
+#include "logotool/LogoJudgement.h"
+#include "logotool/ToolFiles.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace logotool {
+
+ViewedFile loadViewedFile(const QString &path)
+{
+    ViewedFile viewed;
+    viewed.path = path;
+    QByteArray bytes;
+    QString error;
+    if (!readToolFile(path, &bytes, &error)) {
+        viewed.notUsable = error;
+        return viewed;
+    }
+    const LogoJudgement judgement = judgeLogo(path, bytes);
+    if (judgement.usable) {
+        viewed.logo = logoPicture(bytes);
+        if (viewed.logo)
+            return viewed;
+        // Accepted, yet not decoded to palette indices: shown still, with the reason.
+    }
+    viewed.notUsable = judgement.usable
+        ? QStringLiteral("The picture has no palette to cycle.")
+        : judgement.whyNot();
+    // A boot file that Windows cannot show is not shown as a picture either.
+    if (path.endsWith(QStringLiteral(".sys"), Qt::CaseInsensitive) && !judgement.usable)
+        return viewed;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    viewed.picture = reader.read();
+    return viewed;
+}
+
+} // namespace logotool

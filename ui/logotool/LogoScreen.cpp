@@ -1,0 +1,100 @@
+#include "ui/logotool/LogoScreen.h"
+#include "toolkit/ClassicLook.h"
+
+#include <QPainter>
+
+namespace ui {
+
+namespace {
+
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 400;
+// The border shown round the picture in a window, as a monitor's overscan.
+constexpr int borderMargin = 24;
+
+QRect centred(const QSize &size, const QSize &area)
+{
+    return QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
+}
+
+} // namespace
+
+QRect screenPictureRect(const QSize &area, bool fourThree)
+{
+    const QSize shape = fourThree ? QSize(4, 3) : QSize(screenWidth, screenHeight);
+    QSize size = shape.scaled(area, Qt::KeepAspectRatio);
+    if (!fourThree && size.width() > screenWidth)
+        size = QSize(screenWidth, screenHeight);
+    return centred(size, area);
+}
+
+void paintLogoScreen(QPainter &painter, const QRect &area, const logotool::ViewedFile &file,
+                     qint64 frame, bool fourThree)
+{
+    const QRect picture = screenPictureRect(area.size(), fourThree).translated(area.topLeft());
+    if (file.logo) {
+        const QImage shown = logotool::frameImage(*file.logo, frame);
+        const logotool::Palette palette =
+            logotool::cycledPalette(file.logo->palette, file.logo->firstAnimated, frame);
+        painter.fillRect(area, QColor::fromRgb(palette[logotool::borderEntry] | 0xff000000u));
+        // Whole screen pixels, as the card doubles each one: no smoothing.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(picture, shown);
+        return;
+    }
+    painter.fillRect(area, Qt::black);
+    if (!file.picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(picture, file.picture);
+        return;
+    }
+    QFont font = dialogFont();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                     file.path + QStringLiteral("\n\n") + file.notUsable);
+}
+
+LogoScreen::LogoScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LogoScreen::setFile(const logotool::ViewedFile *file)
+{
+    m_file = file;
+    m_frame = 0;
+    update();
+}
+
+void LogoScreen::setFrame(qint64 frame)
+{
+    m_frame = frame;
+    update();
+}
+
+void LogoScreen::setFourThree(bool fourThree)
+{
+    m_fourThree = fourThree;
+    update();
+}
+
+QSize LogoScreen::sizeHint() const
+{
+    return QSize(screenWidth + 2 * borderMargin, screenHeight + 2 * borderMargin);
+}
+
+void LogoScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_file == nullptr) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    paintLogoScreen(painter, rect(), *m_file, m_frame, m_fourThree);
+}
+
+} // namespace ui
