@@ -46,6 +46,8 @@ Status Name(const QString &oldPath, const QString &newPath);
 // Get on a file opened for binary: up to count bytes at offset into buffer; *read tells
 // how many came (a short file gives what is there).
 Status readBytes(const QString &path, qint64 offset, char *buffer, qint64 count, qint64 *read);
+// FileLen: the length of a file in bytes.
+Status FileLen(const QString &path, qint64 *length);
 // A whole file's bytes, at most maxBytes of them: how pictures are read off a drive.
 Status readFile(const QString &path, QByteArray *bytes, qint64 maxBytes = 64 * 1024 * 1024);
 // Replaces (or creates) a file with the given bytes, never leaving it truncated.

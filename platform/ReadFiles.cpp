@@ -29,6 +29,20 @@ Status readBytes(const QString &path, qint64 offset, char *buffer, qint64 count,
     return error ? failureOf(Service::Read, error, path) : Status::success();
 }
 
+Status FileLen(const QString &path, qint64 *length)
+{
+    *length = 0;
+    ResolvedPath resolved;
+    if (Status status = fileToRead(path, &resolved); !status.ok())
+        return status;
+    // Read now, not from a listing: a file being written keeps growing.
+    DriveEntry entry;
+    if (const int error = resolved.drive->entry(resolved.path(), &entry))
+        return failureOf(Service::Read, error, path);
+    *length = entry.size;
+    return Status::success();
+}
+
 Status readFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
 {
     bytes->clear();
