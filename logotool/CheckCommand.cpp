@@ -1,4 +1,5 @@
 #include "logotool/CheckCommand.h"
+#include "core/ImageCheck.h"
 #include "logotool/BitmapFacts.h"
 #include "logotool/LogoJudgement.h"
 #include "logotool/PaletteCycle.h"
@@ -18,21 +19,22 @@ CheckReport checkFile(const QString &path)
         report.whyNot = error;
         return report;
     }
-    const LogoJudgement judgement = judgeLogo(path, bytes);
+    const LogoJudgement judgement = judgeLogo(bytes);
     report.usable = judgement.usable;
     report.whyNot = judgement.whyNot();
 
-    const BitmapFacts facts = bitmapFacts(bytes.left(54), bytes.size());
-    if (!facts.infoHeader)
+    const BitmapFacts facts = bitmapFacts(bytes.left(int(core::bitmapFileHeaderEnd)));
+    const std::optional<core::BitmapHeader> header = core::readBitmapHeader(bytes.constData(), bytes.size());
+    if (!facts.infoHeader || !header)
         return report;
     if (facts.compressed())
         report.warnings << QStringLiteral("compressed");
-    if (facts.topDown())
+    if (header->height < 0)
         report.warnings << QStringLiteral("top-down");
-    if (facts.pixelsTruncated())
+    if (!core::bitmapComplete(bytes.constData(), qMin<qint64>(bytes.size(), core::bitmapFileHeaderEnd), bytes.size()))
         report.warnings << QStringLiteral("truncated pixel data");
     // Only a 256-colour picture cycles: its palette is what rotates.
-    report.firstAnimated = facts.bitsPerPixel == 8 ? firstAnimatedEntry(facts.importantColours) : -1;
+    report.firstAnimated = header->bitsPerPixel == 8 ? firstAnimatedEntry(facts.importantColours) : -1;
     if (report.firstAnimated < 0)
         report.warnings << QStringLiteral("no animated range");
     return report;

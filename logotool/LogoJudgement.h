@@ -15,8 +15,7 @@ struct LogoJudgement {
     QString whyNot() const;
 };
 
-// The judgement of a file the tool was given (a machine path or a host path) whose bytes
-// have been read already.
-LogoJudgement judgeLogo(const QString &path, const QByteArray &bytes);
+// The judgement of a file's bytes, read whole already.
+LogoJudgement judgeLogo(const QByteArray &bytes);
 
 } // namespace logotool

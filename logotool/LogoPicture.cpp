@@ -26,7 +26,7 @@ std::optional<LogoPicture> logoPicture(const QByteArray &bytes)
         full[i] = picture.palette[i] | 0xff000000u;
     image.setColorTable(full);
     picture.indices = std::move(image);
-    picture.firstAnimated = firstAnimatedEntry(bitmapFacts(bytes.left(54), bytes.size()).importantColours);
+    picture.firstAnimated = firstAnimatedEntry(bitmapFacts(bytes.left(54)).importantColours);
     return picture;
 }
 

@@ -17,7 +17,7 @@ ViewedFile loadViewedFile(const QString &path)
         viewed.notUsable = error;
         return viewed;
     }
-    const LogoJudgement judgement = judgeLogo(path, bytes);
+    const LogoJudgement judgement = judgeLogo(bytes);
     if (judgement.usable) {
         viewed.logo = logoPicture(bytes);
         if (viewed.logo)

@@ -1,3 +1,4 @@
+#include "core/ImageCheck.h"
 #include "logotool/ConvertCommand.h"
 #include "logotool/Conversion.h"
 #include "platform/BitmapWriter.h"
@@ -94,8 +95,13 @@ QByteArray onePixel()
     return encoded(image, "PNG");
 }
 
-// IMAGECHECK: replaced by the logo manager's image check once it is merged.
-bool acceptedByImageCheck(const QString &) { return true; }
+bool acceptedByImageCheck(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return core::checkPicture(&file).verdict == core::ImageVerdict::Accepted;
+}
 
 // Runs `logotool convert` with these arguments; the exit status, and what it said.
 struct Outcome {
