@@ -2,6 +2,7 @@
 #include "toolkit/ClassicLook.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace ui {
 
@@ -18,6 +19,12 @@ QRect centred(const QSize &size, const QSize &area)
 }
 
 } // namespace
+
+QString logoFileName(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
 
 QRect screenPictureRect(const QSize &area, bool fourThree)
 {
@@ -53,7 +60,7 @@ void paintLogoScreen(QPainter &painter, const QRect &area, const logotool::Viewe
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(picture.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
-                     file.path + QStringLiteral("\n\n") + file.notUsable);
+                     logoFileName(file.path) + QStringLiteral("\n\nNot a usable logo: ") + file.notUsable);
 }
 
 LogoScreen::LogoScreen(QWidget *parent)

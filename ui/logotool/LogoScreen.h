@@ -9,6 +9,9 @@ class QPainter;
 // the 320 x 400 picture stretched to the 640 x 400 screen.
 namespace ui {
 
+// The last component of a machine path or a host path.
+QString logoFileName(const QString &path);
+
 // Where the picture goes in an area: 640 x 400 (smaller, same shape, when the area is),
 // or with fourThree the largest 4:3 shape that fits, as a monitor stretches the screen.
 QRect screenPictureRect(const QSize &area, bool fourThree);

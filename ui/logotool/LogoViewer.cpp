@@ -3,7 +3,6 @@
 #include "ui/logotool/LogoScreen.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,12 +20,6 @@ QLabel *statusPanel(QWidget *parent)
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setFixedHeight(19);
     return panel;
-}
-
-QString fileName(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
 }
 
 } // namespace
@@ -48,16 +41,20 @@ LogoViewer::LogoViewer(const QStringList &paths, QWidget *parent)
     KeysStatus = statusPanel(this);
     KeysStatus->setText(QStringLiteral("Space pause   \u2192 step   + \u2212 rate   F full screen   N next   Esc close"));
 
-    auto *status = new QHBoxLayout;
+    // Two rows, so a long name or reason never pushes the keys out of sight.
+    auto *status = new QVBoxLayout;
     status->setContentsMargins(2, 2, 2, 2);
     status->setSpacing(2);
-    status->addWidget(FileStatus, 1);
+    status->addWidget(FileStatus);
     status->addWidget(KeysStatus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Screen, 1);
     layout->addLayout(status);
+
+    Screen->setMinimumSize(320, 200);
+    resize(sizeHint());
 
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LogoViewer::advance);
@@ -73,7 +70,7 @@ void LogoViewer::showFile(int index)
     m_index = ((index % int(m_paths.size())) + int(m_paths.size())) % int(m_paths.size());
     m_file = logotool::loadViewedFile(m_paths.at(m_index));
     Screen->setFile(&m_file);
-    setWindowTitle(fileName(m_file.path) + QStringLiteral(" - Logo Viewer"));
+    setWindowTitle(logoFileName(m_file.path) + QStringLiteral(" - Logo Viewer"));
     updateTimer();
     updateStatus();
 }
@@ -155,11 +152,11 @@ void LogoViewer::updateTimer()
 
 void LogoViewer::updateStatus()
 {
-    QString text = fileName(m_file.path);
+    QString text = logoFileName(m_file.path);
     if (m_paths.size() > 1)
         text += QStringLiteral(" (%1 of %2)").arg(m_index + 1).arg(m_paths.size());
     if (!m_file.logo) {
-        FileStatus->setText(text + QStringLiteral(": ") + m_file.notUsable);
+        FileStatus->setText(text + QStringLiteral(": not a usable logo: ") + m_file.notUsable);
         return;
     }
     const int first = m_file.logo->firstAnimated;
