@@ -30,10 +30,10 @@ QByteArray cyclingLogo()
     return platform::writeBitmap(bitmap, 252);
 }
 
-// Saves a look at a window when BOOTCUR_GRAB_DIR names a folder.
+// Saves a look at a window when BOOTCUR_LOOK_DIR names a folder.
 void keepLook(QWidget *window, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("BOOTCUR_GRAB_DIR");
+    const QString folder = qEnvironmentVariable("BOOTCUR_LOOK_DIR");
     if (!folder.isEmpty())
         window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
