@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -51,6 +51,10 @@ int main(int argc, char *argv[])
         ui::LogoViewer viewer(files);
         viewer.show();
         return application.exec();
+    }
+    if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {
+        out << usage;
+        return 0;
     }
     err << usage;
     return 2;

@@ -1,4 +1,6 @@
 #include "core/ImageCheck.h"
+#include "core/PictureFile.h"
+#include "logotool/LogoPicture.h"
 #include "logotool/ConvertCommand.h"
 #include "logotool/Conversion.h"
 #include "platform/BitmapWriter.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -367,4 +370,30 @@ TEST(ConvertCommandLine, WrongCommandLinesWriteNothing)
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage: logotool convert")));
     }
+}
+
+// What a user does: a holiday photo becomes LOGO.SYS with an animated bar, its bar
+// cycles as at boot, and the organizer's image check accepts it off the drive.
+TEST_F(Convert, AHolidayPhotoBecomesTheAnimatedStartUpLogo)
+{
+    put(QStringLiteral("holiday.jpg"), jpegOfColour());
+    QProcess process;
+    process.setWorkingDirectory(work);
+    process.start(QStringLiteral(BOOTCUR_DIST_DIR "/logotool"),
+                  {QStringLiteral("convert"), QStringLiteral("holiday.jpg"), QStringLiteral("C:\\LOGO.SYS"),
+                   QStringLiteral("--bar")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(machine.open());
+    EXPECT_EQ(core::checkImage(QStringLiteral("C:\\LOGO.SYS")).verdict, core::ImageVerdict::Accepted);
+    const std::optional<logotool::LogoPicture> logo =
+        logotool::logoPicture(machine.readFile(QStringLiteral("C/LOGO.SYS")));
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->firstAnimated, 236);
+    const QImage first = logotool::frameImage(*logo, 0);
+    const QImage next = logotool::frameImage(*logo, 1);
+    EXPECT_NE(first.pixel(0, 399), next.pixel(0, 399)) << "the bar moves";
+    EXPECT_EQ(next.pixel(16, 399), first.pixel(32, 399)) << "by one entry, leftwards";
+    EXPECT_EQ(first.pixel(160, 100), next.pixel(160, 100)) << "the picture stays";
 }
