@@ -19,13 +19,18 @@ FolderDrive &hostRoot()
     return root;
 }
 
-// The path below the host root; "" for a path that names no file.
+// The path below the host root; "" for a path that names no file. Its ".." stay for the
+// kernel to resolve, past symbolic links, as every other program of the shell does.
 QString belowRoot(const QString &hostPath)
 {
     if (hostPath.isEmpty())
         return {};
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(hostPath));
-    return absolute == QStringLiteral("/") ? QString() : absolute.mid(1);
+    QString absolute = hostPath.startsWith(QLatin1Char('/')) ? hostPath
+                                                              : QDir::currentPath() + QLatin1Char('/') + hostPath;
+    qsizetype start = 0;
+    while (start < absolute.size() && absolute.at(start) == QLatin1Char('/'))
+        ++start;
+    return absolute.mid(start);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -289,6 +290,8 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
     const QString readOnly = put(QStringLiteral("locked.sys"), "locked bytes");
     ASSERT_TRUE(hostfiles::setMode(readOnly, 0444));
     QDir().mkpath(work + QStringLiteral("/folder.sys"));
+    const QString pipe = work + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
     machine.writeFile(QStringLiteral("C/LOGO.SYS"), "system logo");
     ASSERT_TRUE(hostfiles::setMode(machine.hostPath(QStringLiteral("C/LOGO.SYS")), 0444));
 
@@ -302,6 +305,7 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         {"a cut PNG", corrupt, old, "cannot convert"},
         {"no picture", driver, old, "not a picture"},
         {"a missing input", work + QStringLiteral("/missing.png"), old, "File not found"},
+        {"a pipe, which must not block", pipe, old, "cannot read"},
         {"a missing folder", photo, work + QStringLiteral("/none/out.sys"), "Path not found"},
         {"a folder in the way", photo, work + QStringLiteral("/folder.sys"), "cannot write"},
         {"a read-only host file", photo, readOnly, "Path/File access error"},
