@@ -103,7 +103,9 @@ void ViewFrame(benchmark::State &state)
     qint64 frame = 0;
     for (auto _ : state) {
         QPainter painter(&target);
-        ui::paintLogoScreen(painter, target.rect(), file, frame++, full);
+        const int margin = full ? 0 : ui::LogoScreen::windowMargin;
+        ui::paintLogoScreen(painter, target.rect(), target.rect().adjusted(margin, margin, -margin, -margin),
+                            file, frame++, full);
         painter.end();
         benchmark::DoNotOptimize(target.bits());
     }

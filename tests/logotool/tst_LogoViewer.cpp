@@ -103,7 +103,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QTest::keyClick(&viewer, Qt::Key_Space);
         viewer.Screen->setFrame(0);
-        const QRect picture = ui::screenPictureRect(viewer.Screen->size(), false);
+        const int margin = ui::LogoScreen::windowMargin;
+        const QRect picture = ui::screenPictureRect(viewer.Screen->size() - QSize(2 * margin, 2 * margin), false)
+                                  .translated(margin, margin);
         QCOMPARE(picture.size(), QSize(640, 400));
         const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
         for (int frame = 0; frame < 5; ++frame) {
@@ -117,6 +119,10 @@ private slots:
                 QCOMPARE(shown.pixel(x, picture.top() + 200), colours[(column + frame) % 4]);
             }
         }
+        QTest::keyClick(&viewer, Qt::Key_A);
+        QVERIFY(viewer.Screen->fourThree());
+        QTest::keyClick(&viewer, Qt::Key_A);
+        QVERIFY(!viewer.Screen->fourThree());
         viewer.toggleFullScreen();
         QVERIFY(viewer.Screen->fourThree());
         QVERIFY(!viewer.FileStatus->isVisible());

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 400;
-// The border shown round the picture in a window, as a monitor's overscan.
-constexpr int borderMargin = 24;
 
 QRect centred(const QSize &size, const QSize &area)
 {
@@ -35,10 +33,10 @@ QRect screenPictureRect(const QSize &area, bool fourThree)
     return centred(size, area);
 }
 
-void paintLogoScreen(QPainter &painter, const QRect &area, const logotool::ViewedFile &file,
-                     qint64 frame, bool fourThree)
+void paintLogoScreen(QPainter &painter, const QRect &area, const QRect &within,
+                     const logotool::ViewedFile &file, qint64 frame, bool fourThree)
 {
-    const QRect picture = screenPictureRect(area.size(), fourThree).translated(area.topLeft());
+    const QRect picture = screenPictureRect(within.size(), fourThree).translated(within.topLeft());
     if (file.logo) {
         const QImage shown = logotool::frameImage(*file.logo, frame);
         const logotool::Palette palette =
@@ -64,7 +62,7 @@ void paintLogoScreen(QPainter &painter, const QRect &area, const logotool::Viewe
 }
 
 LogoScreen::LogoScreen(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_margin(windowMargin)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -89,9 +87,15 @@ void LogoScreen::setFourThree(bool fourThree)
     update();
 }
 
+void LogoScreen::setBorderMargin(int pixels)
+{
+    m_margin = pixels;
+    update();
+}
+
 QSize LogoScreen::sizeHint() const
 {
-    return QSize(screenWidth + 2 * borderMargin, screenHeight + 2 * borderMargin);
+    return QSize(screenWidth + 2 * windowMargin, screenHeight + 2 * windowMargin);
 }
 
 void LogoScreen::paintEvent(QPaintEvent *)
@@ -101,7 +105,8 @@ void LogoScreen::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    paintLogoScreen(painter, rect(), *m_file, m_frame, m_fourThree);
+    paintLogoScreen(painter, rect(), rect().adjusted(m_margin, m_margin, -m_margin, -m_margin), *m_file,
+                    m_frame, m_fourThree);
 }
 
 } // namespace ui

@@ -16,14 +16,17 @@ QString logoFileName(const QString &path);
 // or with fourThree the largest 4:3 shape that fits, as a monitor stretches the screen.
 QRect screenPictureRect(const QSize &area, bool fourThree);
 
-// One frame of the file over the whole area: what the screen widget paints, and what a
-// benchmark times.
-void paintLogoScreen(QPainter &painter, const QRect &area, const logotool::ViewedFile &file,
-                     qint64 frame, bool fourThree);
+// One frame of the file over the whole area, the picture placed within the given part
+// of it: what the screen widget paints, and what a benchmark times.
+void paintLogoScreen(QPainter &painter, const QRect &area, const QRect &within,
+                     const logotool::ViewedFile &file, qint64 frame, bool fourThree);
 
 class LogoScreen : public QWidget {
     Q_OBJECT
 public:
+    // The border shown round the picture in a window, as a monitor's overscan.
+    static constexpr int windowMargin = 24;
+
     explicit LogoScreen(QWidget *parent = nullptr);
 
     // The file shown (kept by the owner while it is shown), from its first frame.
@@ -32,6 +35,9 @@ public:
     qint64 frame() const { return m_frame; }
     void setFourThree(bool fourThree);
     bool fourThree() const { return m_fourThree; }
+    // The border kept round the picture at the least: a window shows some, a full
+    // screen only what the shapes leave.
+    void setBorderMargin(int pixels);
 
     QSize sizeHint() const override;
 
@@ -42,6 +48,7 @@ private:
     const logotool::ViewedFile *m_file = nullptr;
     qint64 m_frame = 0;
     bool m_fourThree = false;
+    int m_margin;
 };
 
 } // namespace ui

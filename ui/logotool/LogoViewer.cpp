@@ -39,7 +39,7 @@ LogoViewer::LogoViewer(const QStringList &paths, QWidget *parent)
     Screen = new LogoScreen(this);
     FileStatus = statusPanel(this);
     KeysStatus = statusPanel(this);
-    KeysStatus->setText(QStringLiteral("Space pause   \u2192 step   + \u2212 rate   F full screen   N next   Esc close"));
+    KeysStatus->setText(QStringLiteral("Space pause   \u2192 step   + \u2212 rate   A 4:3   F full screen   N next   Esc close"));
 
     // Two rows, so a long name or reason never pushes the keys out of sight.
     auto *status = new QVBoxLayout;
@@ -105,11 +105,18 @@ void LogoViewer::toggleFullScreen()
     const bool full = !isFullScreen();
     FileStatus->setVisible(!full);
     KeysStatus->setVisible(!full);
-    Screen->setFourThree(full);
+    Screen->setFourThree(full || m_fourThree);
+    Screen->setBorderMargin(full ? 0 : LogoScreen::windowMargin);
     if (full)
         showFullScreen();
     else
         showNormal();
+}
+
+void LogoViewer::toggleShape()
+{
+    m_fourThree = !m_fourThree;
+    Screen->setFourThree(m_fourThree || isFullScreen());
 }
 
 void LogoViewer::keyPressEvent(QKeyEvent *event)
@@ -125,6 +132,7 @@ void LogoViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Underscore: changeRate(-1); break;
     case Qt::Key_F:
     case Qt::Key_F11: toggleFullScreen(); break;
+    case Qt::Key_A: toggleShape(); break;
     case Qt::Key_N:
     case Qt::Key_PageDown: nextFile(); break;
     case Qt::Key_P:

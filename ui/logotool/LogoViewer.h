@@ -9,8 +9,9 @@ class QLabel;
 
 // logotool view: plays each file as the boot screen would, the palette cycling from the
 // file's first animated entry. Keys: Space pauses, the right arrow steps a frame (the
-// left one back), + and - change the rate, F (or F11) goes full screen, N (or Page Down)
-// goes to the next file, P (or Page Up) to the one before, Esc closes.
+// left one back), + and - change the rate, A switches between the 640 x 400 screen and
+// the 4:3 shape a monitor gives it, F (or F11) goes full screen (always 4:3), N (or
+// Page Down) goes to the next file, P (or Page Up) to the one before, Esc closes.
 namespace ui {
 
 class LogoScreen;
@@ -42,6 +43,7 @@ public:
     void step(int frames);
     void changeRate(int steps);
     void toggleFullScreen();
+    void toggleShape();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -56,6 +58,7 @@ private:
     logotool::ViewedFile m_file;
     bool m_paused = false;
     int m_rate = 0;
+    bool m_fourThree = false; // the shape chosen for the window; full screen is always 4:3
     QTimer m_timer;
 };
 
