@@ -41,12 +41,14 @@ std::optional<BitmapHeader> readBitmapHeader(const char *bytes, qint64 count)
 
 bool bitmapComplete(const char *bytes, qint64 count, qint64 fileSize)
 {
-    if (count < bitmapFileHeaderEnd)
+    if (count < 18)
         return false;
     const quint32 pixelsAt = qFromLittleEndian<quint32>(bytes + 10);
     const quint32 infoSize = qFromLittleEndian<quint32>(bytes + 14);
     if (infoSize < 40)
         return true; // the old OS/2 header: its numbers are not where these are read
+    if (count < bitmapFileHeaderEnd)
+        return false;
     const qint64 width = qFromLittleEndian<qint32>(bytes + 18);
     const qint64 height = qFromLittleEndian<qint32>(bytes + 22);
     const qint64 depth = qFromLittleEndian<quint16>(bytes + 28);

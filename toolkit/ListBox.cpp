@@ -86,6 +86,14 @@ void ListBox::setListIndex(int index)
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
+void ListBox::keepSelection(int index)
+{
+    m_quiet = true;
+    setListIndex(index);
+    m_quiet = false;
+    m_lastIndex = listIndex();
+}
+
 QString ListBox::text() const { return list(listIndex()); }
 
 void ListBox::selectionMoved()

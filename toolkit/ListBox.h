@@ -34,6 +34,10 @@ signals:
     void DblClick();
 
 protected:
+    // Selects an entry (-1 none) without a Click: the list was rebuilt around the same
+    // entry, which is no change of the selection.
+    void keepSelection(int index);
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

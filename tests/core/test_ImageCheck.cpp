@@ -103,6 +103,20 @@ using testbitmaps::bitmap;
 
 QByteArray cut(QByteArray bytes, qsizetype size) { return bytes.left(size); }
 
+// The boot picture coded in runs, as a bitmap may be: each row two runs and its end.
+QByteArray runLengthBootPicture()
+{
+    QByteArray runs;
+    for (int row = 0; row < 400; ++row)
+        runs.append(QByteArray::fromHex("ff05410c0000"));
+    runs.append(QByteArray::fromHex("0001"));
+    QByteArray bytes = bitmap(320, 400, 8).left(14 + 40 + 1024) + runs;
+    qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 2);
+    qToLittleEndian<quint32>(1, bytes.data() + 30); // 8-bit runs
+    qToLittleEndian<quint32>(quint32(runs.size()), bytes.data() + 34);
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ImageCheckCases, ::testing::Values(
     PictureCase{"boot picture named .SYS", "LOGOW.SYS", [] { return bitmap(320, 400, 8); },
                 ImageVerdict::Accepted, "320 x 400 x 256"},
@@ -116,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Files, ImageCheckCases, ::testing::Values(
                 ImageVerdict::Rejected, "640 x 480 x 16"},
     PictureCase{"one bit", "mono.bmp", [] { return bitmap(320, 400, 1); },
                 ImageVerdict::Rejected, "320 x 400 x 2"},
+    PictureCase{"coded in runs", "RUNS.SYS", [] { return runLengthBootPicture(); },
+                ImageVerdict::Accepted, "320 x 400 x 256"},
+    PictureCase{"coded in runs, cut", "RUNS.SYS", [] { return cut(runLengthBootPicture(), 2000); },
+                ImageVerdict::Failed, "None image selected"},
     PictureCase{"a driver", "HIMEM.SYS", [] { return testbitmaps::driverLike(); },
                 ImageVerdict::Failed, "None image selected"},
     PictureCase{"0 bytes", "EMPTY.BMP", [] { return QByteArray(); },
