@@ -12,8 +12,8 @@ namespace logotool {
 
 namespace {
 
-// Decoded pictures may take this much memory (megabytes): a 10000 x 10000 photo fits, a
-// file that claims a billion pixels does not.
+// What one decoded picture may take, in megabytes: a 10000 x 10000 photo fits. (A
+// decoder that shrinks while it reads needs far less.)
 constexpr int allocationLimit = 512;
 
 // The 4:3 frame's height, in the picture's own pixels, for a picture of this shape.
@@ -25,8 +25,8 @@ double frameHeight(double width, double height, ConvertOptions::Framing framing)
 
 int atLeastOne(double value) { return qMax(1, qRound(value)); }
 
-// The picture, upright and opaque over the border colour, in its place on the 320 x 400
-// canvas; *placed is where it landed.
+// The picture, opaque over the border colour, in its place on the 320 x 400 canvas;
+// *placed is where it landed.
 QImage framedCanvas(const QImage &picture, const ConvertOptions &options, QRect *placed)
 {
     QImage source = picture;
