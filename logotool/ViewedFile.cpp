@@ -25,7 +25,7 @@ ViewedFile loadViewedFile(const QString &path)
         // Accepted, yet not decoded to palette indices: shown still, with the reason.
     }
     viewed.notUsable = judgement.usable
-        ? QStringLiteral("The picture has no palette to cycle.")
+        ? QStringLiteral("it has no palette to cycle")
         : judgement.whyNot();
     // A boot file that Windows cannot show is not shown as a picture either.
     if (path.endsWith(QStringLiteral(".sys"), Qt::CaseInsensitive) && !judgement.usable)

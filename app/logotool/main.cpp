@@ -45,6 +45,12 @@ int main(int argc, char *argv[])
     }
     if (command == QStringLiteral("view") && argc > 2) {
         const QStringList files = argumentsOf(argc, argv, 2);
+        // Said plainly, rather than the toolkit's abort without a display.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            err << "logotool: view needs a display: run it in a desktop session, or under xvfb-run\n";
+            return 1;
+        }
         prepareClassicApplication();
         QApplication application(argc, argv);
         applyClassicLook(application);
