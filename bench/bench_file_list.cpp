@@ -3,7 +3,7 @@
 // the directory search of the same folder alone, in the same run.
 #include "core/ImageCheck.h"
 #include "core/PictureFile.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
@@ -83,7 +83,7 @@ void ClassicSortOfTheNames(benchmark::State &state)
         found.append(entry.name);
     for (auto _ : state) {
         QStringList names = found;
-        std::sort(names.begin(), names.end(), classicLess);
+        std::sort(names.begin(), names.end(), toolkit::classicLess);
         benchmark::DoNotOptimize(names.size());
     }
 }
@@ -144,10 +144,10 @@ BENCHMARK(ImageCheckOfOneFile)->Unit(benchmark::kMicrosecond);
 void ArrowKeyMoveWithImageCheck(benchmark::State &state)
 {
     largeFolder();
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(2175, 2640);
     auto *files = new toolkit::FileListBox(&form);
-    Form::place(files, 120, 120, 1935, 2400);
+    toolkit::Form::place(files, 120, 120, 1935, 2400);
     files->setPattern(pattern);
     files->setPath(folder);
     int accepted = 0;
@@ -178,9 +178,9 @@ BENCHMARK(ArrowKeyMoveWithImageCheck)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareClassicApplication();
+    toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
-    applyClassicLook(application);
+    toolkit::applyClassicLook(application);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

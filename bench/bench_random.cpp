@@ -1,8 +1,8 @@
 // `bootcur.exe /random` as a whole process, against a baseline in the same run: a bare Qt
 // program that starts and quits, plus a copy of the three picture files (plainly, and
 // through the platform's safe copy, which the organizer's apply uses).
-#include "platform/FileServices.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/TestMachine.h"
 #include <QBuffer>
 #include <QFile>

@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace common {
+
 void CenterForm(QWidget *window)
 {
     if (!window)
@@ -15,3 +17,5 @@ void CenterForm(QWidget *window)
     window->move(area.x() + (area.width() - size.width()) / 2,
                  area.y() + (area.height() - size.height()) / 2);
 }
+
+} // namespace common

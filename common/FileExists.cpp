@@ -1,5 +1,7 @@
 #include "common/FileExists.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
+
+namespace common {
 
 bool FileExists(const QString &path)
 {
@@ -10,3 +12,5 @@ bool FileExists(const QString &path)
         return false;
     return !platform::Dir(path, platform::AttributeNormal).isEmpty();
 }
+
+} // namespace common

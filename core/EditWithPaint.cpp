@@ -2,7 +2,7 @@
 #include "common/MessageBox.h"
 #include "core/ShortPath.h"
 #include "core/WindowsDir.h"
-#include "platform/ProgramStart.h"
+#include "platform/programs/ProgramStart.h"
 
 namespace core {
 

@@ -1,44 +1,47 @@
 #include "core/ExitSequence.h"
 #include "common/ProcessEnd.h"
-#include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
-#include "platform/ProfileFile.h"
+#include "core/Settings.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace core {
+namespace {
+
+// Windows keeps MSDOS.SYS hidden and system: the switch's read-only goes on or off, and
+// those two stay as the file has them now.
+unsigned msdosAttributesWith(unsigned readOnly)
+{
+    unsigned found = 0;
+    if (!platform::GetAttr(organizer().MsdosPath, &found).ok())
+        found = 0;
+    const unsigned kept = found & (platform::AttributeHidden | platform::AttributeSystem);
+    const unsigned wanted = kept | readOnly;
+    return wanted ? wanted : platform::FILE_ATTRIBUTE_NORMAL;
+}
+
+} // namespace
 
 void exitSequence(MainView &view)
 {
     Organizer &run = organizer();
-    const QString options = QStringLiteral("Options");
 
     if (view.logoOptionChanged()) {
         run.StartLogoValue = static_cast<std::int16_t>(view.activeStartValue());
-        platform::SetFileAttributesA(run.MsdosPath, platform::FILE_ATTRIBUTE_NORMAL);
+        platform::SetFileAttributesA(run.MsdosPath, msdosAttributesWith(0));
         // Str$ of a number: a blank where the sign would be, so the line reads "Logo= 1".
-        platform::WritePrivateProfileStringA(options, QStringLiteral("Logo"),
+        platform::WritePrivateProfileStringA(QStringLiteral("Options"), QStringLiteral("Logo"),
                                              QLatin1Char(' ') + QString::number(run.StartLogoValue),
                                              run.MsdosPath);
     } else {
-        platform::SetFileAttributesA(run.MsdosPath, platform::FILE_ATTRIBUTE_READONLY);
+        platform::SetFileAttributesA(run.MsdosPath,
+                                     msdosAttributesWith(platform::FILE_ATTRIBUTE_READONLY));
     }
 
-    platform::WritePrivateProfileStringA(options, QStringLiteral("SearchLogoPath"), run.BrowseDir,
-                                         run.IniPath);
-
-    QString startUpDrive = run.StartRoot.left(1);
-    if (startUpDrive.isEmpty() || startUpDrive == QLatin1String(" ")
-        || startUpDrive.at(0) == QChar(0))
-        startUpDrive = run.WinDirSlash.left(1);
-    platform::WritePrivateProfileStringA(options, QStringLiteral("StartUpDrive"), startUpDrive,
-                                         run.IniPath);
-
-    QString defaultSet = view.defaultSetName();
-    if (defaultSet == UnknownDefaultName)
-        defaultSet.clear();
-    platform::WritePrivateProfileStringA(options, QStringLiteral("DefaultLogoSet"), defaultSet,
-                                         run.IniPath);
+    writeSearchLogoPath();
+    writeStartUpDrive();
+    writeDefaultLogoSet();
 
     common::endProcess(0);
 }

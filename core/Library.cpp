@@ -3,12 +3,13 @@
 #include "common/FileExists.h"
 #include "common/Pointer.h"
 #include "core/CountText.h"
+#include "core/DefaultSet.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
-#include "platform/Machine.h"
-#include "platform/ProfileFile.h"
+#include "core/Settings.h"
+#include "platform/files/FileServices.h"
+#include "platform/profile/ProfileFile.h"
 #include <optional>
 
 namespace core {
@@ -33,7 +34,7 @@ public:
         if (status.ok())
             return;
         m_found.reset();
-        m_view.setDefaultLogoText(UnknownDefaultName);
+        setDefaultSetName(m_view, UnknownDefaultName);
     }
 
 private:
@@ -61,27 +62,26 @@ void takeFirstRunSnapshot(DefaultSearch &search)
     search.find(FirstRunSetName);
 }
 
-// Source and target naming one file: deleting the target would delete the source
-// (a program folder that is the Windows folder holds the shutting-down logos there).
-bool sameExistingFile(const QString &source, const QString &target)
-{
-    const QString sourceHost = platform::hostPathOf(source);
-    return !sourceHost.isEmpty() && sourceHost == platform::hostPathOf(target);
-}
-
 } // namespace
 
 void LeggiDatiDisco(MainView &view)
 {
-    const Organizer &run = organizer();
     // An explicit refresh: what the user changed on disk meanwhile is seen.
     platform::forgetFolderListings();
 
-    DefaultSearch search(view, common::trimBlanks(platform::GetPrivateProfileStringA(
-                                   OptionsSection, QStringLiteral("DefaultLogoSet"),
-                                   UnknownDefaultName, 254, run.IniPath)));
+    // The run's first listing looks for the default set the file names; later ones for
+    // the name the run holds, which an apply may have changed since. The name becomes
+    // the run's when the listing finds it.
+    Organizer &run = organizer();
+    QString wanted = run.DefaultSetName;
+    if (!run.DefaultSetNameRead) {
+        wanted = common::trimBlanks(platform::GetPrivateProfileStringA(
+            OptionsSection, QStringLiteral("DefaultLogoSet"), UnknownDefaultName, 254, run.IniPath));
+        run.DefaultSetNameRead = true;
+    }
+    DefaultSearch search(view, wanted);
 
-    if (!FileExists(run.IniPath))
+    if (!common::FileExists(run.IniPath))
         takeFirstRunSnapshot(search);
 
     const QList<platform::DirectoryEntry> entries =
@@ -101,7 +101,7 @@ void LeggiDatiDisco(MainView &view)
 
     if (search.found()) {
         const int index = view.addListEntry(*search.found());
-        view.setDefaultLogoText(*search.found());
+        setDefaultSetName(view, *search.found());
         view.setListIndex(index);
     }
 
@@ -116,27 +116,14 @@ void SetdefaultButton_Click(MainView &view)
     common::HourglassScope hourglass;
 
     const QString name = view.listEntry(index);
-    view.setDefaultLogoText(name);
+    setDefaultSetName(view, name);
 
-    const Organizer &run = organizer();
-    const QString setFolder = run.ProgramDir + name + QLatin1Char('\\');
-    const QString shuttingDownSource = isSingleLogoSet(name) ? run.ProgramDir : setFolder;
-
-    QString sources[PictureCount];
-    QString targets[PictureCount];
-    bool inPlace[PictureCount];
-    for (int picture = 0; picture < PictureCount; ++picture) {
-        const QString &folder = picture == StartUpPicture ? setFolder : shuttingDownSource;
-        sources[picture] = folder + pictureFileName(picture);
-        targets[picture] = systemPicturePath(picture);
-        inPlace[picture] = sameExistingFile(sources[picture], targets[picture]);
-    }
+    // Each system picture is replaced whole or not at all: one the set lacks, or whose
+    // copy fails, stays as it was. The copy itself refuses a source that is the target's
+    // own file, however a link spells it.
     for (int picture = 0; picture < PictureCount; ++picture)
-        if (!inPlace[picture])
-            platform::Kill(targets[picture]);
-    for (int picture = 0; picture < PictureCount; ++picture)
-        if (!inPlace[picture])
-            platform::FileCopy(sources[picture], targets[picture]);
+        platform::FileCopy(setPicturePath(name, picture), systemPicturePath(picture));
+    storeDefaultSetName();
 }
 
 } // namespace core

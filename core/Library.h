@@ -12,12 +12,14 @@ class MainView;
 
 // Lists every folder of ProgramDir into the (empty) list, takes the first-run snapshot
 // "Win95 default" when bootcur.ini does not exist yet, selects (and so previews) the
-// default set, and writes the count. A step that fails is skipped, and the default set
+// default set, and writes the count. The run's first listing reads the default set's
+// name from bootcur.ini; a refresh looks for the name the run holds. A step that fails is skipped, and the default set
 // becomes unknown ("<Don't know>" at once) unless a later step finds it again.
 void LeggiDatiDisco(MainView &view);
 
-// Applies the selected set: DefaultLogo first, then deletes the three system pictures
-// and copies the set's in their place, each failure skipped. No selection: nothing.
+// Applies the selected set: DefaultLogo first, then the set's pictures replace the
+// system's one by one, a picture the set lacks or that fails to copy leaving the
+// system's as it was; then bootcur.ini learns the new default. No selection: nothing.
 void SetdefaultButton_Click(MainView &view);
 
 } // namespace core

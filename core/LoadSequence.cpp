@@ -3,8 +3,9 @@
 #include "core/Library.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
+#include "core/StartUpDrive.h"
 #include "core/WindowsDir.h"
-#include "platform/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 #include <limits>
 
 namespace core {
@@ -51,7 +52,7 @@ void loadSequence(MainView &view)
     if (startUpDrive.isEmpty())
         startUpDrive = windowsDrive;
     view.setDriveHostText(startUpDrive);
-    run.StartRoot = startUpDrive + QStringLiteral(":\\");
+    setStartUpDrive(startUpDrive);
 
     view.setActiveStartValue(activeStartValueOf(logoValue));
     view.buildDriveMenu();

@@ -21,6 +21,14 @@ QString pictureFileName(int picture)
     return QString();
 }
 
+QString setPicturePath(const QString &setName, int picture)
+{
+    const QString &programDir = organizer().ProgramDir;
+    const bool fromProgramFolder = picture != StartUpPicture && isSingleLogoSet(setName);
+    const QString folder = fromProgramFolder ? programDir : programDir + setName + QLatin1Char('\\');
+    return folder + pictureFileName(picture);
+}
+
 QString systemPicturePath(int picture)
 {
     const Organizer &run = organizer();

@@ -17,6 +17,11 @@ bool isSingleLogoSet(const QString &name);
 enum Picture { StartUpPicture = 0, WaitingPicture = 1, ShutDownPicture = 2 };
 constexpr int PictureCount = 3;
 
+// The file a set holds for one of its pictures, as the previews show it and the apply
+// copies it: the set folder's, except that a single-logo set takes its shutting-down
+// pictures from the program folder (the default shutting-down logos).
+QString setPicturePath(const QString &setName, int picture);
+
 // "LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS".
 QString pictureFileName(int picture);
 // The file Windows uses: StartRoot + "LOGO.SYS", WinDirSlash + "LOGOW.SYS" or "LOGOS.SYS".

@@ -24,10 +24,6 @@ public:
     virtual void setNumLogoText(const QString &text) = 0;
     virtual void setDriveHostText(const QString &text) = 0;
 
-    // The default set's name: DefaultLogo's text, or while the current-setting view is
-    // on, the name that view keeps aside.
-    virtual QString defaultSetName() const = 0;
-
     // Empties the three preview pictures; their paths stay.
     virtual void clearPreviews() = 0;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LogoSet.h"
 #include <QString>
 #include <cstdint>
 
@@ -14,6 +15,10 @@ struct Organizer {
     QString StartRoot;    // root of the start-up drive, "C:\"
     QString BrowseDir;    // where the logo manager opens
     std::int16_t StartLogoValue = 1;
+    // The default set's name, which DefaultLogo shows: what the run's first listing found
+    // of the name bootcur.ini gives, then what the run itself applied.
+    QString DefaultSetName = UnknownDefaultName;
+    bool DefaultSetNameRead = false;
     bool RandomMode = false;
 };
 

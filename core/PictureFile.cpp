@@ -1,5 +1,5 @@
 #include "core/PictureFile.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include <QImageReader>
 
 namespace core {

@@ -1,6 +1,6 @@
 #include "core/ShortPath.h"
 #include "common/Blanks.h"
-#include "platform/SystemInfo.h"
+#include "platform/programs/SystemInfo.h"
 
 namespace core {
 

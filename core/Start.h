@@ -7,8 +7,10 @@
 namespace core {
 
 // ProgramDir (the Windows name of the program file's folder, with a backslash) and
-// IniPath, from the host folder that holds the running program file.
-void fixProgramLocations(const QString &programHostFolder);
+// IniPath, from the host folder that holds the running program file. A folder with no
+// Windows path on a drive that can be written is no place for the library: false, both
+// left empty, and *problem says why in words ("the program folder ... is on no drive").
+bool fixProgramLocations(const QString &programHostFolder, QString *problem = nullptr);
 
 // The argument text as Windows hands it over: the words after the program's name
 // (arguments[0]) joined by single blanks; "" when there are none.

@@ -1,5 +1,5 @@
 #include "core/WindowsDir.h"
-#include "platform/SystemInfo.h"
+#include "platform/programs/SystemInfo.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 // Round trips of initialization files: any bytes are read without harm, and setting a
 // value changes one line (or adds lines), gives the value back and leaves every other key
 // as it was.
-#include "platform/ProfileDocument.h"
-#include "platform/Windows1252.h"
+#include "platform/profile/ProfileDocument.h"
+#include "platform/profile/Windows1252.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/BitmapWriter.h"
+#include "platform/demo/BitmapWriter.h"
 #include <QByteArray>
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "logotool/ToolFiles.h"
-#include "platform/FileServices.h"
-#include "platform/HostFile.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
+#include "platform/files/HostFile.h"
 
 namespace logotool {
 

@@ -1,4 +1,7 @@
 #include "toolkit/CheckBox.h"
+#include "toolkit/AccessKey.h"
+
+namespace toolkit {
 
 CheckBox::CheckBox(QWidget *parent) : CheckBox(QString(), parent) {}
 
@@ -44,3 +47,7 @@ void CheckBox::nextCheckState()
 }
 
 bool CheckBox::hitButton(const QPoint &position) const { return rect().contains(position); }
+
+bool CheckBox::event(QEvent *event) { return pressOnAccessKey(this, event) || QCheckBox::event(event); }
+
+} // namespace toolkit

@@ -3,6 +3,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+namespace toolkit {
+
 void prepareClassicApplication()
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
@@ -82,3 +84,5 @@ void applyClassicLook(QApplication &application)
     application.setPalette(classicPalette());
     application.setFont(dialogFont());
 }
+
+} // namespace toolkit

@@ -4,6 +4,8 @@
 
 class QApplication;
 
+namespace toolkit {
+
 // The look of a Windows 95 desktop: Qt's "Windows" style, the standard colour scheme and
 // fonts sized in pixels with their families named, so no desktop setting moves a caption.
 
@@ -22,3 +24,5 @@ QFont dialogFont();
 QFont msSansSerif975(bool bold = false);
 // "Times New Roman 18 point": a free serif at 24 pixels.
 QFont timesNewRoman18();
+
+} // namespace toolkit

@@ -1,9 +1,12 @@
 #include "toolkit/ClassicMessageBox.h"
 #include <QApplication>
+#include <QGuiApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
+
+namespace toolkit {
 
 using common::MessageButtons;
 using common::MessageIcon;
@@ -95,8 +98,16 @@ MessageResult ClassicMessageBox::show(const common::MessageRequest &request)
     return buttons[chosenDefault].second;
 }
 
+bool canShowMessageBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 void installClassicMessageBox()
 {
     static ClassicMessageBox classic;
     common::setMessageBoxService(&classic);
 }
+
+} // namespace toolkit

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/MessageBox.h"
 
+namespace toolkit {
+
 // The message-box service on a real message box: the request's text, title (the program
 // title when it names none), buttons, icon and default button, owned by the active
 // window; the button chosen comes back. Esc or the close box answers Cancel where there
@@ -12,3 +14,8 @@ public:
 
 // Makes the classic message box the program's service.
 void installClassicMessageBox();
+// False on the platforms that draw into memory only (offscreen, minimal), where nobody
+// could see a box, let alone answer it.
+bool canShowMessageBoxes();
+
+} // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/ClassicOrder.h"
 
+namespace toolkit {
+
 int classicCompare(const QString &left, const QString &right)
 {
     // Qt's case-insensitive compare folds by the Unicode tables, never by the locale.
@@ -8,3 +10,5 @@ int classicCompare(const QString &left, const QString &right)
         return folded;
     return QString::compare(left, right, Qt::CaseSensitive);
 }
+
+} // namespace toolkit

@@ -1,6 +1,8 @@
 #include "toolkit/CommandButton.h"
+#include "toolkit/AccessKey.h"
 #include <QKeyEvent>
-#include <QShortcutEvent>
+
+namespace toolkit {
 
 CommandButton::CommandButton(QWidget *parent) : CommandButton(QString(), parent) {}
 
@@ -25,12 +27,7 @@ void CommandButton::keyPressEvent(QKeyEvent *event)
 
 bool CommandButton::event(QEvent *event)
 {
-    // Qt presses a button on its access key after a visible delay; the classic button is
-    // pressed at once, so the press has happened when the key returns.
-    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
-        setFocus(Qt::ShortcutFocusReason);
-        click();
-        return true;
-    }
-    return QPushButton::event(event);
+    return pressOnAccessKey(this, event) || QPushButton::event(event);
 }
+
+} // namespace toolkit

@@ -1,6 +1,8 @@
 #pragma once
 #include <QPushButton>
 
+namespace toolkit {
+
 // The classic command button: "&" marks the Alt access key, which focuses and presses it
 // at once; Enter or the space bar presses it while it has the focus; every press (mouse,
 // keys, code) is one Click.
@@ -20,3 +22,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 };
+
+} // namespace toolkit

@@ -1,7 +1,7 @@
 #include "toolkit/DriveListBox.h"
-#include "platform/Machine.h"
-#include "platform/MachineDrives.h"
-#include "platform/SystemInfo.h"
+#include "platform/drives/Machine.h"
+#include "platform/drives/MachineDrives.h"
+#include "platform/programs/SystemInfo.h"
 #include "toolkit/ListIcons.h"
 
 namespace toolkit {

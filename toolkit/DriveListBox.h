@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ErrorKind.h"
+#include "platform/files/ErrorKind.h"
 #include <QChar>
 #include <QComboBox>
 #include <QString>

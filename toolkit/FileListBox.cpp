@@ -1,5 +1,5 @@
 #include "toolkit/FileListBox.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "toolkit/ClassicOrder.h"
 #include "toolkit/FolderPath.h"
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "toolkit/FolderPath.h"
-#include "platform/ErrorTables.h"
-#include "platform/Resolver.h"
+#include "platform/drives/Resolver.h"
+#include "platform/files/ErrorTables.h"
 
 namespace toolkit {
 

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+namespace toolkit {
+
 namespace {
 const char *const twipsProperty = "classicTwips";
 QString g_helpFile;
@@ -158,3 +160,5 @@ bool Form::previewKey(QWidget *receiver, QKeyEvent *event)
     event->accept();
     return true;
 }
+
+} // namespace toolkit

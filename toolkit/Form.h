@@ -5,6 +5,8 @@
 
 class QKeyEvent;
 
+namespace toolkit {
+
 // A classic form: a top-level window with a fixed client size and controls placed in
 // twips. The form sees every key press before the control that has the focus, F1 opens
 // the help at the form's context, Esc does nothing, and every way of closing (code,
@@ -71,3 +73,5 @@ private:
     UnloadMode m_unloadMode = UnloadMode::Code;
     bool m_deliveringKey = false;
 };
+
+} // namespace toolkit

@@ -1,25 +1,13 @@
 #include "toolkit/HelpFile.h"
 #include <QRegularExpression>
-#include <algorithm>
 #include <QStringList>
+#include <QTextDocument>
+
+namespace toolkit {
 
 namespace {
 const QRegularExpression topicHeading(QStringLiteral("^#(\\d+)[ \\t]+(.*\\S)\\s*$"));
 const QRegularExpression topicLink(QStringLiteral("\\[([^\\]]*)\\]\\(#(\\d+)\\)"));
-
-QString inlineHtml(const QString &text)
-{
-    QString html = text.toHtmlEscaped();
-    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
-    static const QRegularExpression code(QStringLiteral("`(.+?)`"));
-    static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\(#(\\d+)\\)"));
-    html.replace(code, QStringLiteral("<code>\\1</code>"));
-    html.replace(bold, QStringLiteral("<b>\\1</b>"));
-    html.replace(link, QStringLiteral("<a href=\"#\\2\">\\1</a>"));
-    return html;
-}
-
-enum class Block { None, Paragraph, Bullets, Numbers };
 } // namespace
 
 HelpDocument HelpDocument::parse(const QString &text)
@@ -67,69 +55,12 @@ QList<int> HelpDocument::links(const HelpTopic &topic)
     return contexts;
 }
 
-QString HelpDocument::html(const HelpTopic &topic)
+void HelpDocument::render(const HelpTopic &topic, QTextDocument &document)
 {
-    static const QRegularExpression bullet(QStringLiteral("^\\s*[-*]\\s+(.*)$"));
-    static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\.\\s+(.*)$"));
-    static const QRegularExpression subheading(QStringLiteral("^(#{1,4})\\s+(.*)$"));
-
-    QString html = QStringLiteral("<h2>%1</h2>\n").arg(topic.title.toHtmlEscaped());
-    Block block = Block::None;
-    QString pending;
-    auto flushItem = [&] {
-        if (!pending.isEmpty())
-            html += (block == Block::Paragraph ? QStringLiteral("<p>%1</p>\n")
-                                               : QStringLiteral("<li>%1</li>\n"))
-                        .arg(inlineHtml(pending));
-        pending.clear();
-    };
-    auto closeBlock = [&] {
-        flushItem();
-        if (block == Block::Bullets)
-            html += QStringLiteral("</ul>\n");
-        else if (block == Block::Numbers)
-            html += QStringLiteral("</ol>\n");
-        block = Block::None;
-    };
-    auto openList = [&](Block kind) {
-        if (block != kind) {
-            closeBlock();
-            html += kind == Block::Bullets ? QStringLiteral("<ul>\n") : QStringLiteral("<ol>\n");
-            block = kind;
-        } else {
-            flushItem();
-        }
-    };
-
-    for (const QString &line : topic.body.split(QLatin1Char('\n'))) {
-        if (line.trimmed().isEmpty()) {
-            closeBlock();
-            continue;
-        }
-        const QRegularExpressionMatch sub = subheading.match(line);
-        if (sub.hasMatch()) {
-            closeBlock();
-            const int level = std::min(6, int(sub.captured(1).size()) + 1);
-            html += QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(inlineHtml(sub.captured(2)));
-            continue;
-        }
-        const QRegularExpressionMatch item = bullet.match(line);
-        const QRegularExpressionMatch numbered = number.match(line);
-        if (item.hasMatch()) {
-            openList(Block::Bullets);
-            pending = item.captured(1).trimmed();
-        } else if (numbered.hasMatch()) {
-            openList(Block::Numbers);
-            pending = numbered.captured(1).trimmed();
-        } else {
-            // A line that starts no block goes on with the one open (a wrapped line).
-            if (block == Block::None)
-                block = Block::Paragraph;
-            pending += (pending.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
-        }
-    }
-    closeBlock();
-    return html;
+    // The text is the help's own: markup that looks like HTML stays text.
+    const QString markdown = QStringLiteral("# ") + topic.title + QStringLiteral("\n\n") + topic.body;
+    document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
+                                                                   | QTextDocument::MarkdownNoHTML));
 }
 
 HelpContents HelpContents::parse(const QString &text)
@@ -150,3 +81,5 @@ HelpContents HelpContents::parse(const QString &text)
     }
     return contents;
 }
+
+} // namespace toolkit

@@ -2,10 +2,14 @@
 #include <QList>
 #include <QString>
 
+class QTextDocument;
+
+namespace toolkit {
+
 // The help file format: UTF-8 text, each topic headed by a line "#<context> <title>",
-// its body in a small Markdown subset (paragraphs, **bold**, `code`, "- " and "1. " lists,
-// "## " headings) with links between topics written [text](#<context>). Lines before the
-// first topic are ignored.
+// its body in Markdown (paragraphs, **bold**, `code`, "- " and "1. " lists, "## "
+// headings) with links between topics written [text](#<context>). Lines before the first
+// topic are ignored.
 struct HelpTopic {
     int context = 0;
     QString title;
@@ -29,8 +33,9 @@ public:
     const HelpTopic *topic(int context) const;
     // The contexts named by the links of a topic's body, in order.
     static QList<int> links(const HelpTopic &topic);
-    // The topic as HTML, links as "#<context>" anchors.
-    static QString html(const HelpTopic &topic);
+    // The topic, its title as the first heading, into a document; links are "#<context>"
+    // anchors.
+    static void render(const HelpTopic &topic, QTextDocument &document);
 
 private:
     QList<HelpTopic> m_topics;
@@ -42,3 +47,5 @@ struct HelpContents {
 
     static HelpContents parse(const QString &text);
 };
+
+} // namespace toolkit

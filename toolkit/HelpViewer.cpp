@@ -1,15 +1,18 @@
 #include "toolkit/HelpViewer.h"
+#include "platform/files/FileServices.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/HelpFile.h"
-#include "platform/FileServices.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace toolkit {
 
 namespace {
 std::function<void(const QString &, int)> g_helpHook;
@@ -114,7 +117,9 @@ public:
                             .arg(m_helpFile).arg(context));
             return;
         }
-        m_text->setHtml(HelpDocument::html(*topic));
+        HelpDocument::render(*topic, *m_text->document());
+        // A new topic reads from its top, as a new page does.
+        m_text->moveCursor(QTextCursor::Start);
     }
 
 private:
@@ -181,3 +186,5 @@ void showHelp(QWidget *owner, const QString &helpFileWindowsPath, int context)
 }
 
 void setHelpHook(std::function<void(const QString &, int)> hook) { g_helpHook = std::move(hook); }
+
+} // namespace toolkit

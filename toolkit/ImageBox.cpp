@@ -1,10 +1,12 @@
 #include "toolkit/ImageBox.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
+
+namespace toolkit {
 
 namespace {
 constexpr int borderWidth = 2;
@@ -72,3 +74,5 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent *event)
     if (isEnabled() && event->button() == Qt::LeftButton)
         emit DblClick();
 }
+
+} // namespace toolkit

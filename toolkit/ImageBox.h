@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace toolkit {
+
 // The classic image control: it keeps a picture (possibly empty) and the path of the file
 // it was given (possibly naming a missing file), and shows the picture stretched to fill
 // its frame. Emptying the picture leaves the path as it was. A disabled image box takes
@@ -41,3 +43,5 @@ private:
     QString m_path;
     bool m_singleBorder = false;
 };
+
+} // namespace toolkit

@@ -4,6 +4,8 @@
 #include <QShortcutEvent>
 #include <qdrawutil.h>
 
+namespace toolkit {
+
 namespace {
 constexpr int borderWidth = 2;
 }
@@ -139,3 +141,5 @@ void Label::paintEvent(QPaintEvent *)
     }
     painter.drawText(box, captionFlags(), m_caption);
 }
+
+} // namespace toolkit

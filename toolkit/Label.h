@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace toolkit {
+
 // The classic label: a caption drawn in its box, wrapped at words, with its alignment,
 // colours, an opaque or transparent background and an optional sunken single border.
 // An "&" is shown as it is unless setUseMnemonic(true) makes it an access key: then the
@@ -54,3 +56,5 @@ private:
     bool m_useMnemonic = false;
     int m_shortcutId = 0;
 };
+
+} // namespace toolkit

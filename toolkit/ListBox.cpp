@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+namespace toolkit {
+
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,3 +150,5 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex 
         return QItemSelectionModel::NoUpdate;
     return command;
 }
+
+} // namespace toolkit

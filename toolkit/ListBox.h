@@ -2,6 +2,8 @@
 #include <QListWidget>
 #include <QString>
 
+namespace toolkit {
+
 // The classic list box, single selection. listIndex() is the selected entry (-1 none).
 // Click runs for a user's click on an entry (the selected one too), for a move of the
 // selection with the keys, and for a change of the selection by code, only when it
@@ -52,3 +54,5 @@ private:
     bool m_pressing = false;
     int m_lastIndex = -1;
 };
+
+} // namespace toolkit

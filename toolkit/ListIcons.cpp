@@ -1,5 +1,5 @@
 #include "toolkit/ListIcons.h"
-#include "platform/SystemInfo.h"
+#include "platform/programs/SystemInfo.h"
 #include <QImage>
 #include <QPainter>
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace toolkit {
+
 namespace {
 std::function<int(QWidget *)> g_modalHook;
 
@@ -56,3 +58,5 @@ int runModal(QWidget *window)
 }
 
 void setModalHook(std::function<int(QWidget *)> hook) { g_modalHook = std::move(hook); }
+
+} // namespace toolkit

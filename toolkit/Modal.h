@@ -3,6 +3,8 @@
 
 class QWidget;
 
+namespace toolkit {
+
 // Shows a window modally and waits until it is hidden or closed; the windows behind it
 // take no input meanwhile. Returns the dialog's result for a QDialog, else 0.
 int runModal(QWidget *window);
@@ -11,3 +13,5 @@ int runModal(QWidget *window);
 // inspects the window, drives it and closes it, and its result is runModal's. nullptr
 // restores the real modal loop.
 void setModalHook(std::function<int(QWidget *)> hook);
+
+} // namespace toolkit

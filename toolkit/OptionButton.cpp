@@ -1,4 +1,7 @@
 #include "toolkit/OptionButton.h"
+#include "toolkit/AccessKey.h"
+
+namespace toolkit {
 
 OptionButton::OptionButton(QWidget *parent) : OptionButton(QString(), parent) {}
 
@@ -11,3 +14,7 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
 }
 
 bool OptionButton::hitButton(const QPoint &position) const { return rect().contains(position); }
+
+bool OptionButton::event(QEvent *event) { return pressOnAccessKey(this, event) || QRadioButton::event(event); }
+
+} // namespace toolkit

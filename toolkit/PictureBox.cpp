@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace toolkit {
+
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     m_canvas = QImage(1, 1, QImage::Format_RGB32);
@@ -84,3 +86,5 @@ void PictureBox::paintEvent(QPaintEvent *)
     painter.drawImage(QRect(BorderWidth, BorderWidth, innerWidth(), innerHeight()), m_canvas,
                       QRect(0, 0, innerWidth(), innerHeight()));
 }
+
+} // namespace toolkit

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+namespace toolkit {
+
 // The classic picture box as a canvas: a 2-pixel sunken border around an inner area that
 // code draws on in pixels. The outer width is in twips, as the window measures it; the
 // inner size is in pixels. Whenever the box is painted it first runs Paint, so its owner
@@ -52,3 +54,5 @@ private:
     QColor m_backColor{192, 192, 192};
     bool m_painting = false;
 };
+
+} // namespace toolkit

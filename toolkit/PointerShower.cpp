@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+namespace toolkit {
+
 void installPointerShower()
 {
     common::setPointerShower([](common::MousePointer pointer) {
@@ -16,3 +18,5 @@ void installPointerShower()
     if (common::mousePointer() == common::MousePointer::Hourglass)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
+
+} // namespace toolkit

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QMenu>
 
+namespace toolkit {
+
 namespace {
 std::function<void(PopupMenu *)> g_testHook;
 }
@@ -74,3 +76,5 @@ void PopupMenu::trigger(int index)
 }
 
 void PopupMenu::setTestHook(std::function<void(PopupMenu *)> hook) { g_testHook = std::move(hook); }
+
+} // namespace toolkit

@@ -7,6 +7,8 @@
 class QAction;
 class QMenu;
 
+namespace toolkit {
+
 // The classic pop-up menu: numbered items (as a menu control array) with captions and
 // visible flags, popped up with its left edge at the mouse pointer; an item can be chosen
 // with the left or the right mouse button. triggered(n) tells which item was chosen.
@@ -46,3 +48,5 @@ private:
     QMenu *m_menu;
     QList<QAction *> m_actions;
 };
+
+} // namespace toolkit

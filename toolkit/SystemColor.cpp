@@ -1,6 +1,8 @@
 #include "toolkit/SystemColor.h"
 #include <array>
 
+namespace toolkit {
+
 namespace {
 // The standard Windows 95 colour scheme, by system colour index.
 constexpr std::array<quint32, 25> standardScheme = {
@@ -43,3 +45,5 @@ QColor vbColor(quint32 value)
     }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
+
+} // namespace toolkit

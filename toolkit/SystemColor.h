@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QtGlobal>
 
+namespace toolkit {
+
 // The colour values of the classic toolkit: 0x80000000 + an index names a system colour
 // of the standard Windows 95 scheme (0x8000000D highlight, 0x8000000F button face, ...);
 // any other value is 0x00BBGGRR. An unknown system index gives black.
@@ -35,3 +37,5 @@ constexpr quint32 ThreeDLight = 0x80000016;
 constexpr quint32 InfoText = 0x80000017;
 constexpr quint32 InfoBackground = 0x80000018;
 } // namespace SystemColor
+
+} // namespace toolkit

@@ -3,6 +3,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace toolkit {
+
 TextBox::TextBox(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
@@ -54,3 +56,5 @@ void TextBox::setBackColor(const QColor &color)
         colors.setColor(group, QPalette::Base, color);
     setPalette(colors);
 }
+
+} // namespace toolkit

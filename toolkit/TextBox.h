@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextEdit>
 
+namespace toolkit {
+
 // The classic multi-line text box. Its text uses CR LF between lines, as the programs
 // write it; read-only keeps the text selectable and copyable but unchangeable.
 class TextBox : public QTextEdit {
@@ -23,3 +25,5 @@ public:
 private:
     bool m_centered = false;
 };
+
+} // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/Twips.h"
 
+namespace toolkit {
+
 int twipsToPixels(int twips)
 {
     // Nearest pixel, halves away from zero, so negative places mirror positive ones.
@@ -15,3 +17,5 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
                  twipsToPixels(height));
 }
+
+} // namespace toolkit

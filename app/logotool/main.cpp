@@ -1,12 +1,12 @@
 // The boot-picture tool: view, check and convert the pictures Windows 95 shows.
 #include "logotool/CheckCommand.h"
 #include "logotool/ConvertCommand.h"
+#include "platform/programs/ProcessSignals.h"
 #include "toolkit/ClassicLook.h"
 #include "ui/logotool/LogoViewer.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -33,8 +33,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    // A file-size limit is a failed write to report, not the end of the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    platform::ignoreFileSizeSignal();
 
     if (command == QStringLiteral("check") || command == QStringLiteral("convert")) {
         // No display needed: these run in scripts and over ssh.
@@ -51,9 +50,9 @@ int main(int argc, char *argv[])
             err << "logotool: view needs a display: run it in a desktop session, or under xvfb-run\n";
             return 1;
         }
-        prepareClassicApplication();
+        toolkit::prepareClassicApplication();
         QApplication application(argc, argv);
-        applyClassicLook(application);
+        toolkit::applyClassicLook(application);
         ui::LogoViewer viewer(files);
         viewer.show();
         return application.exec();

@@ -10,7 +10,7 @@ class AddBackslashTest : public ::testing::TestWithParam<AddBackslashCase> {};
 
 TEST_P(AddBackslashTest, GivesOneTrailingBackslash)
 {
-    EXPECT_EQ(AddBackslash(QString::fromUtf8(GetParam().path)).toStdString(), GetParam().expected);
+    EXPECT_EQ(common::AddBackslash(QString::fromUtf8(GetParam().path)).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AddBackslashTest, ::testing::Values(

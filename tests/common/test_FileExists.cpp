@@ -1,5 +1,5 @@
 #include "common/FileExists.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/TestMachine.h"
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TestMachine *FileExistsTest::machine = nullptr;
 
 TEST_P(FileExistsTest, FindsOnlyOrdinaryFiles)
 {
-    EXPECT_EQ(FileExists(QString::fromUtf8(GetParam().path)), GetParam().exists) << GetParam().path;
+    EXPECT_EQ(common::FileExists(QString::fromUtf8(GetParam().path)), GetParam().exists) << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FileExistsTest, ::testing::Values(

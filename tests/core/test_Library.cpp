@@ -1,11 +1,17 @@
 #include "common/Pointer.h"
 #include "core/CountText.h"
+#include "core/DefaultSet.h"
 #include "core/Library.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Entries, FirstRunWithExistingEntry, ::testing::Values(
     ExistingEntryCase{"AFile", "Win95 default", false}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(LibraryTest, RefreshDuringTheFirstRunListsTheSnapshotUnselected)
+// The run holds the default set's name: a refresh looks for it, not for what the file
+// said at the start.
+TEST_F(LibraryTest, RefreshDuringTheFirstRunSelectsTheSnapshotAgain)
 {
     machine.writeSystemPictures(AllPictures);
     open();
@@ -257,8 +265,9 @@ TEST_F(LibraryTest, RefreshDuringTheFirstRunListsTheSnapshotUnselected)
     core::LeggiDatiDisco(view);
 
     EXPECT_EQ(texts(view.entries()), std::vector<std::string>{"Win95 default"});
-    EXPECT_EQ(view.listIndex(), -1);
+    EXPECT_EQ(text(view.selectedName()), "Win95 default");
     EXPECT_EQ(text(view.defaultLogoText()), "Win95 default");
+    EXPECT_FALSE(machine.exists("C/Bootcur/bootcur.ini"));
     EXPECT_EQ(machine.readFile("C/Bootcur/Win95 default/LOGO.SYS"),
               OrganizerMachine::pictureBytes("system/LOGO.SYS"));
 }
@@ -299,7 +308,8 @@ TEST_F(ApplyTest, CopiesACompleteSetOverTheSystemsPicturesUnderTheHourglass)
                                                            common::MousePointer::Default}));
 }
 
-enum class From { Set, ProgramFolder, Nowhere };
+// Where a system picture comes from after the apply; System: it stayed as it was.
+enum class From { Set, ProgramFolder, System };
 
 struct ApplyCase {
     const char *label;
@@ -334,8 +344,8 @@ TEST_P(ApplyKinds, TakesEachPictureFromWhereItsKindSays)
         case From::ProgramFolder:
             EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("program/" + file));
             break;
-        case From::Nowhere:
-            EXPECT_FALSE(machine.exists(SystemPaths[picture]));
+        case From::System:
+            EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("system/" + file));
             break;
         }
     }
@@ -347,12 +357,12 @@ INSTANTIATE_TEST_SUITE_P(Sets, ApplyKinds, ::testing::Values(
     ApplyCase{"SingleLogo", "beta.sls", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}, true,
               {From::Set, From::ProgramFolder, From::ProgramFolder}},
     ApplyCase{"SingleLogoWithoutShuttingDownLogos", "beta.sls", {"LOGO.SYS"}, false,
-              {From::Set, From::Nowhere, From::Nowhere}},
+              {From::Set, From::System, From::System}},
     ApplyCase{"CapitalSlsIsComplete", "BETA.SLS", AllPictures, true, {From::Set, From::Set, From::Set}},
     ApplyCase{"MixedCaseSlsIsComplete", "beta.Sls", AllPictures, true, {From::Set, From::Set, From::Set}},
     ApplyCase{"CompleteWithoutWaitingPicture", "Gamma", {"LOGO.SYS", "LOGOS.SYS"}, true,
-              {From::Set, From::Nowhere, From::Set}},
-    ApplyCase{"EveryCopyFails", "Empty", {}, true, {From::Nowhere, From::Nowhere, From::Nowhere}}),
+              {From::Set, From::System, From::Set}},
+    ApplyCase{"EveryCopyFails", "Empty", {}, true, {From::System, From::System, From::System}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(ApplyTest, NoSelectionChangesNothing)
@@ -414,6 +424,180 @@ TEST_F(ApplyTest, ProgramFolderInTheWindowsFolderKeepsTheShuttingDownLogos)
     EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("one.sls/LOGO.SYS"));
     EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
     EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("system/LOGOS.SYS"));
+}
+
+// What stands in a set in place of a picture: the copy fails and the system keeps its own.
+struct BadSourceCase {
+    const char *label;
+    std::function<void(OrganizerMachine &, const QString &)> make;
+};
+
+class ApplyBadSource : public ApplyTest, public ::testing::WithParamInterface<BadSourceCase> {};
+
+TEST_P(ApplyBadSource, LeavesThatSystemPictureAsItWas)
+{
+    machine.writeSet("Alpha", {"LOGO.SYS", "LOGOS.SYS"});
+    GetParam().make(machine, machine.hostPath("C/Bootcur/Alpha/LOGOW.SYS"));
+    open();
+    select("Alpha");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("Alpha/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
+    EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
+    EXPECT_EQ(texts(hostEntries("C/WINDOWS")), (std::vector<std::string>{"LOGOS.SYS", "LOGOW.SYS"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ApplyBadSource, ::testing::Values(
+    BadSourceCase{"Missing", [](OrganizerMachine &, const QString &) {}},
+    BadSourceCase{"Folder", [](OrganizerMachine &, const QString &path) { QDir().mkpath(path); }},
+    BadSourceCase{"Fifo", [](OrganizerMachine &, const QString &path) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    }},
+    BadSourceCase{"LinkOutOfTheDrive", [](OrganizerMachine &m, const QString &path) {
+        m.writeFile("outside.bmp", "outside the drive");
+        ASSERT_TRUE(QFile::link(m.hostPath("outside.bmp"), path));
+    }}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct SameFileCase {
+    const char *label;
+    std::function<void(OrganizerMachine &)> make;
+    const char *set;
+};
+
+class ApplySameFile : public ApplyTest, public ::testing::WithParamInterface<SameFileCase> {};
+
+// A set whose files are the system's own pictures, by a link of whatever spelling: the
+// apply leaves them be, and both names still reach them.
+TEST_P(ApplySameFile, KeepsThePicture)
+{
+    GetParam().make(machine);
+    open();
+    select(GetParam().set);
+
+    core::SetdefaultButton_Click(view);
+
+    for (int picture = 1; picture < 3; ++picture) {
+        EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("system/" + AllPictures[picture]));
+        EXPECT_EQ(machine.readFile(QStringLiteral("C/Bootcur/%1/%2").arg(GetParam().set, AllPictures[picture])),
+                  OrganizerMachine::pictureBytes("system/" + AllPictures[picture]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ApplySameFile, ::testing::Values(
+    SameFileCase{"SetLinkedToTheWindowsFolder", [](OrganizerMachine &m) {
+        m.makeFolder("C/Bootcur");
+        ASSERT_TRUE(QFile::link("../WINDOWS", m.hostPath("C/Bootcur/Windows set")));
+    }, "Windows set"},
+    SameFileCase{"SetFilesLinkedToTheSystemPictures", [](OrganizerMachine &m) {
+        m.writeSet("Linked", {"LOGO.SYS"});
+        for (const char *file : {"LOGOW.SYS", "LOGOS.SYS"})
+            ASSERT_TRUE(QFile::link(QStringLiteral("../../WINDOWS/") + file,
+                                    m.hostPath(QStringLiteral("C/Bootcur/Linked/") + file)));
+    }, "Linked"},
+    SameFileCase{"SetFilesHardLinked", [](OrganizerMachine &m) {
+        m.writeSet("Hard", {"LOGO.SYS"});
+        for (const char *file : {"LOGOW.SYS", "LOGOS.SYS"})
+            ASSERT_EQ(::link(QFile::encodeName(m.hostPath(QStringLiteral("C/WINDOWS/") + file)).constData(),
+                             QFile::encodeName(m.hostPath(QStringLiteral("C/Bootcur/Hard/") + file)).constData()),
+                      0);
+    }, "Hard"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A system picture that is a link to another set's file: the apply puts the new picture
+// in the link's place and leaves that set's file as it was.
+TEST_F(ApplyTest, SystemPictureLinkedToASetKeepsThatSet)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Beta", AllPictures);
+    for (const char *file : {"LOGOW.SYS", "LOGOS.SYS"}) {
+        QFile::remove(machine.hostPath(QStringLiteral("C/WINDOWS/") + file));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../Bootcur/Alpha/") + file,
+                                machine.hostPath(QStringLiteral("C/WINDOWS/") + file)));
+    }
+    open();
+    select("Beta");
+
+    core::SetdefaultButton_Click(view);
+
+    for (int picture = 1; picture < 3; ++picture) {
+        EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("Beta/" + AllPictures[picture]));
+        EXPECT_EQ(machine.readFile(QStringLiteral("C/Bootcur/Alpha/") + AllPictures[picture]),
+                  OrganizerMachine::pictureBytes("Alpha/" + AllPictures[picture]));
+        EXPECT_FALSE(QFileInfo(machine.hostPath(QStringLiteral("C/WINDOWS/") + AllPictures[picture])).isSymLink());
+    }
+}
+
+// --- The default set's name ------------------------------------------------------------
+
+struct StoredAtApplyCase {
+    const char *label;
+    const char *before;   // bootcur.ini before the apply; nullptr: none yet
+    const char *after;
+};
+
+class StoredAtApply : public ApplyTest, public ::testing::WithParamInterface<StoredAtApplyCase> {};
+
+// A kill right after the apply cannot lose the applied set's name.
+TEST_P(StoredAtApply, WritesTheNameAtOnce)
+{
+    machine.writeSet("Alpha", AllPictures);
+    if (GetParam().before)
+        writeSettings(GetParam().before);
+    open();
+    core::organizer().BrowseDir = "D:\\Art";
+    select("Alpha");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(text(QString::fromLatin1(machine.readFile("C/Bootcur/bootcur.ini"))), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StoredAtApply, ::testing::Values(
+    StoredAtApplyCase{"NewFileGetsTheThreeKeysInOrder", nullptr,
+                      "[Options]\r\nSearchLogoPath=D:\\Art\r\nStartUpDrive=C\r\nDefaultLogoSet=Alpha\r\n"},
+    StoredAtApplyCase{"ExistingFileChangesOnlyTheName",
+                      "; mine\r\n[Options]\r\nDefaultLogoSet=Beta\r\nStartUpDrive=d\r\n",
+                      "; mine\r\n[Options]\r\nDefaultLogoSet=Alpha\r\nStartUpDrive=d\r\n"},
+    StoredAtApplyCase{"ExistingFileWithoutTheKey", "[Options]\r\nStartUpDrive=C\r\n",
+                      "[Options]\r\nStartUpDrive=C\r\nDefaultLogoSet=Alpha\r\n"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ApplyTest, ARefreshAfterAnApplyKeepsTheAppliedSet)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Beta", AllPictures);
+    writeSettings("[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    open();
+    core::LeggiDatiDisco(view);
+    ASSERT_EQ(text(view.selectedName()), "Alpha");
+    // The file said Alpha; another copy of the program or the user may change it, the
+    // run's own name wins.
+    view.setListIndex(1);
+    core::SetdefaultButton_Click(view);
+    writeSettings("[Options]\r\nDefaultLogoSet=Alpha\r\n");
+
+    view.clearList();
+    core::LeggiDatiDisco(view);
+
+    EXPECT_EQ(text(view.selectedName()), "Beta");
+    EXPECT_EQ(text(view.defaultLogoText()), "Beta");
+}
+
+TEST_F(ApplyTest, ChangingTheNameStoresItAndAnUnknownOneEmpty)
+{
+    writeSettings("[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    open();
+
+    core::changeDefaultSetName(view, "Renamed");
+    EXPECT_EQ(text(QString::fromLatin1(machine.readFile("C/Bootcur/bootcur.ini"))),
+              "[Options]\r\nDefaultLogoSet=Renamed\r\n");
+    core::changeDefaultSetName(view, "<Don't know>");
+    EXPECT_EQ(text(QString::fromLatin1(machine.readFile("C/Bootcur/bootcur.ini"))),
+              "[Options]\r\nDefaultLogoSet=\r\n");
+    EXPECT_EQ(text(view.defaultLogoText()), "<Don't know>");
 }
 
 } // namespace

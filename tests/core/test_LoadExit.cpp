@@ -1,10 +1,11 @@
 #include "common/ProcessEnd.h"
+#include "core/DefaultSet.h"
 #include "core/ExitSequence.h"
 #include "core/LoadSequence.h"
 #include "core/Organizer.h"
 #include "core/Start.h"
-#include "platform/FileServices.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/OrganizerMachine.h"
@@ -96,12 +97,12 @@ TEST_F(SequenceTest, FirstStartUsesTheDefaultsAndCreatesTheThreeKeysInOrder)
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_EQ(text(settingsAtEnd), text(settings()));   // the process ends after the writes
     EXPECT_EQ(text(machine.readFile("C/MSDOS.SYS")), text(msdosSys("Logo=1\r\n")));
-    EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), unsigned(platform::AttributeReadOnly));
+    EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), unsigned(platform::AttributeReadOnly | platform::AttributeHidden | platform::AttributeSystem));
 }
 
 struct StartUpDriveCase {
     const char *label;
-    const char *stored;
+    QByteArray stored;
     const char *shown;      // DriveHost, and StartRoot's letter
     const char *written;
 };
@@ -128,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Values, StartUpDrive, ::testing::Values(
     StartUpDriveCase{"SeveralCharacters", "DEF", "D", "D"},
     StartUpDriveCase{"LowerCase", "d", "d", "d"},
     StartUpDriveCase{"Blanks", "  e  ", "e", "e"},
-    StartUpDriveCase{"Empty", "", "C", "C"}),
+    StartUpDriveCase{"Empty", "", "C", "C"},
+    // The value is read as a C string, as Windows does.
+    StartUpDriveCase{"NulFirst", QByteArray("\0D", 2), "C", "C"},
+    StartUpDriveCase{"NulAfterTheLetter", QByteArray(" e\0D", 4), "e", "e"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(SequenceTest, WindowsOnAnotherDriveGivesThatDrivesMsdosSysAndStartUpDrive)
@@ -171,10 +175,10 @@ TEST_P(LogoSwitch, IsShownAndWrittenBackOnlyWhenItChanged)
     const QByteArray after = machine.readFile("C/MSDOS.SYS");
     if (c.writtenLine) {
         EXPECT_EQ(text(after), text(msdosSys(c.writtenLine)));
-        EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), 0u);
+        EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), unsigned(platform::AttributeHidden | platform::AttributeSystem));
     } else {
         EXPECT_EQ(text(after), text(before));
-        EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), unsigned(platform::AttributeReadOnly));
+        EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), unsigned(platform::AttributeReadOnly | platform::AttributeHidden | platform::AttributeSystem));
     }
     EXPECT_EQ(endCodes, std::vector<int>{0});
 }
@@ -193,6 +197,43 @@ INSTANTIATE_TEST_SUITE_P(Values, LogoSwitch, ::testing::Values(
     LogoCase{"BeyondSixteenBits", "Logo=70000\r\n", 1, false, nullptr}),
     [](const auto &info) { return std::string(info.param.label); });
 
+struct MsdosAttributesCase {
+    const char *label;
+    unsigned found;
+    bool changed;
+    unsigned after;
+};
+
+class MsdosAttributes : public SequenceTest, public ::testing::WithParamInterface<MsdosAttributesCase> {};
+
+// Only read-only follows the switch; hidden and system stay as the exit finds them.
+TEST_P(MsdosAttributes, KeepHiddenAndSystemAsFound)
+{
+    const MsdosAttributesCase &c = GetParam();
+    writeMsdos(msdosSys("Logo=1\r\n"), c.found);
+    load();
+    if (c.changed)
+        view.setActiveStartValue(0);
+
+    view.closeWindow();
+
+    EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), c.after);
+    EXPECT_EQ(text(machine.readFile("C/MSDOS.SYS")), text(msdosSys(c.changed ? "Logo= 0\r\n" : "Logo=1\r\n")));
+}
+
+constexpr unsigned ReadOnly = platform::AttributeReadOnly;
+constexpr unsigned Hidden = platform::AttributeHidden;
+constexpr unsigned System = platform::AttributeSystem;
+
+INSTANTIATE_TEST_SUITE_P(Found, MsdosAttributes, ::testing::Values(
+    MsdosAttributesCase{"AsWindowsLeavesItWritten", ReadOnly | Hidden | System, true, Hidden | System},
+    MsdosAttributesCase{"AsWindowsLeavesItKept", ReadOnly | Hidden | System, false, ReadOnly | Hidden | System},
+    MsdosAttributesCase{"HiddenOnlyWritten", Hidden, true, Hidden},
+    MsdosAttributesCase{"SystemOnlyKept", System, false, ReadOnly | System},
+    MsdosAttributesCase{"NormalWritten", 0, true, 0},
+    MsdosAttributesCase{"NormalKept", 0, false, ReadOnly}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST_F(SequenceTest, ACheckUndoneByTheUserIsStillWritten)
 {
     writeMsdos(msdosSys("Logo=1\r\n"));
@@ -204,7 +245,7 @@ TEST_F(SequenceTest, ACheckUndoneByTheUserIsStillWritten)
 
     EXPECT_EQ(text(machine.readFile("C/MSDOS.SYS")), text(msdosSys("Logo= 1\r\n")));
     EXPECT_EQ(core::organizer().StartLogoValue, 1);
-    EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), 0u);
+    EXPECT_EQ(attributesOf("C:\\MSDOS.SYS"), unsigned(platform::AttributeHidden | platform::AttributeSystem));
 }
 
 TEST_F(SequenceTest, MissingMsdosSysIsCreatedOnlyWhenTheSwitchChanged)
@@ -223,8 +264,8 @@ TEST_F(SequenceTest, MissingMsdosSysIsCreatedOnlyWhenTheSwitchChanged)
 
 struct DefaultNameCase {
     const char *label;
-    const char *defaultLogo;
-    const char *keptAside;   // the current-setting view is on and keeps this; nullptr: off
+    const char *defaultSet;
+    bool viewOn;             // the current-setting view shows its own text in DefaultLogo
     const char *written;
 };
 
@@ -238,9 +279,9 @@ TEST_P(DefaultNameAtExit, StoresTheRealDefaultSet)
     run.MsdosPath = "C:\\msdos.sys";
     run.StartRoot = "C:\\";
     run.BrowseDir = "D:\\Art";
-    view.setDefaultLogoText(GetParam().defaultLogo);
-    if (GetParam().keptAside)
-        view.setViewedAside(QString(GetParam().keptAside));
+    core::setDefaultSetName(view, GetParam().defaultSet);
+    if (GetParam().viewOn)
+        view.setDefaultLogoText("Current Win95 setting");
 
     core::exitSequence(view);
 
@@ -249,10 +290,10 @@ TEST_P(DefaultNameAtExit, StoresTheRealDefaultSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DefaultNameAtExit, ::testing::Values(
-    DefaultNameCase{"Known", "Alpha", nullptr, "Alpha"},
-    DefaultNameCase{"Unknown", "<Don't know>", nullptr, ""},
-    DefaultNameCase{"ViewOn", "Current Win95 setting", "Alpha", "Alpha"},
-    DefaultNameCase{"ViewOnUnknown", "Current Win95 setting", "<Don't know>", ""}),
+    DefaultNameCase{"Known", "Alpha", false, "Alpha"},
+    DefaultNameCase{"Unknown", "<Don't know>", false, ""},
+    DefaultNameCase{"ViewOn", "Alpha", true, "Alpha"},
+    DefaultNameCase{"ViewOnUnknown", "<Don't know>", true, ""}),
     [](const auto &info) { return std::string(info.param.label); });
 
 class StartUpDriveFallback : public SequenceTest, public ::testing::WithParamInterface<QString> {};

@@ -1,9 +1,9 @@
 #include "core/ImageCheck.h"
 #include "core/PictureFile.h"
-#include "logotool/LogoPicture.h"
-#include "logotool/ConvertCommand.h"
 #include "logotool/Conversion.h"
-#include "platform/BitmapWriter.h"
+#include "logotool/ConvertCommand.h"
+#include "logotool/LogoPicture.h"
+#include "platform/demo/BitmapWriter.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"
@@ -310,6 +310,8 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         {"a folder in the way", photo, work + QStringLiteral("/folder.sys"), "cannot write"},
         {"a read-only host file", photo, readOnly, "Path/File access error"},
         {"a read-only file on a drive", photo, QStringLiteral("C:\\LOGO.SYS"), "Path/File access error"},
+        {"a host file named through Z:, which is read-only", photo,
+         QStringLiteral("Z:") + QString(old).replace(QLatin1Char('/'), QLatin1Char('\\')), "Path/File access error"},
         {"a drive without a folder", photo, QStringLiteral("Q:\\LOGO.SYS"), "cannot write"},
     };
     const TreeSnapshot before = TreeSnapshot::of(machine.hostPath(QStringLiteral("..")));

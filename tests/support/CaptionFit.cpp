@@ -56,14 +56,14 @@ QList<CaptionMisfit> captionMisfits(const QWidget *root)
         widgets.append(child);
 
     for (const QWidget *widget : widgets) {
-        if (const auto *label = qobject_cast<const Label *>(widget)) {
+        if (const auto *label = qobject_cast<const toolkit::Label *>(widget)) {
             if (label->caption().isEmpty())
                 continue;
             const QRect box = label->captionRect();
             const QRect needed = label->fontMetrics().boundingRect(box, label->captionFlags(), label->caption());
             const QString shown = label->useMnemonic() ? shownText(label->caption()) : label->caption();
             check(misfits, label, shown, needed.size(), box.size());
-        } else if (const auto *button = qobject_cast<const CommandButton *>(widget)) {
+        } else if (const auto *button = qobject_cast<const toolkit::CommandButton *>(widget)) {
             if (button->text().isEmpty())
                 continue;
             QStyleOptionButton option;
@@ -72,13 +72,13 @@ QList<CaptionMisfit> captionMisfits(const QWidget *root)
             const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
             const QString shown = shownText(button->text());
             check(misfits, button, shown, button->fontMetrics().size(Qt::TextSingleLine, shown), contents.size());
-        } else if (const auto *box = qobject_cast<const CheckBox *>(widget)) {
+        } else if (const auto *box = qobject_cast<const toolkit::CheckBox *>(widget)) {
             if (!box->text().isEmpty())
                 checkIndicatorButton(misfits, box, QStyle::SE_CheckBoxContents);
-        } else if (const auto *option = qobject_cast<const OptionButton *>(widget)) {
+        } else if (const auto *option = qobject_cast<const toolkit::OptionButton *>(widget)) {
             if (!option->text().isEmpty())
                 checkIndicatorButton(misfits, option, QStyle::SE_RadioButtonContents);
-        } else if (const auto *frame = qobject_cast<const Frame *>(widget)) {
+        } else if (const auto *frame = qobject_cast<const toolkit::Frame *>(widget)) {
             if (frame->title().isEmpty())
                 continue;
             QStyleOptionGroupBox option;

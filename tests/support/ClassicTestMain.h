@@ -9,9 +9,9 @@
     int main(int argc, char **argv)                                                            \
     {                                                                                          \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        prepareClassicApplication();                                                           \
+        toolkit::prepareClassicApplication();                                                           \
         QApplication application(argc, argv);                                                  \
-        applyClassicLook(application);                                                         \
+        toolkit::applyClassicLook(application);                                                         \
         TestClass test;                                                                        \
         return QTest::qExec(&test, argc, argv);                                                \
     }

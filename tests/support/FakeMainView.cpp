@@ -12,7 +12,7 @@ void FakeMainView::clearList()
 int FakeMainView::addListEntry(const QString &name)
 {
     // After its equals, as a sorted list box inserts.
-    const auto place = std::upper_bound(m_entries.begin(), m_entries.end(), name, classicLess);
+    const auto place = std::upper_bound(m_entries.begin(), m_entries.end(), name, toolkit::classicLess);
     const int index = int(place - m_entries.begin());
     m_entries.insert(index, name);
     if (m_index >= index)
@@ -54,8 +54,6 @@ void FakeMainView::setDriveHostText(const QString &text)
     m_driveHost = text;
     m_calls.append(QStringLiteral("drive host ") + text);
 }
-
-QString FakeMainView::defaultSetName() const { return m_savedName ? *m_savedName : m_defaultLogo; }
 
 void FakeMainView::clearPreviews() { m_calls.append(QStringLiteral("clear previews")); }
 

@@ -20,7 +20,6 @@ public:
     void setDefaultLogoText(const QString &text) override;
     void setNumLogoText(const QString &text) override;
     void setDriveHostText(const QString &text) override;
-    QString defaultSetName() const override;
 
     void clearPreviews() override;
 
@@ -48,8 +47,6 @@ public:
     // "clear previews", "select 1", "default logo X", "count  3 logo sets", "close".
     const QStringList &calls() const { return m_calls; }
 
-    // The current-setting view keeps the default set's name aside while it is on.
-    void setViewedAside(std::optional<QString> savedName) { m_savedName = std::move(savedName); }
     // What closing the window runs (the exit sequence, in the tests that want it).
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
 
@@ -63,7 +60,6 @@ private:
     bool m_logoOptionChanged = false;
     int m_helpContext = 0;
     int m_closeCount = 0;
-    std::optional<QString> m_savedName;
     std::function<void()> m_onClose;
     QStringList m_defaultLogoHistory;
     QStringList m_previewed;

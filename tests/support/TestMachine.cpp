@@ -1,10 +1,25 @@
 #include "tests/support/TestMachine.h"
-#include "platform/Machine.h"
+#include "platform/drives/Machine.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QUuid>
-#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A test's own arrangement that failed fails the test that is running, whichever kind.
+void reportFailure(const QString &message)
+{
+    if (::testing::UnitTest::GetInstance()->current_test_info())
+        ADD_FAILURE() << message.toStdString();
+    else
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+} // namespace
 
 TestMachine::TestMachine()
 {
@@ -27,7 +42,14 @@ TestMachine::~TestMachine()
     // Read-only files are no obstacle to removing a folder on Linux; folders without
     // write permission are, so give them back first.
     const QString top = parent.absolutePath();
-    std::system(qPrintable(QStringLiteral("chmod -R u+w '%1' 2>/dev/null").arg(top)));
+    QDirIterator folders(top, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QFileInfo folder(folders.next());
+        if (!folder.isSymLink())
+            QFile::setPermissions(folder.filePath(), folder.permissions() | QFileDevice::WriteOwner
+                                                         | QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
     QDir(top).removeRecursively();
 }
 
@@ -48,8 +70,9 @@ void TestMachine::writeFile(const QString &relative, const QByteArray &bytes)
     const QString path = hostPath(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush())
+        reportFailure(QStringLiteral("cannot write the test's file %1: %2").arg(path, file.errorString()));
 }
 
 QByteArray TestMachine::readFile(const QString &relative) const

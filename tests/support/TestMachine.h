@@ -20,6 +20,7 @@ public:
     // A fixed drive: the sub-folder of that letter, with the given folders in it.
     void makeDrive(char letter);
     void makeFolder(const QString &relative);
+    // A file with its folders; a write that fails fails the running test.
     void writeFile(const QString &relative, const QByteArray &bytes);
     QByteArray readFile(const QString &relative) const;
     bool exists(const QString &relative) const;

@@ -16,7 +16,7 @@ class TwipsRounding : public ::testing::TestWithParam<TwipsCase> {};
 
 TEST_P(TwipsRounding, RoundsToTheNearestPixel)
 {
-    EXPECT_EQ(twipsToPixels(GetParam().twips), GetParam().pixels);
+    EXPECT_EQ(toolkit::twipsToPixels(GetParam().twips), GetParam().pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, TwipsRounding,
@@ -30,28 +30,28 @@ INSTANTIATE_TEST_SUITE_P(Places, TwipsRounding,
 
 TEST(TwipsRect, ConvertsEachValue)
 {
-    EXPECT_EQ(twipsRect(110, 120, 1215, 255), QRect(7, 8, 81, 17));
-    EXPECT_EQ(twipsRect(2400, 840, 1455, 375), QRect(160, 56, 97, 25));
+    EXPECT_EQ(toolkit::twipsRect(110, 120, 1215, 255), QRect(7, 8, 81, 17));
+    EXPECT_EQ(toolkit::twipsRect(2400, 840, 1455, 375), QRect(160, 56, 97, 25));
 }
 
 TEST(SystemColor, SystemValuesGiveTheStandardScheme)
 {
-    EXPECT_EQ(vbColor(0x8000000D), QColor(0, 0, 128));      // highlight
-    EXPECT_EQ(vbColor(0x8000000F), QColor(192, 192, 192));  // button face
-    EXPECT_EQ(vbColor(0x80000012), QColor(0, 0, 0));        // button text
-    EXPECT_EQ(vbColor(0x80000005), QColor(255, 255, 255));  // window
-    EXPECT_EQ(vbColor(0x80000008), QColor(0, 0, 0));        // window text
-    EXPECT_EQ(vbColor(0x80000010), QColor(128, 128, 128));  // button shadow
-    EXPECT_EQ(vbColor(0x80000014), QColor(255, 255, 255));  // button highlight
-    EXPECT_EQ(vbColor(0x80000099), QColor(0, 0, 0));        // no such index
+    EXPECT_EQ(toolkit::vbColor(0x8000000D), QColor(0, 0, 128));      // highlight
+    EXPECT_EQ(toolkit::vbColor(0x8000000F), QColor(192, 192, 192));  // button face
+    EXPECT_EQ(toolkit::vbColor(0x80000012), QColor(0, 0, 0));        // button text
+    EXPECT_EQ(toolkit::vbColor(0x80000005), QColor(255, 255, 255));  // window
+    EXPECT_EQ(toolkit::vbColor(0x80000008), QColor(0, 0, 0));        // window text
+    EXPECT_EQ(toolkit::vbColor(0x80000010), QColor(128, 128, 128));  // button shadow
+    EXPECT_EQ(toolkit::vbColor(0x80000014), QColor(255, 255, 255));  // button highlight
+    EXPECT_EQ(toolkit::vbColor(0x80000099), QColor(0, 0, 0));        // no such index
 }
 
 TEST(SystemColor, OtherValuesAreBlueGreenRed)
 {
-    EXPECT_EQ(vbColor(0x000000FF), QColor(255, 0, 0));
-    EXPECT_EQ(vbColor(0x00C00000), QColor(0, 0, 192));
-    EXPECT_EQ(vbColor(0x00008000), QColor(0, 128, 0));
-    EXPECT_EQ(vbColor(0x00123456), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(toolkit::vbColor(0x000000FF), QColor(255, 0, 0));
+    EXPECT_EQ(toolkit::vbColor(0x00C00000), QColor(0, 0, 192));
+    EXPECT_EQ(toolkit::vbColor(0x00008000), QColor(0, 128, 0));
+    EXPECT_EQ(toolkit::vbColor(0x00123456), QColor(0x56, 0x34, 0x12));
 }
 
 struct OrderCase {
@@ -65,9 +65,9 @@ class ClassicOrderCases : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(ClassicOrderCases, ComparesWithoutCaseFirstThenExactly)
 {
     const OrderCase c = GetParam();
-    const int result = classicCompare(QString::fromUtf8(c.left), QString::fromUtf8(c.right));
+    const int result = toolkit::classicCompare(QString::fromUtf8(c.left), QString::fromUtf8(c.right));
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.left << " vs " << c.right;
-    const int reverse = classicCompare(QString::fromUtf8(c.right), QString::fromUtf8(c.left));
+    const int reverse = toolkit::classicCompare(QString::fromUtf8(c.right), QString::fromUtf8(c.left));
     EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
 }
 
@@ -94,7 +94,7 @@ TEST(ClassicOrder, DoesNotFollowTheLocale)
                                QStringLiteral("Z"), QStringLiteral("\u010Capek")};
     auto sorted = [&] {
         QStringList copy = names;
-        std::stable_sort(copy.begin(), copy.end(), classicLess);
+        std::stable_sort(copy.begin(), copy.end(), toolkit::classicLess);
         return copy;
     };
     const std::string saved = std::setlocale(LC_ALL, nullptr);

@@ -18,46 +18,46 @@
 namespace {
 // A window in the manner of the main window: a frame, labels, buttons, check boxes, a
 // list with a selected entry and a picture.
-class SampleForm : public Form {
+class SampleForm : public toolkit::Form {
 public:
     SampleForm()
     {
         setWindowTitle(QStringLiteral("Bootcurator"));
         setClientTwips(5520, 3600);
-        count = new Label(QStringLiteral(" 3 logo sets"), this);
+        count = new toolkit::Label(QStringLiteral(" 3 logo sets"), this);
         count->setForeColor(QColor(0, 0, 192));
         place(count, 110, 120, 1215, 255);
-        list = new ListBox(this);
+        list = new toolkit::ListBox(this);
         place(list, 120, 360, 2055, 1800);
         for (const char *name : {"Clouds", "Sunset.sls", "Waves"})
             list->addItem(QString::fromLatin1(name));
         list->setListIndex(1);
-        frame = new Frame(QStringLiteral("Default Logo Set"), this);
+        frame = new toolkit::Frame(QStringLiteral("Default Logo Set"), this);
         place(frame, 2400, 120, 3015, 615);
-        auto *name = new Label(QStringLiteral("<Don't know>"), frame);
+        auto *name = new toolkit::Label(QStringLiteral("<Don't know>"), frame);
         name->setForeColor(QColor(255, 0, 0));
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        name->setFont(msSansSerif975());
+        name->setFont(toolkit::msSansSerif975());
         place(name, 120, 240, 2775, 255);
-        button = new CommandButton(QStringLiteral("Logo &Manager..."), this);
+        button = new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), this);
         place(button, 2400, 840, 1455, 375);
-        auto *disabled = new CommandButton(QStringLiteral("Set as &default"), this);
+        auto *disabled = new toolkit::CommandButton(QStringLiteral("Set as &default"), this);
         disabled->setEnabled(false);
         place(disabled, 3960, 840, 1455, 375);
-        auto *prompt = new Label(QStringLiteral("Put the start up logo in:"), this);
+        auto *prompt = new toolkit::Label(QStringLiteral("Put the start up logo in:"), this);
         place(prompt, 2400, 1395, 1695, 255);
-        auto *drive = new Label(QStringLiteral("C"), this);
+        auto *drive = new toolkit::Label(QStringLiteral("C"), this);
         drive->setBackColor(Qt::white);
         drive->setSingleBorder(true);
         drive->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         place(drive, 4080, 1370, 285, 255);
-        check = new CheckBox(QStringLiteral("A&ctivate start up logo"), this);
-        check->setValue(CheckBox::Checked);
+        check = new toolkit::CheckBox(QStringLiteral("A&ctivate start up logo"), this);
+        check->setValue(toolkit::CheckBox::Checked);
         place(check, 2400, 1660, 1815, 255);
-        auto *option = new OptionButton(QStringLiteral("Co&mplete set"), this);
+        auto *option = new toolkit::OptionButton(QStringLiteral("Co&mplete set"), this);
         option->setValue(true);
         place(option, 2400, 1920, 1335, 255);
-        picture = new ImageBox(this);
+        picture = new toolkit::ImageBox(this);
         picture->setSingleBorder(true);
         QImage stripes(320, 400, QImage::Format_RGB32);
         QPainter painter(&stripes);
@@ -66,7 +66,7 @@ public:
         painter.end();
         picture->setPicture(stripes);
         place(picture, 120, 2280, 1695, 1200);
-        auto *info = new TextBox(this);
+        auto *info = new toolkit::TextBox(this);
         info->setText(QStringLiteral("A. Maker\r\nmaker@example.org"));
         info->setLocked(true);
         info->setCentered(true);
@@ -75,12 +75,12 @@ public:
         place(info, 2400, 2280, 3015, 615);
     }
 
-    Label *count;
-    ListBox *list;
-    Frame *frame;
-    CommandButton *button;
-    CheckBox *check;
-    ImageBox *picture;
+    toolkit::Label *count;
+    toolkit::ListBox *list;
+    toolkit::Frame *frame;
+    toolkit::CommandButton *button;
+    toolkit::CheckBox *check;
+    toolkit::ImageBox *picture;
 };
 } // namespace
 
@@ -100,10 +100,10 @@ void ClassicLookTest::fontsAreSizedInPixelsWithTheirFamilies_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixels");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("dialog") << dialogFont() << "Liberation Sans" << 11 << false;
-    QTest::newRow("MS Sans Serif 9.75") << msSansSerif975() << "Liberation Sans" << 13 << false;
-    QTest::newRow("MS Sans Serif 9.75 bold") << msSansSerif975(true) << "Liberation Sans" << 13 << true;
-    QTest::newRow("Times New Roman 18") << timesNewRoman18() << "Liberation Serif" << 24 << false;
+    QTest::newRow("dialog") << toolkit::dialogFont() << "Liberation Sans" << 11 << false;
+    QTest::newRow("MS Sans Serif 9.75") << toolkit::msSansSerif975() << "Liberation Sans" << 13 << false;
+    QTest::newRow("MS Sans Serif 9.75 bold") << toolkit::msSansSerif975(true) << "Liberation Sans" << 13 << true;
+    QTest::newRow("Times New Roman 18") << toolkit::timesNewRoman18() << "Liberation Serif" << 24 << false;
 }
 
 void ClassicLookTest::fontsAreSizedInPixelsWithTheirFamilies()
@@ -178,7 +178,7 @@ void ClassicLookTest::formLooksClassic()
 
 void ClassicLookTest::captionFitFindsWhatDoesNotFit()
 {
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(6000, 4000);
     struct Control {
         QWidget *widget;
@@ -189,35 +189,35 @@ void ClassicLookTest::captionFitFindsWhatDoesNotFit()
         return widget;
     };
     // The tightest caption of the main window needs every pixel of its box.
-    auto *prompt = new Label(QStringLiteral("Put the start up logo in:"), &form);
-    Form::place(prompt, 2400, 2355, 1695, 255);
-    auto *cut = new Label(QStringLiteral("Put the start up logo in:"), &form);
-    Form::place(cut, 2400, 2700, 1680, 255);
+    auto *prompt = new toolkit::Label(QStringLiteral("Put the start up logo in:"), &form);
+    toolkit::Form::place(prompt, 2400, 2355, 1695, 255);
+    auto *cut = new toolkit::Label(QStringLiteral("Put the start up logo in:"), &form);
+    toolkit::Form::place(cut, 2400, 2700, 1680, 255);
     // An ampersand shown as it is takes room; as an access key it takes none.
-    auto *literal = new Label(QStringLiteral("&Name of the Logo set:"), &form);
-    Form::place(literal, 120, 120, 1695, 255);
-    auto *mnemonic = new Label(QStringLiteral("&Name of the Logo set:"), &form);
+    auto *literal = new toolkit::Label(QStringLiteral("&Name of the Logo set:"), &form);
+    toolkit::Form::place(literal, 120, 120, 1695, 255);
+    auto *mnemonic = new toolkit::Label(QStringLiteral("&Name of the Logo set:"), &form);
     mnemonic->setUseMnemonic(true);
-    Form::place(mnemonic, 120, 480, 1695, 255);
+    toolkit::Form::place(mnemonic, 120, 480, 1695, 255);
     // The indicator of a check box or option button takes room too.
-    auto *check = new CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
-    Form::place(check, 120, 840, 2295, 255);
-    auto *narrowCheck = new CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
-    Form::place(narrowCheck, 120, 1200, 2100, 255);
-    auto *option = new OptionButton(QStringLiteral("De&fault shutting down logos"), &form);
-    Form::place(option, 120, 1560, 2295, 255);
-    auto *narrowOption = new OptionButton(QStringLiteral("De&fault shutting down logos"), &form);
-    Form::place(narrowOption, 120, 1920, 2100, 255);
-    auto *button = new CommandButton(QStringLiteral("Logo &Manager..."), &form);
-    Form::place(button, 120, 2280, 1455, 375);
-    auto *narrowButton = new CommandButton(QStringLiteral("Logo &Manager..."), &form);
-    Form::place(narrowButton, 120, 2760, 1200, 375);
-    auto *frame = new Frame(QStringLiteral("Choose type of logo set"), &form);
-    Form::place(frame, 3000, 120, 2535, 1095);
-    auto *narrowFrame = new Frame(QStringLiteral("Choose type of logo set"), &form);
-    Form::place(narrowFrame, 3000, 1320, 1700, 1095);
-    auto *tall = new Label(QStringLiteral("Only shutting down logos"), &form);
-    Form::place(tall, 3000, 2500, 1200, 495); // wraps onto two lines, which fit
+    auto *check = new toolkit::CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
+    toolkit::Form::place(check, 120, 840, 2295, 255);
+    auto *narrowCheck = new toolkit::CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
+    toolkit::Form::place(narrowCheck, 120, 1200, 2100, 255);
+    auto *option = new toolkit::OptionButton(QStringLiteral("De&fault shutting down logos"), &form);
+    toolkit::Form::place(option, 120, 1560, 2295, 255);
+    auto *narrowOption = new toolkit::OptionButton(QStringLiteral("De&fault shutting down logos"), &form);
+    toolkit::Form::place(narrowOption, 120, 1920, 2100, 255);
+    auto *button = new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), &form);
+    toolkit::Form::place(button, 120, 2280, 1455, 375);
+    auto *narrowButton = new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), &form);
+    toolkit::Form::place(narrowButton, 120, 2760, 1200, 375);
+    auto *frame = new toolkit::Frame(QStringLiteral("Choose type of logo set"), &form);
+    toolkit::Form::place(frame, 3000, 120, 2535, 1095);
+    auto *narrowFrame = new toolkit::Frame(QStringLiteral("Choose type of logo set"), &form);
+    toolkit::Form::place(narrowFrame, 3000, 1320, 1700, 1095);
+    auto *tall = new toolkit::Label(QStringLiteral("Only shutting down logos"), &form);
+    toolkit::Form::place(tall, 3000, 2500, 1200, 495); // wraps onto two lines, which fit
     const QList<Control> controls{
         {named(prompt, "prompt"), true},     {named(cut, "cut"), false},
         {named(literal, "literal"), false},  {named(mnemonic, "mnemonic"), true},

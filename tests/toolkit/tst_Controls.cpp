@@ -46,6 +46,8 @@ private slots:
     void optionButtonsReportOnlyTheSelected();
     void commandButtonClicksOnceForEveryWayOfPressing_data();
     void commandButtonClicksOnceForEveryWayOfPressing();
+    void checkAndOptionActOnTheirAccessKeyAtOnce_data();
+    void checkAndOptionActOnTheirAccessKeyAtOnce();
     void labelShowsAmpersandUnlessAsked();
     void labelAccessKeyFocusesTheNextControl();
     void labelAlignment_data();
@@ -75,8 +77,8 @@ void ControlsTest::checkBoxChangesOnlyOnRealChanges()
     QFETCH(QList<int>, values);
     QFETCH(QList<int>, expectedValues);
     QFETCH(int, changes);
-    CheckBox box(QStringLiteral("A&ctivate start up logo"));
-    QSignalSpy spy(&box, &CheckBox::Change);
+    toolkit::CheckBox box(QStringLiteral("A&ctivate start up logo"));
+    QSignalSpy spy(&box, &toolkit::CheckBox::Change);
     QList<int> seen;
     for (int value : values) {
         box.setValue(value);
@@ -88,14 +90,14 @@ void ControlsTest::checkBoxChangesOnlyOnRealChanges()
 
 void ControlsTest::checkBoxGrayedByCodeTogglesForTheUser()
 {
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(3000, 1000);
-    auto *box = new CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
-    Form::place(box, 120, 120, 2295, 255);
+    auto *box = new toolkit::CheckBox(QStringLiteral("View C&urrent Win95 setting"), &form);
+    toolkit::Form::place(box, 120, 120, 2295, 255);
     showWindow(&form);
-    QSignalSpy spy(box, &CheckBox::Change);
+    QSignalSpy spy(box, &toolkit::CheckBox::Change);
 
-    box->setValue(CheckBox::Grayed);
+    box->setValue(toolkit::CheckBox::Grayed);
     QList<int> seen{box->value()};
     for (int click = 0; click < 4; ++click) {
         QTest::mouseClick(box, Qt::LeftButton);
@@ -110,22 +112,22 @@ void ControlsTest::checkBoxGrayedByCodeTogglesForTheUser()
 
 void ControlsTest::optionButtonsReportOnlyTheSelected()
 {
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(4000, 3000);
-    auto *single = new OptionButton(QStringLiteral("&Single logo"), &form);
-    auto *multi = new OptionButton(QStringLiteral("&Multi logo"), &form);
-    Form::place(single, 120, 120, 1500, 255);
-    Form::place(multi, 120, 480, 1500, 255);
+    auto *single = new toolkit::OptionButton(QStringLiteral("&Single logo"), &form);
+    auto *multi = new toolkit::OptionButton(QStringLiteral("&Multi logo"), &form);
+    toolkit::Form::place(single, 120, 120, 1500, 255);
+    toolkit::Form::place(multi, 120, 480, 1500, 255);
     // A frame is a group of its own.
-    auto *frame = new Frame(QStringLiteral("Other"), &form);
-    Form::place(frame, 2000, 120, 1800, 1200);
-    auto *inFrame = new OptionButton(QStringLiteral("&Other"), frame);
-    Form::place(inFrame, 120, 240, 1500, 255);
+    auto *frame = new toolkit::Frame(QStringLiteral("Other"), &form);
+    toolkit::Form::place(frame, 2000, 120, 1800, 1200);
+    auto *inFrame = new toolkit::OptionButton(QStringLiteral("&Other"), frame);
+    toolkit::Form::place(inFrame, 120, 240, 1500, 255);
     showWindow(&form);
 
-    QSignalSpy singleSpy(single, &OptionButton::Click);
-    QSignalSpy multiSpy(multi, &OptionButton::Click);
-    QSignalSpy frameSpy(inFrame, &OptionButton::Click);
+    QSignalSpy singleSpy(single, &toolkit::OptionButton::Click);
+    QSignalSpy multiSpy(multi, &toolkit::OptionButton::Click);
+    QSignalSpy frameSpy(inFrame, &toolkit::OptionButton::Click);
 
     single->setValue(true); // by code
     QCOMPARE(singleSpy.count(), 1);
@@ -157,17 +159,17 @@ void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing_data()
 void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing()
 {
     QFETCH(QString, way);
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(4080, 2865);
-    auto *other = new CommandButton(QStringLiteral("&Other"), &form);
-    Form::place(other, 120, 120, 1215, 375);
-    auto *thanks = new CommandButton(QStringLiteral("&Thanks!"), &form);
-    Form::place(thanks, 2760, 2400, 1215, 375);
+    auto *other = new toolkit::CommandButton(QStringLiteral("&Other"), &form);
+    toolkit::Form::place(other, 120, 120, 1215, 375);
+    auto *thanks = new toolkit::CommandButton(QStringLiteral("&Thanks!"), &form);
+    toolkit::Form::place(thanks, 2760, 2400, 1215, 375);
     showWindow(&form);
     thanks->setFocus();
     QTRY_VERIFY(thanks->hasFocus());
-    QSignalSpy spy(thanks, &CommandButton::Click);
-    QSignalSpy otherSpy(other, &CommandButton::Click);
+    QSignalSpy spy(thanks, &toolkit::CommandButton::Click);
+    QSignalSpy otherSpy(other, &toolkit::CommandButton::Click);
 
     if (way == QLatin1String("mouse"))
         QTest::mouseClick(thanks, Qt::LeftButton);
@@ -192,10 +194,50 @@ void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing()
     QCOMPARE(spy.count(), 1);
 }
 
+void ControlsTest::checkAndOptionActOnTheirAccessKeyAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("check box") << "check";
+    QTest::newRow("option button") << "option";
+}
+
+// A quick Alt+C, Alt+X must see the box changed before the window closes.
+void ControlsTest::checkAndOptionActOnTheirAccessKeyAtOnce()
+{
+    QFETCH(QString, kind);
+    toolkit::Form form;
+    form.setClientTwips(4080, 2865);
+    auto *first = new toolkit::OptionButton(QStringLiteral("&First"), &form);
+    toolkit::Form::place(first, 120, 120, 1815, 255);
+    first->setValue(true);
+    QAbstractButton *control = nullptr;
+    if (kind == QLatin1String("check"))
+        control = new toolkit::CheckBox(QStringLiteral("A&ctivate"), &form);
+    else
+        control = new toolkit::OptionButton(QStringLiteral("Se&cond"), &form);
+    toolkit::Form::place(control, 120, 600, 1815, 255);
+    auto *other = new toolkit::CommandButton(QStringLiteral("&Other"), &form);
+    toolkit::Form::place(other, 120, 1200, 1215, 375);
+    showWindow(&form);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QSignalSpy checkSpy(control, &QAbstractButton::toggled);
+
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+
+    QCOMPARE(checkSpy.count(), 1);
+    QVERIFY(control->isChecked());
+    QVERIFY(control->hasFocus());
+    if (kind == QLatin1String("option"))
+        QVERIFY(!first->value());
+    QTest::qWait(150);
+    QCOMPARE(checkSpy.count(), 1);
+}
+
 void ControlsTest::labelShowsAmpersandUnlessAsked()
 {
     auto render = [](const QString &caption, bool mnemonic) {
-        Label label(caption);
+        toolkit::Label label(caption);
         label.setUseMnemonic(mnemonic);
         label.resize(120, 17);
         return label.grab().toImage();
@@ -207,16 +249,16 @@ void ControlsTest::labelShowsAmpersandUnlessAsked()
 
 void ControlsTest::labelAccessKeyFocusesTheNextControl()
 {
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(6810, 5025);
-    auto *close = new CommandButton(QStringLiteral("&Close"), &form);
-    Form::place(close, 5520, 4560, 1215, 375);
-    auto *label = new Label(QStringLiteral("&Name of the Logo set:"), &form);
-    Form::place(label, 4200, 3840, 1695, 255);
-    auto *name = new TextBox(&form);
-    Form::place(name, 4200, 4080, 2415, 315);
-    auto *plain = new Label(QStringLiteral("&Other"), &form);
-    Form::place(plain, 120, 120, 1000, 255);
+    auto *close = new toolkit::CommandButton(QStringLiteral("&Close"), &form);
+    toolkit::Form::place(close, 5520, 4560, 1215, 375);
+    auto *label = new toolkit::Label(QStringLiteral("&Name of the Logo set:"), &form);
+    toolkit::Form::place(label, 4200, 3840, 1695, 255);
+    auto *name = new toolkit::TextBox(&form);
+    toolkit::Form::place(name, 4200, 4080, 2415, 315);
+    auto *plain = new toolkit::Label(QStringLiteral("&Other"), &form);
+    toolkit::Form::place(plain, 120, 120, 1000, 255);
     showWindow(&form);
     close->setFocus();
 
@@ -239,10 +281,10 @@ void ControlsTest::labelAlignment_data()
 void ControlsTest::labelAlignment()
 {
     QFETCH(int, alignment);
-    Label label(QStringLiteral("Multi logo"));
+    toolkit::Label label(QStringLiteral("Multi logo"));
     label.setAlignment(Qt::Alignment(alignment));
     label.setForeColor(QColor(0, 128, 0));
-    label.resize(twipsToPixels(855), twipsToPixels(255));
+    label.resize(toolkit::twipsToPixels(855), toolkit::twipsToPixels(255));
     const QImage image = label.grab().toImage();
     const auto [first, last] = inkColumns(image);
     QVERIFY(first >= 0);
@@ -271,11 +313,11 @@ void ControlsTest::labelBackgrounds()
     parent.setPalette(red);
     parent.setAutoFillBackground(true);
 
-    auto *opaque = new Label(QString(), &parent);
+    auto *opaque = new toolkit::Label(QString(), &parent);
     opaque->setBackColor(Qt::white);
     opaque->setSingleBorder(true);
     opaque->setGeometry(0, 0, 19, 17);
-    auto *transparent = new Label(QStringLiteral("x"), &parent);
+    auto *transparent = new toolkit::Label(QStringLiteral("x"), &parent);
     transparent->setTransparent(true);
     transparent->setGeometry(50, 0, 40, 17);
 
@@ -288,7 +330,7 @@ void ControlsTest::labelBackgrounds()
 
 void ControlsTest::textBoxKeepsLinesWithCarriageReturns()
 {
-    TextBox box;
+    toolkit::TextBox box;
     const QString info = QStringLiteral("A. Maker\r\n1 Road, Town\r\nmaker@example.org\r\nhttp://example.org");
     box.setText(info);
     QCOMPARE(box.text(), info);
@@ -299,10 +341,10 @@ void ControlsTest::textBoxKeepsLinesWithCarriageReturns()
 
 void ControlsTest::lockedTextBoxTakesNoTyping()
 {
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(4080, 2865);
-    auto *box = new TextBox(&form);
-    Form::place(box, 240, 1200, 3615, 975);
+    auto *box = new toolkit::TextBox(&form);
+    toolkit::Form::place(box, 240, 1200, 3615, 975);
     box->setText(QStringLiteral("line one\r\nline two"));
     box->setLocked(true);
     showWindow(&form);
@@ -319,7 +361,7 @@ void ControlsTest::lockedTextBoxTakesNoTyping()
 
 void ControlsTest::textBoxLook()
 {
-    TextBox box;
+    toolkit::TextBox box;
     box.resize(241, 65);
     box.setCentered(true);
     box.setText(QStringLiteral("short\r\na much longer line"));

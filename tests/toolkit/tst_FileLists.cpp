@@ -1,6 +1,6 @@
-#include "platform/FileServices.h"
-#include "platform/MachineDrives.h"
-#include "platform/SystemInfo.h"
+#include "platform/drives/MachineDrives.h"
+#include "platform/files/FileServices.h"
+#include "platform/programs/SystemInfo.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
@@ -18,6 +18,8 @@
 using toolkit::DirListBox;
 using toolkit::DriveListBox;
 using toolkit::FileListBox;
+using toolkit::Form;
+using toolkit::classicLess;
 
 namespace {
 

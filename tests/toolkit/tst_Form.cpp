@@ -13,21 +13,21 @@
 
 namespace {
 // A form that records what reaches it, with a list and a button to hold the focus.
-class RecordingForm : public Form {
+class RecordingForm : public toolkit::Form {
 public:
     RecordingForm()
     {
         setClientTwips(4080, 2865);
-        list = new ListBox(this);
+        list = new toolkit::ListBox(this);
         place(list, 120, 120, 1500, 1500);
-        button = new CommandButton(QStringLiteral("&Refresh"), this);
+        button = new toolkit::CommandButton(QStringLiteral("&Refresh"), this);
         place(button, 2400, 120, 1215, 375);
         edit = new QLineEdit(this);
         place(edit, 2400, 840, 1215, 375);
     }
 
-    ListBox *list;
-    CommandButton *button;
+    toolkit::ListBox *list;
+    toolkit::CommandButton *button;
     QLineEdit *edit;
     QList<int> previewed;
     bool consumeF5 = true;
@@ -99,29 +99,29 @@ private slots:
 
 void FormTest::placedTwipsReadBackExactly()
 {
-    Form form;
+    toolkit::Form form;
     auto *bar = new QWidget(&form);
     // The progress bar's width, 241 * 15 + 60 twips, is not a whole number of pixels.
-    Form::place(bar, 120, 840, 241 * 15 + 60, 375);
-    QCOMPARE(Form::twipsOf(bar), QRect(120, 840, 241 * 15 + 60, 375));
+    toolkit::Form::place(bar, 120, 840, 241 * 15 + 60, 375);
+    QCOMPARE(toolkit::Form::twipsOf(bar), QRect(120, 840, 241 * 15 + 60, 375));
     QCOMPARE(bar->geometry(), QRect(8, 56, 245, 25));
 
     // Inside a frame, places are relative to the frame.
-    auto *frame = new Frame(QStringLiteral("Default Logo Set"), &form);
-    Form::place(frame, 2400, 120, 3015, 615);
+    auto *frame = new toolkit::Frame(QStringLiteral("Default Logo Set"), &form);
+    toolkit::Form::place(frame, 2400, 120, 3015, 615);
     auto *inside = new QWidget(frame);
-    Form::place(inside, 120, 240, 2775, 255);
+    toolkit::Form::place(inside, 120, 240, 2775, 255);
     QCOMPARE(inside->geometry(), QRect(8, 16, 185, 17));
     QCOMPARE(inside->mapTo(&form, QPoint(0, 0)), QPoint(160 + 8, 8 + 16));
 
     // Moved in pixels since: the twips follow the pixels.
     bar->move(10, 10);
-    QCOMPARE(Form::twipsOf(bar).topLeft(), QPoint(150, 150));
+    QCOMPARE(toolkit::Form::twipsOf(bar).topLeft(), QPoint(150, 150));
 }
 
 void FormTest::clientSizeIsFixed()
 {
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(5520, 5280);
     QCOMPARE(form.size(), QSize(368, 352));
     QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -185,8 +185,8 @@ void FormTest::keyNotConsumedReachesTheControlOnce()
 void FormTest::f1OpensTheHelpAtTheFormsContext()
 {
     QList<QPair<QString, int>> calls;
-    setHelpHook([&](const QString &file, int context) { calls.append({file, context}); });
-    Form::setHelpFile(QStringLiteral("C:\\BOOTCUR\\bootcur.hlp"));
+    toolkit::setHelpHook([&](const QString &file, int context) { calls.append({file, context}); });
+    toolkit::Form::setHelpFile(QStringLiteral("C:\\BOOTCUR\\bootcur.hlp"));
     RecordingForm form;
     showAndFocus(&form, form.button);
 
@@ -196,7 +196,7 @@ void FormTest::f1OpensTheHelpAtTheFormsContext()
     form.setHelpContext(16);
     QTest::keyClick(form.button, Qt::Key_F1);
     QTest::keyClick(form.list, Qt::Key_F1);
-    setHelpHook(nullptr);
+    toolkit::setHelpHook(nullptr);
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls[0], qMakePair(QStringLiteral("C:\\BOOTCUR\\bootcur.hlp"), 16));
 }
@@ -218,7 +218,7 @@ void FormTest::closeBoxAsksQueryUnload()
     // What the window system sends when the user clicks the close box.
     clickCloseBox(&form);
     QCOMPARE(form.queries, 1);
-    QCOMPARE(form.modes, QList<Form::UnloadMode>{Form::UnloadMode::ControlMenu});
+    QCOMPARE(form.modes, QList<toolkit::Form::UnloadMode>{toolkit::Form::UnloadMode::ControlMenu});
     QCOMPARE(form.unloads, 1);
     QVERIFY(!form.isVisible());
 }
@@ -229,7 +229,7 @@ void FormTest::closeFromCodeAsksQueryUnload()
     showAndFocus(&form, form.button);
     QVERIFY(form.close());
     QCOMPARE(form.queries, 1);
-    QCOMPARE(form.modes, QList<Form::UnloadMode>{Form::UnloadMode::Code});
+    QCOMPARE(form.modes, QList<toolkit::Form::UnloadMode>{toolkit::Form::UnloadMode::Code});
     QCOMPARE(form.unloads, 1);
 }
 
@@ -250,16 +250,16 @@ void FormTest::refusedCloseKeepsTheWindow()
 
 void FormTest::borderStylesGiveTheirBoxes()
 {
-    Form main;
-    main.setBorderStyle(Form::BorderStyle::FixedSingle);
+    toolkit::Form main;
+    main.setBorderStyle(toolkit::Form::BorderStyle::FixedSingle);
     main.setMinimizeBox(true);
     QVERIFY(main.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!main.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(main.windowFlags().testFlag(Qt::WindowSystemMenuHint));
 
-    Form about(&main);
-    about.setBorderStyle(Form::BorderStyle::FixedDialog);
+    toolkit::Form about(&main);
+    about.setBorderStyle(toolkit::Form::BorderStyle::FixedDialog);
     about.setControlBox(false);
     about.setShowInTaskbar(false);
     QVERIFY(!about.windowFlags().testFlag(Qt::WindowCloseButtonHint));

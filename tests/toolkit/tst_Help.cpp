@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextList>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -86,12 +89,12 @@ void HelpTest::cleanup()
 
 void HelpTest::parsesTopicsByContext()
 {
-    const HelpDocument document = HelpDocument::parse(QStringLiteral(
+    const toolkit::HelpDocument document = toolkit::HelpDocument::parse(QStringLiteral(
         "Notes before the first topic\r\n#7is no topic: no space\n"
         "#16 Main window\r\nFirst line.\r\n\r\n#x is text\r\n"
         "#12 Logo manager\n  Body.  \n#16 Second main window\nIgnored.\n"));
     QCOMPARE(document.topics().size(), 2);
-    const HelpTopic *main = document.topic(16);
+    const toolkit::HelpTopic *main = document.topic(16);
     QVERIFY(main);
     QCOMPARE(main->title, QStringLiteral("Main window"));
     QCOMPARE(main->body, QStringLiteral("First line.\n\n#x is text"));
@@ -100,38 +103,67 @@ void HelpTest::parsesTopicsByContext()
     QVERIFY(!document.topic(99));
 }
 
+// What the rendered topic shows: each block's text, how it is set ("p", "h1".."h6", "ul",
+// "ol"), and the runs of its text that are bold, code or links.
+QStringList renderedBlocks(const QString &body)
+{
+    QTextDocument document;
+    toolkit::HelpDocument::render({5, QStringLiteral("Title & more"), body}, document);
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString kind = QStringLiteral("p");
+        if (block.blockFormat().headingLevel() > 0)
+            kind = QStringLiteral("h") + QString::number(block.blockFormat().headingLevel());
+        else if (block.textList())
+            kind = block.textList()->format().style() == QTextListFormat::ListDecimal ? QStringLiteral("ol")
+                                                                                       : QStringLiteral("ul");
+        QString text = kind + QLatin1Char(' ') + block.text();
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextCharFormat format = run.fragment().charFormat();
+            const QString piece = run.fragment().text();
+            if (format.isAnchor())
+                text += QStringLiteral(" [link ") + format.anchorHref() + QLatin1Char(' ') + piece + QLatin1Char(']');
+            else if (format.fontFixedPitch())
+                text += QStringLiteral(" [code ") + piece + QLatin1Char(']');
+            else if (format.fontWeight() >= QFont::Bold && kind == QLatin1String("p"))
+                text += QStringLiteral(" [bold ") + piece + QLatin1Char(']');
+        }
+        blocks << text;
+    }
+    return blocks;
+}
+
 void HelpTest::rendersTheMarkdownSubset_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::addColumn<QStringList>("fragments");
-    QTest::newRow("paragraphs joined and split")
-        << "one\ntwo\n\nthree" << QStringList{"<p>one two</p>", "<p>three</p>"};
+    QTest::addColumn<QStringList>("blocks");
+    QTest::newRow("paragraphs joined and split") << "one\ntwo\n\nthree" << QStringList{"p one two", "p three"};
     QTest::newRow("bold and code") << "**Exit** saves `bootcur.ini`"
-                                   << QStringList{"<b>Exit</b>", "<code>bootcur.ini</code>"};
+                                   << QStringList{"p Exit saves bootcur.ini [bold Exit] [code bootcur.ini]"};
     QTest::newRow("bullet list with a wrapped item")
-        << "- one\n  goes on\n- two\n\nafter"
-        << QStringList{"<ul>", "<li>one goes on</li>", "<li>two</li>", "</ul>", "<p>after</p>"};
-    QTest::newRow("numbered list") << "1. first\n2. second"
-                                   << QStringList{"<ol>", "<li>first</li>", "<li>second</li>", "</ol>"};
-    QTest::newRow("heading") << "## The buttons\ntext" << QStringList{"<h3>The buttons</h3>", "<p>text</p>"};
-    QTest::newRow("link") << "see [the manager](#12)." << QStringList{"<a href=\"#12\">the manager</a>"};
+        << "- one\n  goes on\n- two\n\nafter" << QStringList{"ul one goes on", "ul two", "p after"};
+    QTest::newRow("numbered list") << "1. first\n2. second" << QStringList{"ol first", "ol second"};
+    QTest::newRow("heading") << "## The buttons\ntext" << QStringList{"h2 The buttons", "p text"};
+    QTest::newRow("link") << "see [the manager](#12)."
+                          << QStringList{"p see the manager. [link #12 the manager]"};
     QTest::newRow("markup in the text is text")
-        << "<Don't know> & *.bmp" << QStringList{"&lt;Don't know&gt; &amp; *.bmp"};
+        << "<Don't know> & *.bmp" << QStringList{"p <Don't know> & *.bmp"};
 }
 
 void HelpTest::rendersTheMarkdownSubset()
 {
     QFETCH(QString, body);
-    QFETCH(QStringList, fragments);
-    const QString html = HelpDocument::html({5, QStringLiteral("Title & more"), body});
-    QVERIFY2(html.startsWith(QStringLiteral("<h2>Title &amp; more</h2>")), qPrintable(html));
-    for (const QString &fragment : fragments)
-        QVERIFY2(html.contains(fragment), qPrintable(html));
+    QFETCH(QStringList, blocks);
+    const QStringList rendered = renderedBlocks(body);
+    QVERIFY2(!rendered.isEmpty(), "nothing rendered");
+    // The title heads the topic.
+    QCOMPARE(rendered.first(), QStringLiteral("h1 Title & more"));
+    QCOMPARE(rendered.mid(1), blocks);
 }
 
 void HelpTest::parsesTheContents()
 {
-    const HelpContents contents = HelpContents::parse(QStringLiteral(
+    const toolkit::HelpContents contents = toolkit::HelpContents::parse(QStringLiteral(
         ":Base bootcur.hlp\r\n:Title Bootcurator Help\r\n1 Bootcurator\r\n2 The main window=16\r\n"
         "2 Broken=\r\nnot an entry\r\n1 Setting up\r\n"));
     QCOMPARE(contents.title, QStringLiteral("Bootcurator Help"));
@@ -146,20 +178,20 @@ void HelpTest::parsesTheContents()
 
 void HelpTest::programHelpHasItsTopicsAndEveryLinkResolves()
 {
-    const HelpDocument document = HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
+    const toolkit::HelpDocument document = toolkit::HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
     for (int context : {1, 12, 16, 20, 21, 22})
         QVERIFY2(document.topic(context), qPrintable(QString::number(context)));
     QSet<int> seen;
-    for (const HelpTopic &topic : document.topics()) {
+    for (const toolkit::HelpTopic &topic : document.topics()) {
         QVERIFY2(!seen.contains(topic.context), qPrintable(QString::number(topic.context)));
         seen.insert(topic.context);
-        for (int link : HelpDocument::links(topic))
+        for (int link : toolkit::HelpDocument::links(topic))
             QVERIFY2(document.topic(link), qPrintable(QStringLiteral("#%1 links to #%2").arg(topic.context).arg(link)));
     }
-    const HelpContents contents = HelpContents::parse(sourceFile(QStringLiteral("bootcur.cnt")));
+    const toolkit::HelpContents contents = toolkit::HelpContents::parse(sourceFile(QStringLiteral("bootcur.cnt")));
     QVERIFY(!contents.title.isEmpty());
     QSet<int> listed;
-    for (const HelpContentsEntry &entry : contents.entries)
+    for (const toolkit::HelpContentsEntry &entry : contents.entries)
         if (entry.context != 0) {
             QVERIFY2(document.topic(entry.context), qPrintable(entry.title));
             listed.insert(entry.context);
@@ -194,8 +226,8 @@ void HelpTest::programHelpDescribesTheWindows()
 {
     QFETCH(int, context);
     QFETCH(QStringList, mentions);
-    const HelpDocument document = HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
-    const HelpTopic *topic = document.topic(context);
+    const toolkit::HelpDocument document = toolkit::HelpDocument::parse(sourceFile(QStringLiteral("bootcur.hlp")));
+    const toolkit::HelpTopic *topic = document.topic(context);
     QVERIFY(topic);
     for (const QString &mention : mentions)
         QVERIFY2(topic->body.contains(mention), qPrintable(mention));
@@ -205,9 +237,9 @@ void HelpTest::viewerOpensAtTheContextAndFollowsLinks()
 {
     HelpMachine machine;
     QVERIFY(machine.opened);
-    Form owner;
+    toolkit::Form owner;
     owner.show();
-    showHelp(&owner, helpPath, 16);
+    toolkit::showHelp(&owner, helpPath, 16);
     QWidget *viewer = openViewer();
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Bootcurator Help"));
@@ -257,7 +289,7 @@ void HelpTest::viewerSaysWhatIsMissing()
     QFETCH(QString, message);
     HelpMachine machine;
     QVERIFY(machine.opened);
-    showHelp(nullptr, file, context);
+    toolkit::showHelp(nullptr, file, context);
     QVERIFY(openViewer());
     QVERIFY2(shownText().contains(message), qPrintable(shownText()));
 }
@@ -266,12 +298,12 @@ void HelpTest::viewerBelongsToTheModalWindow()
 {
     HelpMachine machine;
     QVERIFY(machine.opened);
-    Form main;
+    toolkit::Form main;
     main.setHelpContext(16);
     main.show();
-    Form manager(&main);
+    toolkit::Form manager(&main);
     manager.setHelpContext(12);
-    Form::setHelpFile(helpPath);
+    toolkit::Form::setHelpFile(helpPath);
     QWidget *owner = nullptr;
     QString shown;
     QTimer::singleShot(0, this, [&] {
@@ -284,7 +316,7 @@ void HelpTest::viewerBelongsToTheModalWindow()
         manager.close();
     });
     QTimer::singleShot(5000, &manager, &QWidget::hide); // never block the run
-    runModal(&manager);
+    toolkit::runModal(&manager);
     QCOMPARE(owner, &manager);
     QVERIFY(shown.startsWith(QStringLiteral("The Logo Manager")));
 }

@@ -58,7 +58,7 @@ void ImageBoxTest::loadsByContentWhateverTheName()
     machine.writeFile(file, encoded(bootPicture(), format.constData()));
     QVERIFY(machine.open());
 
-    ImageBox box;
+    toolkit::ImageBox box;
     const QString windowsPath = QStringLiteral("C:\\") + file.mid(2).replace(QLatin1Char('/'), QLatin1Char('\\'));
     QVERIFY(box.loadPicture(windowsPath));
     QVERIFY(box.hasPicture());
@@ -86,7 +86,7 @@ void ImageBoxTest::failedLoadLeavesPictureAndPath()
     machine.writeFile(file, bytes);
     QVERIFY(machine.open());
 
-    ImageBox box;
+    toolkit::ImageBox box;
     QImage before(4, 4, QImage::Format_RGB32);
     before.fill(Qt::blue);
     box.setPicture(before);
@@ -98,7 +98,7 @@ void ImageBoxTest::failedLoadLeavesPictureAndPath()
 
 void ImageBoxTest::clearingKeepsThePath()
 {
-    ImageBox box;
+    toolkit::ImageBox box;
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     box.setPicture(picture);
@@ -112,11 +112,11 @@ void ImageBoxTest::disabledBoxIgnoresDoubleClicks()
 {
     QWidget window;
     window.resize(200, 120);
-    auto *box = new ImageBox(&window);
+    auto *box = new toolkit::ImageBox(&window);
     box->setGeometry(8, 8, 113, 89);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy doubles(box, &ImageBox::DblClick);
+    QSignalSpy doubles(box, &toolkit::ImageBox::DblClick);
 
     box->setEnabled(false);
     QTest::mouseDClick(box, Qt::LeftButton);
@@ -134,7 +134,7 @@ void ImageBoxTest::showsThePictureStretchedInsideItsBorder()
     quarters.setPixel(1, 0, qRgb(0, 255, 0));
     quarters.setPixel(0, 1, qRgb(0, 0, 255));
     quarters.setPixel(1, 1, qRgb(255, 255, 0));
-    ImageBox box;
+    toolkit::ImageBox box;
     box.resize(113, 89);
     box.setSingleBorder(true);
     box.setPicture(quarters);

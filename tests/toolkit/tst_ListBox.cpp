@@ -12,10 +12,10 @@ struct ListFixture {
     explicit ListFixture(const QStringList &entries)
     {
         form.setClientTwips(5520, 5280);
-        button = new CommandButton(QStringLiteral("&Refresh"), &form);
-        Form::place(button, 2400, 1320, 1455, 375);
-        list = new ListBox(&form);
-        Form::place(list, 120, 360, 2055, 2790);
+        button = new toolkit::CommandButton(QStringLiteral("&Refresh"), &form);
+        toolkit::Form::place(button, 2400, 1320, 1455, 375);
+        list = new toolkit::ListBox(&form);
+        toolkit::Form::place(list, 120, 360, 2055, 2790);
         for (const QString &entry : entries)
             list->addItem(entry);
         form.show();
@@ -28,9 +28,9 @@ struct ListFixture {
         QTest::mouseClick(list->viewport(), button, {}, centreOf(index));
     }
 
-    Form form;
-    CommandButton *button;
-    ListBox *list;
+    toolkit::Form form;
+    toolkit::CommandButton *button;
+    toolkit::ListBox *list;
 };
 } // namespace
 
@@ -74,7 +74,7 @@ void ListBoxTest::keepsTheClassicOrder()
     QFETCH(QStringList, added);
     QFETCH(QList<int>, indices);
     QFETCH(QStringList, order);
-    ListBox list;
+    toolkit::ListBox list;
     QList<int> returned;
     for (const QString &name : added)
         returned.append(list.addItem(name));
@@ -85,13 +85,13 @@ void ListBoxTest::keepsTheClassicOrder()
     QCOMPARE(shown, order);
     // The same order as the shared comparison gives, so other sorted lists agree on indices.
     QStringList sorted = added;
-    std::stable_sort(sorted.begin(), sorted.end(), classicLess);
+    std::stable_sort(sorted.begin(), sorted.end(), toolkit::classicLess);
     QCOMPARE(shown, sorted);
 }
 
 void ListBoxTest::unsortedListKeepsTheOrderOfAdding()
 {
-    ListBox list;
+    toolkit::ListBox list;
     list.setSorted(false);
     QCOMPARE(list.addItem(QStringLiteral("b")), 0);
     QCOMPARE(list.addItem(QStringLiteral("a")), 1);
@@ -102,7 +102,7 @@ void ListBoxTest::clickOnTheSelectedEntryClicksAgain()
 {
     ListFixture fixture({"Clouds", "Sunset", "Waves"});
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
-    QSignalSpy clicks(fixture.list, &ListBox::Click);
+    QSignalSpy clicks(fixture.list, &toolkit::ListBox::Click);
     fixture.click(1);
     QCOMPARE(fixture.list->listIndex(), 1);
     QCOMPARE(clicks.count(), 1);
@@ -121,9 +121,9 @@ void ListBoxTest::clickOnTheSelectedEntryClicksAgain()
 void ListBoxTest::codeClicksOnlyOnARealChange()
 {
     ListFixture fixture({"Clouds", "Sunset", "Waves"});
-    QSignalSpy clicks(fixture.list, &ListBox::Click);
+    QSignalSpy clicks(fixture.list, &toolkit::ListBox::Click);
     QList<int> indexAtClick;
-    connect(fixture.list, &ListBox::Click, this, [&] { indexAtClick.append(fixture.list->listIndex()); });
+    connect(fixture.list, &toolkit::ListBox::Click, this, [&] { indexAtClick.append(fixture.list->listIndex()); });
 
     fixture.list->setListIndex(-1); // none already
     fixture.list->setListIndex(1);
@@ -143,7 +143,7 @@ void ListBoxTest::keysMoveTheSelectionAndClick()
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
     fixture.list->setListIndex(0);
     fixture.list->setFocus();
-    QSignalSpy clicks(fixture.list, &ListBox::Click);
+    QSignalSpy clicks(fixture.list, &toolkit::ListBox::Click);
     QTest::keyClick(fixture.list, Qt::Key_Down);
     QCOMPARE(fixture.list->listIndex(), 1);
     QCOMPARE(clicks.count(), 1);
@@ -160,7 +160,7 @@ void ListBoxTest::takingTheFocusSelectsNothing()
     ListFixture fixture({"Clouds", "Sunset"});
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
     fixture.button->setFocus();
-    QSignalSpy clicks(fixture.list, &ListBox::Click);
+    QSignalSpy clicks(fixture.list, &toolkit::ListBox::Click);
     fixture.list->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(fixture.list->hasFocus());
     QCOMPARE(fixture.list->listIndex(), -1);
@@ -176,7 +176,7 @@ void ListBoxTest::doubleClickOnAnEntry()
 {
     ListFixture fixture({"Clouds", "Sunset"});
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
-    QSignalSpy doubles(fixture.list, &ListBox::DblClick);
+    QSignalSpy doubles(fixture.list, &toolkit::ListBox::DblClick);
     QTest::mouseDClick(fixture.list->viewport(), Qt::LeftButton, {}, fixture.centreOf(1));
     QCOMPARE(doubles.count(), 1);
     QCOMPARE(fixture.list->listIndex(), 1);
@@ -189,7 +189,7 @@ void ListBoxTest::otherButtonsDoNotSelect()
 {
     ListFixture fixture({"Clouds", "Sunset"});
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
-    QSignalSpy clicks(fixture.list, &ListBox::Click);
+    QSignalSpy clicks(fixture.list, &toolkit::ListBox::Click);
     fixture.click(1, Qt::RightButton);
     fixture.click(0, Qt::MiddleButton);
     QCOMPARE(fixture.list->listIndex(), -1);
@@ -215,7 +215,7 @@ void ListBoxTest::controlNeverClearsTheSelection()
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.form));
     fixture.click(1);
     fixture.list->setFocus();
-    QSignalSpy spy(fixture.list, &ListBox::Click);
+    QSignalSpy spy(fixture.list, &toolkit::ListBox::Click);
     if (way == QLatin1String("click"))
         QTest::mouseClick(fixture.list->viewport(), Qt::LeftButton, Qt::ControlModifier, fixture.centreOf(1));
     else
@@ -229,7 +229,7 @@ void ListBoxTest::emptyingAndAddingDoNotClick()
 {
     ListFixture fixture({"Clouds", "Sunset"});
     fixture.list->setListIndex(1);
-    QSignalSpy clicks(fixture.list, &ListBox::Click);
+    QSignalSpy clicks(fixture.list, &toolkit::ListBox::Click);
     // An entry sorted before the selected one moves it, but it stays selected.
     QCOMPARE(fixture.list->addItem(QStringLiteral("Aurora")), 0);
     QCOMPARE(fixture.list->listIndex(), 2);

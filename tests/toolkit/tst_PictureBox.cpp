@@ -13,21 +13,21 @@ private slots:
 
 void PictureBoxTest::outerWidthInTwipsInnerSizeInPixels()
 {
-    Form form;
-    auto *box = new PictureBox(&form);
-    Form::place(box, 240, 2400, 3735, 375);
+    toolkit::Form form;
+    auto *box = new toolkit::PictureBox(&form);
+    toolkit::Form::place(box, 240, 2400, 3735, 375);
     QCOMPARE(box->innerWidth(), 245);
     QCOMPARE(box->innerHeight(), 21);
     // The width the progress bar trims it to reads back exactly.
     box->setOuterWidthTwips(241 * 15 + 60);
     QCOMPARE(box->outerWidthTwips(), 241 * 15 + 60);
     QCOMPARE(box->innerWidth(), 241);
-    QCOMPARE(Form::twipsOf(box), QRect(240, 2400, 241 * 15 + 60, 375));
+    QCOMPARE(toolkit::Form::twipsOf(box), QRect(240, 2400, 241 * 15 + 60, 375));
 }
 
 void PictureBoxTest::drawsBoxesOnItsCanvas()
 {
-    PictureBox box;
+    toolkit::PictureBox box;
     box.resize(249, 25);
     box.setBackColor(QColor(192, 192, 192));
     box.fillBox(2, 2, 12, 18, QColor(0, 0, 128));
@@ -51,10 +51,10 @@ void PictureBoxTest::drawsBoxesOnItsCanvas()
 
 void PictureBoxTest::paintAsksTheOwnerToDrawAgain()
 {
-    PictureBox box;
+    toolkit::PictureBox box;
     box.resize(60, 25);
     int paints = 0;
-    connect(&box, &PictureBox::Paint, this, [&] {
+    connect(&box, &toolkit::PictureBox::Paint, this, [&] {
         ++paints;
         box.cls();
         box.fillBox(0, 0, 9, 9, Qt::red);

@@ -8,7 +8,7 @@
 
 namespace {
 // The drive menu as the main window builds it: item 0 hidden, fixed drives after it.
-void fillDriveMenu(PopupMenu &menu)
+void fillDriveMenu(toolkit::PopupMenu &menu)
 {
     menu.addItem(QStringLiteral("A"));
     menu.addItem(QStringLiteral("C"));
@@ -18,8 +18,8 @@ void fillDriveMenu(PopupMenu &menu)
 
 // Hooks are process-wide: a test that sets one always takes it away again.
 struct HookScope {
-    explicit HookScope(std::function<void(PopupMenu *)> hook) { PopupMenu::setTestHook(std::move(hook)); }
-    ~HookScope() { PopupMenu::setTestHook(nullptr); }
+    explicit HookScope(std::function<void(toolkit::PopupMenu *)> hook) { toolkit::PopupMenu::setTestHook(std::move(hook)); }
+    ~HookScope() { toolkit::PopupMenu::setTestHook(nullptr); }
 };
 } // namespace
 
@@ -35,7 +35,7 @@ private slots:
 
 void PopupMenuTest::itemsKeepTheirNumbers()
 {
-    PopupMenu menu;
+    toolkit::PopupMenu menu;
     fillDriveMenu(menu);
     QCOMPARE(menu.itemCount(), 3);
     QCOMPARE(menu.visibleItems(), (QList<int>{1, 2}));
@@ -47,28 +47,28 @@ void PopupMenuTest::itemsKeepTheirNumbers()
 
 void PopupMenuTest::testHookReceivesTheMenu()
 {
-    PopupMenu menu;
+    toolkit::PopupMenu menu;
     fillDriveMenu(menu);
-    QSignalSpy chosen(&menu, &PopupMenu::triggered);
-    QList<PopupMenu *> received;
-    HookScope scope([&](PopupMenu *shown) {
+    QSignalSpy chosen(&menu, &toolkit::PopupMenu::triggered);
+    QList<toolkit::PopupMenu *> received;
+    HookScope scope([&](toolkit::PopupMenu *shown) {
         received.append(shown);
         shown->trigger(0); // hidden: cannot be chosen
         shown->trigger(2);
     });
     menu.popupAtPointer();
-    QCOMPARE(received, QList<PopupMenu *>{&menu});
+    QCOMPARE(received, QList<toolkit::PopupMenu *>{&menu});
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().first().toInt(), 2);
 }
 
 void PopupMenuTest::menuWithoutVisibleItemsShowsNothing()
 {
-    PopupMenu menu;
+    toolkit::PopupMenu menu;
     menu.addItem(QStringLiteral("A"));
     menu.setItemVisible(0, false);
     int shown = 0;
-    HookScope scope([&](PopupMenu *) { ++shown; });
+    HookScope scope([&](toolkit::PopupMenu *) { ++shown; });
     menu.popupAtPointer();
     QCOMPARE(shown, 0);
 }
@@ -90,9 +90,9 @@ void PopupMenuTest::realMenuOpensAtThePointerAndTakesEitherButton()
     const QPoint pointer = owner.mapToGlobal(QPoint(40, 30));
     QCursor::setPos(pointer);
 
-    PopupMenu menu;
+    toolkit::PopupMenu menu;
     fillDriveMenu(menu);
-    QSignalSpy chosen(&menu, &PopupMenu::triggered);
+    QSignalSpy chosen(&menu, &toolkit::PopupMenu::triggered);
     QPoint topLeft;
     bool sawMenu = false;
     QTimer::singleShot(0, this, [&] {

@@ -41,7 +41,7 @@ int overrideDepth()
 class ServicesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installClassicMessageBox(); }
+    void initTestCase() { toolkit::installClassicMessageBox(); }
     void messageBoxAsksAndAnswers_data();
     void messageBoxAsksAndAnswers();
     void messageBoxEscapeAnswers_data();
@@ -152,12 +152,12 @@ void ServicesTest::scriptedResponderFailsTheRunningQtTest()
         QVERIFY(responder.failureText().contains(QStringLiteral("Delete the set?")));
     }
     // Gone again: the classic box is the service once more.
-    QVERIFY(dynamic_cast<ClassicMessageBox *>(common::messageBoxService()));
+    QVERIFY(dynamic_cast<toolkit::ClassicMessageBox *>(common::messageBoxService()));
 }
 
 void ServicesTest::pointerIsOneValueNotAStack()
 {
-    installPointerShower();
+    toolkit::installPointerShower();
     common::setMousePointer(common::MousePointer::Hourglass);
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -178,16 +178,16 @@ void ServicesTest::pointerIsOneValueNotAStack()
 
 void ServicesTest::modalWindowRunsUntilClosed()
 {
-    Form main;
+    toolkit::Form main;
     main.setClientTwips(3000, 2000);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-    Form about(&main);
+    toolkit::Form about(&main);
     about.setClientTwips(4080, 2865);
-    auto *thanks = new CommandButton(QStringLiteral("&Thanks!"), &about);
-    Form::place(thanks, 2760, 2400, 1215, 375);
-    connect(thanks, &CommandButton::Click, &about, &QWidget::close);
+    auto *thanks = new toolkit::CommandButton(QStringLiteral("&Thanks!"), &about);
+    toolkit::Form::place(thanks, 2760, 2400, 1215, 375);
+    connect(thanks, &toolkit::CommandButton::Click, &about, &QWidget::close);
 
     bool sawAbout = false;
     bool stillRunning = false;
@@ -198,7 +198,7 @@ void ServicesTest::modalWindowRunsUntilClosed()
         QTest::mouseClick(thanks, Qt::LeftButton);
     });
     QTimer::singleShot(5000, &about, &QWidget::hide); // never block the test run
-    QCOMPARE(runModal(&about), 0);
+    QCOMPARE(toolkit::runModal(&about), 0);
     QVERIFY(sawAbout);
     QVERIFY(stillRunning);
     QVERIFY(!about.isVisible());
@@ -208,14 +208,14 @@ void ServicesTest::modalWindowRunsUntilClosed()
 
 void ServicesTest::modalHookReplacesTheLoop()
 {
-    Form about;
+    toolkit::Form about;
     QList<QWidget *> seen;
-    setModalHook([&](QWidget *window) {
+    toolkit::setModalHook([&](QWidget *window) {
         seen.append(window);
         return 7;
     });
-    QCOMPARE(runModal(&about), 7);
-    setModalHook(nullptr);
+    QCOMPARE(toolkit::runModal(&about), 7);
+    toolkit::setModalHook(nullptr);
     QCOMPARE(seen, QList<QWidget *>{&about});
     QVERIFY(!about.isVisible());
 }

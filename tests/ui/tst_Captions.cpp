@@ -13,25 +13,25 @@ namespace {
 // A window in one of the states whose captions differ, the longest text of each.
 struct CaptionCase {
     const char *name;
-    std::function<void(Principale &)> prepare; // nullptr: the About window
+    std::function<void(ui::Principale &)> prepare; // nullptr: the About window
 };
 
 const CaptionCase Cases[] = {
-    {"main window as it opens", [](Principale &) {}},
+    {"main window as it opens", [](ui::Principale &) {}},
     {"main window, single logo set, many sets",
-     [](Principale &window) {
+     [](ui::Principale &window) {
          window.LogoType->setCaption(QStringLiteral("Single logo"));
          window.NumLogo->setCaption(QStringLiteral(" 1000 logo sets"));
          window.DefaultLogo->setCaption(QStringLiteral("<Don't know>"));
          window.DriveHost->setCaption(QStringLiteral("W"));
      }},
     {"main window, multi logo set, one set",
-     [](Principale &window) {
+     [](ui::Principale &window) {
          window.LogoType->setCaption(QStringLiteral("Multi logo"));
          window.NumLogo->setCaption(QStringLiteral(" 1 logo set"));
          window.DefaultLogo->setCaption(QStringLiteral("Win95 default"));
      }},
-    {"main window, current-setting view", [](Principale &window) { window.ActualSetting->setValue(1); }},
+    {"main window, current-setting view", [](ui::Principale &window) { window.ActualSetting->setValue(1); }},
     {"About window", nullptr},
 };
 
@@ -60,7 +60,7 @@ void CaptionsTest::everyCaptionFitsItsBox()
     machine.writePictureSet(QStringLiteral("Win95 default"), WindowMachine::allPictures());
     machine.writeSettings("DefaultLogoSet=Win95 default\r\n");
     QVERIFY(machine.start());
-    Principale window;
+    ui::Principale window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -69,7 +69,7 @@ void CaptionsTest::everyCaptionFitsItsBox()
         Cases[index].prepare(window);
         misfits = captionMisfits(&window);
     } else {
-        InitWindow about(&window);
+        ui::InitWindow about(&window);
         misfits = captionMisfits(&about);
     }
     QVERIFY2(misfits.isEmpty(), qPrintable(describeMisfits(misfits)));

@@ -19,7 +19,7 @@ const QColor White(255, 255, 255);
 // The owner the About window takes its icon from.
 class Owner : public QWidget {
 public:
-    Owner() { setWindowIcon(programIcon()); }
+    Owner() { setWindowIcon(ui::programIcon()); }
 };
 
 } // namespace
@@ -53,7 +53,7 @@ void InitWindowTest::grooves()
 {
     QFETCH(int, x);
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     const QImage image = about.grab().toImage();
     QCOMPARE(image.size(), QSize(272, 191));
     QCOMPARE(image.pixelColor(x, 55), Face);
@@ -71,7 +71,7 @@ void InitWindowTest::grooves()
 void InitWindowTest::groovesRedrawnWhenUncovered()
 {
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QWidget cover;
@@ -103,7 +103,7 @@ void InitWindowTest::keyRightAfterOpeningCloses()
     QFETCH(int, key);
     Owner owner;
     owner.show();
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     QString focused;
     bool forced = false;
     QTimer::singleShot(0, &about, [&] {
@@ -116,7 +116,7 @@ void InitWindowTest::keyRightAfterOpeningCloses()
         forced = true;
         about.hide();
     });
-    runModal(&about);
+    toolkit::runModal(&about);
     QVERIFY(!forced);
     QCOMPARE(focused, QStringLiteral("EvalButton"));
     QVERIFY(!about.isVisible());
@@ -125,7 +125,7 @@ void InitWindowTest::keyRightAfterOpeningCloses()
 void InitWindowTest::infoIsReadOnly()
 {
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QString before = about.info->text();
@@ -152,7 +152,7 @@ void InitWindowTest::contentFromTheVersionRecord()
     QCOMPARE(record.originalFileName, QStringLiteral("Bootcur.Exe"));
 
     Owner owner;
-    InitWindow about(&owner);
+    ui::InitWindow about(&owner);
     QCOMPARE(about.Label2->caption(), QStringLiteral("Bootcurator 3.0"));
     const QStringList lines = about.info->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 4);
@@ -169,7 +169,7 @@ void InitWindowTest::dialogWithoutControlBoxCentredEachOpening()
 {
     Owner owner;
     for (int opening = 0; opening < 2; ++opening) {
-        InitWindow about(&owner);
+        ui::InitWindow about(&owner);
         const Qt::WindowFlags flags = about.windowFlags();
         QCOMPARE(about.windowTitle(), QStringLiteral("About Bootcurator"));
         QVERIFY(!(flags & Qt::WindowSystemMenuHint));

@@ -1,12 +1,13 @@
 #include "common/Pointer.h"
 #include "core/Organizer.h"
-#include "platform/FileServices.h"
+#include "platform/files/FileServices.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/CommandButton.h"
+#include "toolkit/EndRequests.h"
 #include "toolkit/Frame.h"
 #include "toolkit/HelpViewer.h"
 #include "toolkit/ImageBox.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -28,9 +30,9 @@ const QString PaintMissing = QStringLiteral(
     "Cannot find Paint! If you want to edit your logos install it from Add/Remove Software from "
     "the Control Panel.");
 
-std::unique_ptr<Principale> openWindow()
+std::unique_ptr<ui::Principale> openWindow()
 {
-    auto window = std::make_unique<Principale>();
+    auto window = std::make_unique<ui::Principale>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -38,28 +40,28 @@ std::unique_ptr<Principale> openWindow()
     return window;
 }
 
-QColor shownColour(const ImageBox *preview)
+QColor shownColour(const toolkit::ImageBox *preview)
 {
     return preview->hasPicture() ? preview->picture().pixelColor(0, 0) : QColor();
 }
 
 QColor colourOf(const char *tag) { return WindowMachine::colourOf(QLatin1String(tag)); }
 
-void clickEntry(ListBox *list, const QString &name)
+void clickEntry(toolkit::ListBox *list, const QString &name)
 {
     const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
 }
 
-void doubleClickEntry(ListBox *list, const QString &name)
+void doubleClickEntry(toolkit::ListBox *list, const QString &name)
 {
     const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
 }
 
-QStringList entriesOf(const ListBox *list)
+QStringList entriesOf(const toolkit::ListBox *list)
 {
     QStringList entries;
     for (int i = 0; i < list->listCount(); ++i)
@@ -103,6 +105,8 @@ private slots:
     void startUpLogoSwitchOnClosing();
     void everyWayOfClosingRunsTheExitOnce_data();
     void everyWayOfClosingRunsTheExitOnce();
+    void accessKeysInQuickSuccession();
+    void endRequestWithTheAboutWindowOpen();
     void currentSettingViewWithASelection();
     void currentSettingViewWithoutASelection();
     void exitWhileTheViewIsOnStoresTheRealDefault();
@@ -146,7 +150,7 @@ void PrincipaleTest::listsSortedAndPreviewsTheDefault()
     QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\Bootcur\\LOGOW.SYS"));
     QCOMPARE(window->Imag[2]->path(), QStringLiteral("C:\\Bootcur\\LOGOS.SYS"));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
-    for (ImageBox *preview : window->Imag)
+    for (toolkit::ImageBox *preview : window->Imag)
         QVERIFY(preview->isEnabled());
 
     // ".SLS" in capitals is a complete set: its own three pictures.
@@ -264,10 +268,11 @@ void PrincipaleTest::applyingAnEmptySetStillNamesIt()
 
     clickEntry(window->ListaLogo, QStringLiteral("Hollow"));
     QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
-    // Every copy failed: the set's name stands, and the system's files are gone.
+    // Every copy failed: the set's name stands, and the system keeps its pictures.
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Hollow"));
     for (const QString &file : WindowMachine::allPictures())
-        QVERIFY2(!machine.exists(WindowMachine::systemRelative(file)), qPrintable(file));
+        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+                 WindowMachine::bitmapOf(QStringLiteral("system/") + file));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 
     window->close();
@@ -316,15 +321,14 @@ void PrincipaleTest::firstRunAndRefreshDuringIt()
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
 
-    // bootcur.ini is written only at exit, so a refresh finds no stored default: the
-    // snapshot is an ordinary entry, and DefaultLogo keeps its name.
+    // A refresh looks for the default set the run holds, though bootcur.ini is not
+    // written yet: the snapshot is selected and previewed again.
     QTest::keyClick(window->ListaLogo, Qt::Key_F5);
     QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Mine", "Win95 default"}));
-    QCOMPARE(window->ListaLogo->listIndex(), -1);
+    QCOMPARE(window->ListaLogo->text(), QStringLiteral("Win95 default"));
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QVERIFY(!window->SetdefaultButton->isEnabled());
-    for (ImageBox *preview : window->Imag)
-        QVERIFY(!preview->hasPicture());
+    QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
     QVERIFY(!machine.exists(QStringLiteral("C/Bootcur/bootcur.ini")));
 }
 
@@ -413,7 +417,7 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives()
 
     QStringList offered;
     int popups = 0;
-    PopupMenu::setTestHook([&](PopupMenu *menu) {
+    toolkit::PopupMenu::setTestHook([&](toolkit::PopupMenu *menu) {
         ++popups;
         for (int item : menu->visibleItems())
             offered.append(menu->itemCaption(item));
@@ -423,7 +427,7 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives()
     });
     QTest::mousePress(window->DriveHost, button);
     QTest::mouseRelease(window->DriveHost, button);
-    PopupMenu::setTestHook(nullptr);
+    toolkit::PopupMenu::setTestHook(nullptr);
 
     QCOMPARE(popups, 1);
     QCOMPARE(offered, QStringList({"C", "D"}));
@@ -494,7 +498,7 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
 
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(window->ActiveStart, Qt::LeftButton);
-    QVERIFY(window->ActiveStart->value() != CheckBox::Grayed || clicks == 0);
+    QVERIFY(window->ActiveStart->value() != toolkit::CheckBox::Grayed || clicks == 0);
     QTest::mouseClick(window->ExitButton, Qt::LeftButton);
 
     QCOMPARE(machine.endCodes, QList<int>({0}));
@@ -503,7 +507,9 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
              expected);
     const unsigned attributes = attributesOf(QStringLiteral("C:\\MSDOS.SYS"));
     QCOMPARE(bool(attributes & platform::AttributeReadOnly), readOnlyAfter);
-    QVERIFY(!(attributes & (platform::AttributeHidden | platform::AttributeSystem)));
+    // Hidden and system stay as Windows left them.
+    QCOMPARE(attributes & (platform::AttributeHidden | platform::AttributeSystem),
+             withFile ? unsigned(platform::AttributeHidden | platform::AttributeSystem) : 0u);
 }
 
 void PrincipaleTest::everyWayOfClosingRunsTheExitOnce_data()
@@ -537,6 +543,62 @@ void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
     QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"
                         "DefaultLogoSet=Win95 default\r\n"));
+}
+
+// Alt+C and at once Alt+X: the box has changed before the exit writes the switch.
+void PrincipaleTest::accessKeysInQuickSuccession()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
+}
+
+// A logout while the About window is open: the main window's exit runs once, as a close
+// of it does, and the About window is left as it stands; nothing is asked.
+void PrincipaleTest::endRequestWithTheAboutWindowOpen()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=0\r\n"));
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = openWindow();
+    QVERIFY(window);
+    toolkit::setEndRequestHandler([&window] { window->close(); });
+
+    // From inside the About window's own modal loop, as a signal or the session manager's
+    // request to save comes.
+    QList<int> endsWhileOpen;
+    bool aboutStillShown = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto *about = qobject_cast<ui::InitWindow *>(QApplication::activeModalWidget());
+        toolkit::requestEnd();
+        toolkit::requestEnd();
+        endsWhileOpen = machine.endCodes;
+        aboutStillShown = about && about->isVisible();
+        if (about)
+            about->close();
+    });
+    QTest::mouseClick(window->InfoButton, Qt::LeftButton);
+    toolkit::setEndRequestHandler(nullptr);
+
+    QCOMPARE(endsWhileOpen, QList<int>({0}));
+    QVERIFY(aboutStillShown);
+    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nDefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
 }
 
 void PrincipaleTest::currentSettingViewWithASelection()
@@ -621,7 +683,7 @@ void PrincipaleTest::currentSettingViewWithoutASelection()
     QCOMPARE(window->ListaLogo->listIndex(), -1);
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
     QVERIFY(!window->SetdefaultButton->isEnabled());
-    for (ImageBox *preview : window->Imag)
+    for (toolkit::ImageBox *preview : window->Imag)
         QVERIFY(!preview->hasPicture());
     // The empty previews still name the system's files, and a double-click opens them.
     QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\WINDOWS\\LOGOW.SYS"));
@@ -668,7 +730,7 @@ void PrincipaleTest::helpAtContext16()
     QVERIFY(window);
 
     QList<QPair<QString, int>> opened;
-    setHelpHook([&](const QString &file, int context) { opened.append({file, context}); });
+    toolkit::setHelpHook([&](const QString &file, int context) { opened.append({file, context}); });
     auto *target = window->findChild<QWidget *>(focus);
     QVERIFY(target);
     if (byButton) {
@@ -677,7 +739,7 @@ void PrincipaleTest::helpAtContext16()
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F1);
     }
-    setHelpHook(nullptr);
+    toolkit::setHelpHook(nullptr);
     QCOMPARE(opened, (QList<QPair<QString, int>>{{QStringLiteral("C:\\Bootcur\\bootcur.hlp"), 16}}));
 }
 
@@ -690,8 +752,8 @@ void PrincipaleTest::aboutOpensModally()
     QVERIFY(window);
 
     QStringList seen;
-    setModalHook([&](QWidget *shown) {
-        auto *about = qobject_cast<InitWindow *>(shown);
+    toolkit::setModalHook([&](QWidget *shown) {
+        auto *about = qobject_cast<ui::InitWindow *>(shown);
         if (about) {
             seen.append(about->windowTitle());
             // The About window shows the main window's icon.
@@ -703,7 +765,7 @@ void PrincipaleTest::aboutOpensModally()
         return 0;
     });
     QTest::mouseClick(window->InfoButton, Qt::LeftButton);
-    setModalHook(nullptr);
+    toolkit::setModalHook(nullptr);
     QCOMPARE(seen, QStringList({"About Bootcurator", "same icon"}));
     QVERIFY(window->isVisible());
     QVERIFY(machine.endCodes.isEmpty());
@@ -739,7 +801,7 @@ void PrincipaleTest::fixedWindowCentredOnTheScreen()
     WindowMachine machine;
     ScriptedResponder messages;
     QVERIFY(machine.start());
-    Principale window;
+    ui::Principale window;
     // Created hidden: the load sequence ran before anything was shown.
     QVERIFY(!window.isVisible());
     QCOMPARE(window.NumLogo->caption(), QStringLiteral(" 1 logo set"));

@@ -53,7 +53,7 @@ void paintLogoScreen(QPainter &painter, const QRect &area, const QRect &within,
         painter.drawImage(picture, file.picture);
         return;
     }
-    QFont font = dialogFont();
+    QFont font = toolkit::dialogFont();
     font.setPixelSize(16);
     painter.setFont(font);
     painter.setPen(Qt::white);

@@ -16,7 +16,7 @@ QLabel *statusPanel(QWidget *parent)
 {
     auto *panel = new QLabel(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setFont(dialogFont());
+    panel->setFont(toolkit::dialogFont());
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setFixedHeight(19);
     return panel;

@@ -6,12 +6,10 @@
 #include "toolkit/ImageBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListBox.h"
+#include "toolkit/WindowColors.h"
 #include "ui/main/Principale.h"
 
-namespace {
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-} // namespace
+namespace ui {
 
 void CurrentSettingView::switchOn()
 {
@@ -28,7 +26,7 @@ void CurrentSettingView::switchOn()
     window.SetdefaultButton->setEnabled(false);
     window.RefreshButton->setEnabled(false);
     window.AddLogoButton->setEnabled(false);
-    for (ImageBox *preview : window.Imag)
+    for (toolkit::ImageBox *preview : window.Imag)
         preview->setEnabled(false);
 
     window.Deframe->setCaption(QStringLiteral("Viewing"));
@@ -41,9 +39,9 @@ void CurrentSettingView::switchOn()
     }
 
     window.DefaultLogo->setCaption(QStringLiteral("Current Win95 setting"));
-    window.DefaultLogo->setForeColor(Green);
+    window.DefaultLogo->setForeColor(toolkit::WindowColor::Green);
 
-    for (ImageBox *preview : window.Imag)
+    for (toolkit::ImageBox *preview : window.Imag)
         preview->setEnabled(true);
 }
 
@@ -54,7 +52,7 @@ void CurrentSettingView::switchOff()
     window.Deframe->setCaption(QStringLiteral("Default Logo Set"));
 
     window.DefaultLogo->setCaption(m_stash.SavedName);
-    window.DefaultLogo->setForeColor(Red);
+    window.DefaultLogo->setForeColor(toolkit::WindowColor::Red);
     m_on = false;
 
     window.ListaLogo->setEnabled(true);
@@ -71,7 +69,4 @@ void CurrentSettingView::switchOff()
     window.LogoType->show();
 }
 
-QString CurrentSettingView::defaultSetName() const
-{
-    return m_on ? m_stash.SavedName : m_window.DefaultLogo->caption();
-}
+} // namespace ui

@@ -2,6 +2,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace ui {
+
 class Principale;
 
 // What the main window keeps aside while it shows the current Windows pictures: the
@@ -22,8 +24,6 @@ public:
     void switchOff();
     bool isOn() const { return m_on; }
 
-    // The default set's name: the one kept aside while the view is on, else DefaultLogo's.
-    QString defaultSetName() const;
     const ViewStash &stash() const { return m_stash; }
 
 private:
@@ -31,3 +31,5 @@ private:
     ViewStash m_stash;
     bool m_on = false;
 };
+
+} // namespace ui

@@ -7,13 +7,13 @@
 #include "toolkit/Label.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Twips.h"
+#include "toolkit/WindowColors.h"
 #include <QPainter>
 #include <QTextDocument>
 
-namespace {
+namespace ui {
 
-const QColor LightGrey(192, 192, 192);
-const QColor White(255, 255, 255);
+namespace {
 
 // The two etched grooves: a line in the foreground colour, and a white one on the next
 // pixel row down.
@@ -33,7 +33,7 @@ QString programNameAndVersion()
 
 } // namespace
 
-InitWindow::InitWindow(QWidget *owner) : Form(owner)
+InitWindow::InitWindow(QWidget *owner) : toolkit::Form(owner)
 {
     setObjectName(QStringLiteral("InitWindow"));
     setWindowTitle(QStringLiteral("About Bootcurator"));
@@ -44,41 +44,41 @@ InitWindow::InitWindow(QWidget *owner) : Form(owner)
     if (owner)
         setWindowIcon(owner->windowIcon());
 
-    Image1 = new ImageBox(this);
+    Image1 = new toolkit::ImageBox(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     place(Image1, 120, 120, 480, 480);
     Image1->setPicture(windowIcon().pixmap(Image1->size()).toImage());
 
-    Label2 = new Label(programNameAndVersion(), this);
+    Label2 = new toolkit::Label(programNameAndVersion(), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     place(Label2, 600, 120, 3375, 255);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2->setTransparent(true);
-    Label2->setForeColor(QColor(0, 0, 0));
-    Label2->setFont(msSansSerif975(true));
+    Label2->setForeColor(toolkit::WindowColor::Black);
+    Label2->setFont(toolkit::msSansSerif975(true));
 
-    info = new TextBox(this);
+    info = new toolkit::TextBox(this);
     info->setObjectName(QStringLiteral("info"));
     place(info, 240, 1200, 3615, 975);
     info->setLocked(true);
-    info->setBackColor(LightGrey);
+    info->setBackColor(toolkit::WindowColor::LightGrey);
     info->setScrollBars(false);
     // The classic edit box keeps a margin of a pixel or two: four lines fill the box.
     info->document()->setDocumentMargin(1);
     info->setCentered(true);
     info->setText(contactText());
 
-    EvalButton = new CommandButton(QStringLiteral("&Thanks!"), this);
+    EvalButton = new toolkit::CommandButton(QStringLiteral("&Thanks!"), this);
     EvalButton->setObjectName(QStringLiteral("EvalButton"));
     place(EvalButton, 2760, 2400, 1215, 375);
-    connect(EvalButton, &CommandButton::Click, this, &InitWindow::EvalButton_Click);
+    connect(EvalButton, &toolkit::CommandButton::Click, this, &InitWindow::EvalButton_Click);
 
     EvalButton->setFocusPolicy(Qt::StrongFocus);
     info->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(EvalButton, info);
     EvalButton->setFocus();
 
-    CenterForm(this);
+    common::CenterForm(this);
 }
 
 QString InitWindow::contactText()
@@ -96,20 +96,22 @@ void InitWindow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QColor foreground = palette().color(QPalette::WindowText);
     // The classic line leaves out its last point.
-    const int left = twipsToPixels(GrooveLeft);
-    const int right = twipsToPixels(GrooveRight) - 1;
+    const int left = toolkit::twipsToPixels(GrooveLeft);
+    const int right = toolkit::twipsToPixels(GrooveRight) - 1;
     for (const GrooveLine &line : Grooves) {
-        painter.setPen(QPen(line.white ? White : foreground, 0));
-        const int y = twipsToPixels(line.y);
+        painter.setPen(QPen(line.white ? toolkit::WindowColor::White : foreground, 0));
+        const int y = toolkit::twipsToPixels(line.y);
         painter.drawLine(left, y, right, y);
     }
 }
 
 void InitWindow::showEvent(QShowEvent *event)
 {
-    Form::showEvent(event);
+    toolkit::Form::showEvent(event);
     // Again now that the frame's size is known.
-    CenterForm(this);
+    common::CenterForm(this);
 }
 
 void InitWindow::EvalButton_Click() { close(); }
+
+} // namespace ui

@@ -1,23 +1,27 @@
 #pragma once
 #include "toolkit/Form.h"
 
+namespace toolkit {
 class CommandButton;
 class ImageBox;
 class Label;
 class TextBox;
+} // namespace toolkit
+
+namespace ui {
 
 // The About window: the program's icon, name and version, where to reach the project,
 // and one button that closes it. Built afresh for each opening, centred on the screen.
-class InitWindow final : public Form {
+class InitWindow final : public toolkit::Form {
     Q_OBJECT
 public:
     // Takes the owner's icon (the main window's).
     explicit InitWindow(QWidget *owner);
 
-    ImageBox *Image1;
-    Label *Label2;
-    TextBox *info;
-    CommandButton *EvalButton;
+    toolkit::ImageBox *Image1;
+    toolkit::Label *Label2;
+    toolkit::TextBox *info;
+    toolkit::CommandButton *EvalButton;
 
     // The four lines of info, joined by CR LF.
     static QString contactText();
@@ -29,3 +33,5 @@ protected:
 private:
     void EvalButton_Click();
 };
+
+} // namespace ui

@@ -8,7 +8,8 @@
 #include "core/LoadSequence.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
-#include "platform/SystemInfo.h"
+#include "core/StartUpDrive.h"
+#include "platform/programs/SystemInfo.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/CommandButton.h"
@@ -18,6 +19,7 @@
 #include "toolkit/ListBox.h"
 #include "toolkit/Modal.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/WindowColors.h"
 #include "ui/main/InitWindow.h"
 #include "ui/main/OpenLogoManager.h"
 #include "ui/main/ProgramIcon.h"
@@ -26,12 +28,9 @@
 #include <QMenu>
 #include <QShowEvent>
 
-namespace {
+namespace ui {
 
-const QColor DarkBlue(0, 0, 192);
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-const QColor White(255, 255, 255);
+namespace {
 
 template <typename Control>
 Control *named(Control *control, const char *name)
@@ -40,16 +39,16 @@ Control *named(Control *control, const char *name)
     return control;
 }
 
-Label *centredLabel(const QString &caption, QWidget *parent, const char *name)
+toolkit::Label *centredLabel(const QString &caption, QWidget *parent, const char *name)
 {
-    Label *label = named(new Label(caption, parent), name);
+    toolkit::Label *label = named(new toolkit::Label(caption, parent), name);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
 
 } // namespace
 
-Principale::Principale(QWidget *parent) : Form(parent), m_view(*this)
+Principale::Principale(QWidget *parent) : toolkit::Form(parent), m_view(*this)
 {
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Bootcurator"));
@@ -57,7 +56,7 @@ Principale::Principale(QWidget *parent) : Form(parent), m_view(*this)
     setMinimizeBox(true);
     setClientTwips(5520, 5280);
     setWindowIcon(programIcon());
-    Form::setHelpFile(core::organizer().ProgramDir + QStringLiteral("bootcur.hlp"));
+    toolkit::Form::setHelpFile(core::organizer().ProgramDir + QStringLiteral("bootcur.hlp"));
 
     createControls();
     connectHandlers();
@@ -70,58 +69,58 @@ Principale::~Principale() = default;
 
 void Principale::createControls()
 {
-    NumLogo = named(new Label(this), "NumLogo");
+    NumLogo = named(new toolkit::Label(this), "NumLogo");
     place(NumLogo, 110, 120, 1215, 255);
-    NumLogo->setForeColor(DarkBlue);
+    NumLogo->setForeColor(toolkit::WindowColor::DarkBlue);
 
-    LogoType = named(new Label(this), "LogoType");
+    LogoType = named(new toolkit::Label(this), "LogoType");
     place(LogoType, 1280, 120, 855, 255);
-    LogoType->setForeColor(Green);
+    LogoType->setForeColor(toolkit::WindowColor::Green);
     LogoType->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    ListaLogo = named(new ListBox(this), "ListaLogo");
+    ListaLogo = named(new toolkit::ListBox(this), "ListaLogo");
     place(ListaLogo, 120, 360, 2055, 2790);
     ListaLogo->setSorted(true);
 
-    Deframe = named(new Frame(QStringLiteral("Default Logo Set"), this), "Deframe");
+    Deframe = named(new toolkit::Frame(QStringLiteral("Default Logo Set"), this), "Deframe");
     place(Deframe, 2400, 120, 3015, 615);
 
     DefaultLogo = centredLabel(core::UnknownDefaultName, Deframe, "DefaultLogo");
     place(DefaultLogo, 120, 240, 2775, 255);
-    DefaultLogo->setForeColor(Red);
-    DefaultLogo->setFont(msSansSerif975());
+    DefaultLogo->setForeColor(toolkit::WindowColor::Red);
+    DefaultLogo->setFont(toolkit::msSansSerif975());
 
-    AddLogoButton = named(new CommandButton(QStringLiteral("Logo &Manager..."), this), "AddLogoButton");
+    AddLogoButton = named(new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), this), "AddLogoButton");
     place(AddLogoButton, 2400, 840, 1455, 375);
-    SetdefaultButton = named(new CommandButton(QStringLiteral("Set as &default"), this), "SetdefaultButton");
+    SetdefaultButton = named(new toolkit::CommandButton(QStringLiteral("Set as &default"), this), "SetdefaultButton");
     place(SetdefaultButton, 3960, 840, 1455, 375);
     SetdefaultButton->setEnabled(false);
-    RefreshButton = named(new CommandButton(QStringLiteral("&Refresh"), this), "RefreshButton");
+    RefreshButton = named(new toolkit::CommandButton(QStringLiteral("&Refresh"), this), "RefreshButton");
     place(RefreshButton, 2400, 1320, 1455, 375);
-    HelpButton = named(new CommandButton(QStringLiteral("H&elp"), this), "HelpButton");
+    HelpButton = named(new toolkit::CommandButton(QStringLiteral("H&elp"), this), "HelpButton");
     place(HelpButton, 3960, 1320, 1455, 375);
-    InfoButton = named(new CommandButton(QStringLiteral("A&bout..."), this), "InfoButton");
+    InfoButton = named(new toolkit::CommandButton(QStringLiteral("A&bout..."), this), "InfoButton");
     place(InfoButton, 2400, 1800, 1455, 375);
-    ExitButton = named(new CommandButton(QStringLiteral("E&xit"), this), "ExitButton");
+    ExitButton = named(new toolkit::CommandButton(QStringLiteral("E&xit"), this), "ExitButton");
     place(ExitButton, 3960, 1800, 1455, 375);
 
-    Label5 = named(new Label(QStringLiteral("Put the start up logo in:"), this), "Label5");
+    Label5 = named(new toolkit::Label(QStringLiteral("Put the start up logo in:"), this), "Label5");
     place(Label5, 2400, 2355, 1695, 255);
 
     DriveHost = centredLabel(QString(), this, "DriveHost");
     place(DriveHost, 4080, 2330, 285, 255);
-    DriveHost->setBackColor(White);
+    DriveHost->setBackColor(toolkit::WindowColor::White);
     DriveHost->setSingleBorder(true);
 
-    ActiveStart = named(new CheckBox(QStringLiteral("A&ctivate start up logo"), this), "ActiveStart");
+    ActiveStart = named(new toolkit::CheckBox(QStringLiteral("A&ctivate start up logo"), this), "ActiveStart");
     place(ActiveStart, 2400, 2620, 1815, 255);
-    ActiveStart->setValue(CheckBox::Checked);
-    ActualSetting = named(new CheckBox(QStringLiteral("View C&urrent Win95 setting"), this), "ActualSetting");
+    ActiveStart->setValue(toolkit::CheckBox::Checked);
+    ActualSetting = named(new toolkit::CheckBox(QStringLiteral("View C&urrent Win95 setting"), this), "ActualSetting");
     place(ActualSetting, 2400, 2880, 2295, 255);
 
     const char *const imageNames[] = {"Imag(0)", "Imag(1)", "Imag(2)"};
     for (int i = 0; i < core::PictureCount; ++i) {
-        Imag[i] = named(new ImageBox(this), imageNames[i]);
+        Imag[i] = named(new toolkit::ImageBox(this), imageNames[i]);
         place(Imag[i], 120 + 1800 * i, 3240, 1695, 1335);
         Imag[i]->setSingleBorder(true);
     }
@@ -139,7 +138,7 @@ void Principale::createControls()
     Label7 = centredLabel(QStringLiteral("Shut down screen"), this, "Label7");
     place(Label7, 3720, 4920, 1695, 255);
 
-    MnuDrive = new PopupMenu(this);
+    MnuDrive = new toolkit::PopupMenu(this);
     MnuDrive->setObjectName(QStringLiteral("MnuDrive"));
     MnuDrive->menu()->setTitle(QStringLiteral("Drive"));
     MnuDrive->addItem(QStringLiteral("A"));
@@ -156,20 +155,20 @@ void Principale::createControls()
 
 void Principale::connectHandlers()
 {
-    connect(ListaLogo, &ListBox::Click, this, &Principale::ListaLogo_Click);
-    connect(ListaLogo, &ListBox::DblClick, this, &Principale::ListaLogo_DblClick);
-    connect(AddLogoButton, &CommandButton::Click, this, &Principale::AddLogoButton_Click);
-    connect(SetdefaultButton, &CommandButton::Click, this, &Principale::SetdefaultButton_Click);
-    connect(RefreshButton, &CommandButton::Click, this, &Principale::RefreshButton_Click);
-    connect(HelpButton, &CommandButton::Click, this, &Principale::HelpButton_Click);
-    connect(InfoButton, &CommandButton::Click, this, &Principale::InfoButton_Click);
-    connect(ExitButton, &CommandButton::Click, this, &Principale::ExitButton_Click);
-    connect(ActiveStart, &CheckBox::Change, this, &Principale::ActiveStart_Click);
-    connect(ActualSetting, &CheckBox::Change, this, &Principale::ActualSetting_Click);
+    connect(ListaLogo, &toolkit::ListBox::Click, this, &Principale::ListaLogo_Click);
+    connect(ListaLogo, &toolkit::ListBox::DblClick, this, &Principale::ListaLogo_DblClick);
+    connect(AddLogoButton, &toolkit::CommandButton::Click, this, &Principale::AddLogoButton_Click);
+    connect(SetdefaultButton, &toolkit::CommandButton::Click, this, &Principale::SetdefaultButton_Click);
+    connect(RefreshButton, &toolkit::CommandButton::Click, this, &Principale::RefreshButton_Click);
+    connect(HelpButton, &toolkit::CommandButton::Click, this, &Principale::HelpButton_Click);
+    connect(InfoButton, &toolkit::CommandButton::Click, this, &Principale::InfoButton_Click);
+    connect(ExitButton, &toolkit::CommandButton::Click, this, &Principale::ExitButton_Click);
+    connect(ActiveStart, &toolkit::CheckBox::Change, this, &Principale::ActiveStart_Click);
+    connect(ActualSetting, &toolkit::CheckBox::Change, this, &Principale::ActualSetting_Click);
     DriveHost->installEventFilter(this);
-    connect(MnuDrive, &PopupMenu::triggered, this, &Principale::ItmDriveList_Click);
+    connect(MnuDrive, &toolkit::PopupMenu::triggered, this, &Principale::ItmDriveList_Click);
     for (int i = 0; i < core::PictureCount; ++i)
-        connect(Imag[i], &ImageBox::DblClick, this, [this, i] { Imag_DblClick(i); });
+        connect(Imag[i], &toolkit::ImageBox::DblClick, this, [this, i] { Imag_DblClick(i); });
 }
 
 void Principale::LeggiDatiDisco() { core::LeggiDatiDisco(*this); }
@@ -181,27 +180,22 @@ void Principale::ShowListaLogo()
     const common::HourglassScope hourglass;
     SetdefaultButton->setEnabled(true);
     const QString name = ListaLogo->text();
-    for (ImageBox *preview : Imag)
+    for (toolkit::ImageBox *preview : Imag)
         preview->setEnabled(false);
-
-    const QString programDir = core::organizer().ProgramDir;
-    const QString setFolder = programDir + name + QLatin1Char('\\');
-    Imag[core::StartUpPicture]->clearPicture();
-    Imag[core::StartUpPicture]->setPath(setFolder + core::pictureFileName(core::StartUpPicture));
-    Imag[core::StartUpPicture]->loadPicture(Imag[core::StartUpPicture]->path());
 
     const bool single = core::isSingleLogoSet(name);
     LogoType->setCaption(single ? QStringLiteral("Single logo") : QStringLiteral("Multi logo"));
-    for (int i : {core::WaitingPicture, core::ShutDownPicture}) {
-        // A single-logo set shows the default shutting-down logos of the program folder.
-        const QString path = (single ? programDir : setFolder) + core::pictureFileName(i);
+    for (int i = 0; i < core::PictureCount; ++i) {
+        const QString path = core::setPicturePath(name, i);
         Imag[i]->clearPicture();
         Imag[i]->setPath(path);
-        if (single || FileExists(path))
+        // The start-up picture and a single-logo set's shared ones are loaded as they are;
+        // a set's own shutting-down picture only when it is an ordinary file.
+        if (i == core::StartUpPicture || single || common::FileExists(path))
             Imag[i]->loadPicture(path);
     }
 
-    for (ImageBox *preview : Imag)
+    for (toolkit::ImageBox *preview : Imag)
         preview->setEnabled(true);
 }
 
@@ -242,11 +236,11 @@ QString Principale::defaultLogoText() const { return DefaultLogo->caption(); }
 void Principale::setDefaultLogoText(const QString &text) { DefaultLogo->setCaption(text); }
 void Principale::setNumLogoText(const QString &text) { NumLogo->setCaption(text); }
 void Principale::setDriveHostText(const QString &text) { DriveHost->setCaption(text); }
-QString Principale::defaultSetName() const { return m_view.defaultSetName(); }
+QString Principale::defaultSetName() const { return core::organizer().DefaultSetName; }
 
 void Principale::clearPreviews()
 {
-    for (ImageBox *preview : Imag)
+    for (toolkit::ImageBox *preview : Imag)
         preview->clearPicture();
 }
 
@@ -254,10 +248,10 @@ int Principale::activeStartValue() const { return ActiveStart->value(); }
 void Principale::setActiveStartValue(int value) { ActiveStart->setValue(value); }
 void Principale::centreOnScreen()
 {
-    CenterForm(this);
+    common::CenterForm(this);
     m_centreWhenShown = true;
 }
-void Principale::setHelpContext(int context) { Form::setHelpContext(context); }
+void Principale::setHelpContext(int context) { toolkit::Form::setHelpContext(context); }
 void Principale::buildDriveMenu() { GetDiskInfo(); }
 void Principale::closeWindow() { close(); }
 
@@ -286,15 +280,15 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
         DriveHost_MouseDown();
         return true;
     }
-    return Form::eventFilter(watched, event);
+    return toolkit::Form::eventFilter(watched, event);
 }
 
 void Principale::showEvent(QShowEvent *event)
 {
-    Form::showEvent(event);
+    toolkit::Form::showEvent(event);
     if (m_centreWhenShown) {
         m_centreWhenShown = false;
-        CenterForm(this);
+        common::CenterForm(this);
     }
 }
 
@@ -316,7 +310,7 @@ void Principale::ActiveStart_Click() { m_logoOptionChanged = true; }
 
 void Principale::ActualSetting_Click()
 {
-    if (ActualSetting->value() == CheckBox::Checked)
+    if (ActualSetting->value() == toolkit::CheckBox::Checked)
         m_view.switchOn();
     else
         m_view.switchOff();
@@ -345,12 +339,14 @@ void Principale::ItmDriveList_Click(int index)
 {
     const QString letter = MnuDrive->itemCaption(index);
     DriveHost->setCaption(letter);
-    core::organizer().StartRoot = letter + QStringLiteral(":\\");
+    core::setStartUpDrive(letter);
 }
 
 void Principale::Imag_DblClick(int index)
 {
     const QString path = Imag[index]->path();
-    if (FileExists(path))
+    if (common::FileExists(path))
         core::EditWithPaint(path);
 }
+
+} // namespace ui

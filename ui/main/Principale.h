@@ -4,6 +4,7 @@
 #include "ui/main/CurrentSettingView.h"
 #include <array>
 
+namespace toolkit {
 class CheckBox;
 class CommandButton;
 class Frame;
@@ -11,41 +12,44 @@ class ImageBox;
 class Label;
 class ListBox;
 class PopupMenu;
+} // namespace toolkit
+
+namespace ui {
 
 // The organizer's main window: the library's sets with their count, the three previews
 // of the selected set, applying a set, the start-up drive menu and logo switch, the
 // current-setting view, and the doors to the logo manager, the help and the About window.
 // Creating it runs the load sequence; closing it runs the exit sequence.
-class Principale final : public Form, public core::MainView {
+class Principale final : public toolkit::Form, public core::MainView {
     Q_OBJECT
 public:
     explicit Principale(QWidget *parent = nullptr);
     ~Principale() override;
 
     // Controls, in the order of the window's description.
-    Label *NumLogo;
-    Label *LogoType;
-    ListBox *ListaLogo;
-    Frame *Deframe;
-    Label *DefaultLogo;
-    CommandButton *AddLogoButton;
-    CommandButton *SetdefaultButton;
-    CommandButton *RefreshButton;
-    CommandButton *HelpButton;
-    CommandButton *InfoButton;
-    CommandButton *ExitButton;
-    Label *Label5;
-    Label *DriveHost;
-    CheckBox *ActiveStart;
-    CheckBox *ActualSetting;
-    std::array<ImageBox *, 3> Imag;
-    Label *Label1;
-    Label *Label2;
-    Label *Label3;
-    Label *Label4;
-    Label *Label6;
-    Label *Label7;
-    PopupMenu *MnuDrive;
+    toolkit::Label *NumLogo;
+    toolkit::Label *LogoType;
+    toolkit::ListBox *ListaLogo;
+    toolkit::Frame *Deframe;
+    toolkit::Label *DefaultLogo;
+    toolkit::CommandButton *AddLogoButton;
+    toolkit::CommandButton *SetdefaultButton;
+    toolkit::CommandButton *RefreshButton;
+    toolkit::CommandButton *HelpButton;
+    toolkit::CommandButton *InfoButton;
+    toolkit::CommandButton *ExitButton;
+    toolkit::Label *Label5;
+    toolkit::Label *DriveHost;
+    toolkit::CheckBox *ActiveStart;
+    toolkit::CheckBox *ActualSetting;
+    std::array<toolkit::ImageBox *, 3> Imag;
+    toolkit::Label *Label1;
+    toolkit::Label *Label2;
+    toolkit::Label *Label3;
+    toolkit::Label *Label4;
+    toolkit::Label *Label6;
+    toolkit::Label *Label7;
+    toolkit::PopupMenu *MnuDrive;
 
     // Public operations other windows and the organizer's steps call.
     void LeggiDatiDisco();
@@ -53,6 +57,9 @@ public:
     void ShowListaLogo();
     void GetDiskInfo();
     void RefreshButton_Click();
+
+    // The default set's name, whatever DefaultLogo shows meanwhile.
+    QString defaultSetName() const;
 
     CurrentSettingView &currentSettingView() { return m_view; }
     const CurrentSettingView &currentSettingView() const { return m_view; }
@@ -68,7 +75,6 @@ public:
     void setDefaultLogoText(const QString &text) override;
     void setNumLogoText(const QString &text) override;
     void setDriveHostText(const QString &text) override;
-    QString defaultSetName() const override;
     void clearPreviews() override;
     int activeStartValue() const override;
     void setActiveStartValue(int value) override;
@@ -106,3 +112,5 @@ private:
     // Centred while hidden, before the frame's size is known: once more when shown.
     bool m_centreWhenShown = false;
 };
+
+} // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/main/ProgramIcon.h"
 
+namespace ui {
+
 QIcon programIcon()
 {
     QIcon icon(QStringLiteral(":/bootcur/bootcur.ico"));
@@ -8,3 +10,5 @@ QIcon programIcon()
         icon = QIcon(QStringLiteral(":/bootcur/bootcur.png"));
     return icon;
 }
+
+} // namespace ui

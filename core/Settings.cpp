@@ -1,0 +1,47 @@
+#include "core/Settings.h"
+#include "common/FileExists.h"
+#include "core/LogoSet.h"
+#include "core/Organizer.h"
+#include "platform/profile/ProfileFile.h"
+
+namespace core {
+namespace {
+
+const QString OptionsSection = QStringLiteral("Options");
+
+void writeOption(const QString &key, const QString &value)
+{
+    platform::WritePrivateProfileStringA(OptionsSection, key, value, organizer().IniPath);
+}
+
+} // namespace
+
+void writeSearchLogoPath() { writeOption(QStringLiteral("SearchLogoPath"), organizer().BrowseDir); }
+
+void writeStartUpDrive()
+{
+    const Organizer &run = organizer();
+    QString startUpDrive = run.StartRoot.left(1);
+    if (startUpDrive.isEmpty() || startUpDrive == QLatin1String(" ")
+        || startUpDrive.at(0) == QChar(0))
+        startUpDrive = run.WinDirSlash.left(1);
+    writeOption(QStringLiteral("StartUpDrive"), startUpDrive);
+}
+
+void writeDefaultLogoSet()
+{
+    const QString &name = organizer().DefaultSetName;
+    writeOption(QStringLiteral("DefaultLogoSet"), name == UnknownDefaultName ? QString() : name);
+}
+
+void storeDefaultSetName()
+{
+    // A new file keeps the order in which the exit sequence would have made it.
+    if (!common::FileExists(organizer().IniPath)) {
+        writeSearchLogoPath();
+        writeStartUpDrive();
+    }
+    writeDefaultLogoSet();
+}
+
+} // namespace core

@@ -1,0 +1,461 @@
+#include "platform/drives/FolderDrive.h"
+#include "platform/drives/Descriptor.h"
+#include "platform/drives/FatFileSystem.h"
+#include "platform/drives/HostAttributes.h"
+#include "platform/drives/TemporaryFiles.h"
+#include "platform/drives/WindowsNames.h"
+
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned exfatMagic = 0x2011BAB0;
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QString lastComponent(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+std::optional<QByteArray> canonical(const QByteArray &path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved) == nullptr)
+        return std::nullopt;
+    return QByteArray(resolved);
+}
+
+QByteArray folderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : file.left(slash);
+}
+
+} // namespace
+
+FolderDrive::FolderDrive(const QString &hostFolder)
+    : m_root(hostFolder)
+{
+    if (const std::optional<QByteArray> resolved = canonical(QFile::encodeName(hostFolder)))
+        m_root = QFile::decodeName(*resolved);
+    m_rootBytes = QFile::encodeName(m_root);
+    struct statfs status {};
+    if (::statfs(m_rootBytes.constData(), &status) == 0)
+        m_caseBlind = status.f_type == MSDOS_SUPER_MAGIC || status.f_type == exfatMagic;
+}
+
+bool FolderDrive::ready() const
+{
+    struct stat status {};
+    return ::stat(m_rootBytes.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QString FolderDrive::hostPath(const QString &path) const
+{
+    if (path.isEmpty())
+        return m_root;
+    return m_root.endsWith(QLatin1Char('/')) ? m_root + path : m_root + QLatin1Char('/') + path;
+}
+
+QByteArray FolderDrive::hostBytes(const QString &path) const
+{
+    return path.isEmpty() ? m_rootBytes : joined(m_rootBytes, QFile::encodeName(path));
+}
+
+bool FolderDrive::staysInside(const QByteArray &full) const
+{
+    const std::optional<QByteArray> target = canonical(full);
+    if (!target)
+        return false;
+    const QByteArray root = canonical(m_rootBytes).value_or(m_rootBytes);
+    return root == "/" || *target == root || target->startsWith(root + '/');
+}
+
+int FolderDrive::inspect(const QByteArray &full, const QString &name, bool onFat,
+                         DriveEntry *entry, int folder) const
+{
+    struct stat status {};
+    // Within a folder being listed, by its descriptor: no walk down the whole path.
+    const int looked = folder >= 0
+        ? ::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW)
+        : ::lstat(full.constData(), &status);
+    if (looked != 0)
+        return errno;
+    if (S_ISLNK(status.st_mode)) {
+        if (!staysInside(full))
+            return ENOENT;
+        if (::stat(full.constData(), &status) != 0)
+            return errno;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return ENOENT;
+    entry->name = name;
+    entry->folder = S_ISDIR(status.st_mode);
+    entry->size = status.st_size;
+    unsigned attributes = keptAttributesOf(full, onFat);
+    if (entry->folder)
+        attributes |= AttributeDirectory;
+    if (!(status.st_mode & S_IWUSR))
+        attributes |= AttributeReadOnly;
+    if (name.startsWith(QLatin1Char('.')))
+        attributes |= AttributeHidden;
+    entry->attributes = attributes;
+    return 0;
+}
+
+int FolderDrive::list(const QString &folder, std::vector<DriveEntry> *entries)
+{
+    const QByteArray folderPath = hostBytes(folder);
+    DIR *directory = ::opendir(folderPath.constData());
+    if (directory == nullptr)
+        return errno;
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    const bool onFat = m_caseBlind && isOnFatFileSystem(folderPath);
+    const QHash<QString, QString> fatNames = onFat ? fatShortNames(folderPath) : QHash<QString, QString>();
+    entries->clear();
+    bool temporaries = false;
+    for (;;) {
+        errno = 0;
+        const dirent *found = ::readdir(directory);
+        if (found == nullptr)
+            break;
+        const QByteArray bytes(found->d_name);
+        if (bytes == "." || bytes == "..")
+            continue;
+        if (isTemporaryName(bytes)) {
+            temporaries = true;
+            continue;
+        }
+        const QString name = QFile::decodeName(bytes);
+        // A name the host cannot spell back the same way could never be opened again.
+        if (!isWindowsName(name) || QFile::encodeName(name) != bytes)
+            continue;
+        DriveEntry entry;
+        if (inspect(joined(folderPath, bytes), name, onFat, &entry, ::dirfd(directory)) != 0)
+            continue;
+        entry.shortName = fatNames.value(name);
+        entries->push_back(std::move(entry));
+    }
+    const int error = errno;
+    // A folder seen without temporaries needs no second look before this run writes it.
+    if (error == 0 && !temporaries)
+        m_cleanedFolders.insert(folderPath);
+    return error;
+}
+
+int FolderDrive::freshness(const QString &folder, Freshness *token)
+{
+    struct stat status {};
+    if (::stat(hostBytes(folder).constData(), &status) != 0)
+        return errno;
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    token->modifiedNanoseconds = nanoseconds(status.st_mtim);
+    // A folder put in the place of another may carry the same time.
+    token->extra = qint64(status.st_ino);
+    return 0;
+}
+
+int FolderDrive::entry(const QString &path, DriveEntry *entry)
+{
+    const QByteArray full = hostBytes(path);
+    const bool onFat = m_caseBlind && isOnFatFileSystem(full);
+    if (path.isEmpty()) {
+        struct stat status {};
+        if (::stat(full.constData(), &status) != 0)
+            return errno;
+        *entry = DriveEntry{QString(), true, AttributeDirectory, 0, QString()};
+        return 0;
+    }
+    return inspect(full, lastComponent(path), onFat, entry);
+}
+
+int FolderDrive::exactEntry(const QString &folder, const QString &name, DriveEntry *entry)
+{
+    if (m_caseBlind)
+        return ENOSYS;
+    if (isTemporaryName(QFile::encodeName(name)))
+        return ENOENT;
+    return inspect(joined(hostBytes(folder), QFile::encodeName(name)), name, false, entry);
+}
+
+int FolderDrive::identity(const QString &path, FileIdentity *identity)
+{
+    struct stat status {};
+    if (::stat(hostBytes(path).constData(), &status) != 0)
+        return errno;
+    identity->device = status.st_dev;
+    identity->number = status.st_ino;
+    return 0;
+}
+
+namespace {
+
+// Opens a regular file for reading; never a device or a pipe, which could block.
+int openRegularFile(const QByteArray &full, int *fd, struct stat *status)
+{
+    const int opened = openReadOnly(full.constData());
+    if (opened < 0)
+        return errno;
+    if (::fstat(opened, status) != 0 || !S_ISREG(status->st_mode)) {
+        const int error = S_ISDIR(status->st_mode) ? EISDIR : ENOENT;
+        ::close(opened);
+        return error;
+    }
+    *fd = opened;
+    return 0;
+}
+
+} // namespace
+
+int FolderDrive::openFile(const QString &path, int *fd, struct stat *status) const
+{
+    const QByteArray full = hostBytes(path);
+    DriveEntry found;
+    if (const int error = inspect(full, lastComponent(path), false, &found))
+        return error;
+    return openRegularFile(full, fd, status);
+}
+
+int FolderDrive::readBytes(const QString &path, qint64 offset, char *buffer, qint64 count,
+                           qint64 *read)
+{
+    *read = 0;
+    if (offset < 0 || count < 0)
+        return EINVAL;
+    int fd = -1;
+    struct stat status {};
+    if (const int error = openFile(path, &fd, &status))
+        return error;
+    const Descriptor file(fd);
+    while (*read < count) {
+        const ssize_t got = ::pread(fd, buffer + *read, size_t(count - *read), offset + *read);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            break;
+        *read += got;
+    }
+    return 0;
+}
+
+int FolderDrive::openForReading(const QString &path, ByteSource *source, unsigned *permissions)
+{
+    int fd = -1;
+    struct stat status {};
+    if (const int error = openFile(path, &fd, &status))
+        return error;
+    *permissions = status.st_mode & 07777;
+    auto file = std::make_shared<Descriptor>(fd);
+    *source = [file](char *buffer, qint64 room, qint64 *got) {
+        for (;;) {
+            const ssize_t n = ::read(file->fd(), buffer, size_t(room));
+            if (n < 0 && errno == EINTR)
+                continue;
+            *got = n < 0 ? 0 : n;
+            return n < 0 ? errno : 0;
+        }
+    };
+    return 0;
+}
+
+int FolderDrive::replacedFile(const QByteArray &full, bool keepExisting, QByteArray *file) const
+{
+    struct stat status {};
+    if (::lstat(full.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (!staysInside(full))
+            return EACCES;
+        // A rewritten file (a profile) stays behind its link; a new file takes the link's
+        // place, so a copy never overwrites the other file the link leads to.
+        *file = keepExisting ? canonical(full).value_or(full) : full;
+        return 0;
+    }
+    *file = full;
+    return 0;
+}
+
+int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
+                             const ReplaceOptions &options)
+{
+    QByteArray file;
+    if (const int error = replacedFile(hostBytes(path), options.keepExisting, &file))
+        return error;
+    struct stat old {};
+    const bool exists = ::stat(file.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return errno;
+    if (exists && S_ISDIR(old.st_mode))
+        return EISDIR;
+    if (exists && !S_ISREG(old.st_mode))
+        return EACCES;
+    const bool keep = options.keepExisting && exists;
+
+    const QByteArray folder = folderOf(file);
+    // The first write into a folder in a run takes away what killed writers left there,
+    // unless a listing of this run found none.
+    if (!m_cleanedFolders.contains(folder)) {
+        removeStaleTemporaries(folder);
+        m_cleanedFolders.insert(folder);
+    }
+    const bool onFat = m_caseBlind && isOnFatFileSystem(folder);
+    // Whatever fails before the rename leaves the old file as it was and no temporary.
+    TemporaryFile temporary;
+    if (const int error = temporary.create(folder, onFat))
+        return error;
+    const int fd = temporary.fd();
+
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        qint64 got = 0;
+        if (const int error = source(buffer.data(), qint64(buffer.size()), &got))
+            return error;
+        if (got == 0)
+            break;
+        if (const int error = writeAll(fd, buffer.data(), got))
+            return error;
+    }
+
+    const mode_t mode = keep ? old.st_mode & 07777
+                             : (newFileMode(0666) | S_IWUSR | (options.executePermissions & 0111));
+    if (::fchmod(fd, mode) != 0)
+        return errno;
+    if (keep) {
+        // Root rewriting a user's file leaves it the user's.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        if (!m_caseBlind) {
+            if (const int error = storeAttributeValue(fd, storedAttributeValue(file)))
+                return error;
+        }
+    } else if (!m_caseBlind) {
+        const unsigned attributes = options.attributes & keptAttributeBits;
+        if (attributes != 0) {
+            if (const int error = storeAttributeValue(fd, "0x" + QByteArray::number(attributes, 16)))
+                return error;
+        }
+    }
+    // The bytes reach the disk before the name does: a crash leaves the old file or the
+    // new one, never an empty one.
+    if (::fdatasync(fd) != 0)
+        return errno;
+    const unsigned fatAttributesToKeep = keep && onFat ? keptAttributesOf(file, true) : 0;
+    if (const int error = temporary.replace(file))
+        return error;
+    // The bytes are on the disk already; the lock holds until the name is the target's.
+    temporary.close();
+    if (onFat) {
+        const unsigned attributes = keep ? fatAttributesToKeep : options.attributes;
+        storeKeptAttributes(file, attributes, true);
+    }
+    return 0;
+}
+
+int FolderDrive::removeFile(const QString &path)
+{
+    const QByteArray full = hostBytes(path);
+    struct stat status {};
+    if (::lstat(full.constData(), &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return ::unlink(full.constData()) == 0 ? 0 : errno;
+}
+
+int FolderDrive::makeFolder(const QString &path)
+{
+    return ::mkdir(hostBytes(path).constData(), 0777) == 0 ? 0 : errno;
+}
+
+int FolderDrive::removeFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return EBUSY;
+    // A killed writer's temporary would keep the folder from ever going.
+    removeStaleTemporaries(hostBytes(path));
+    return ::rmdir(hostBytes(path).constData()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+bool sameFile(const QByteArray &left, const QByteArray &right)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::lstat(left.constData(), &a) == 0 && ::lstat(right.constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+int FolderDrive::rename(const QString &from, const QString &to)
+{
+    const QByteArray source = hostBytes(from);
+    const QByteArray target = hostBytes(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    // A file system blind to letter case finds the new spelling taken by the entry itself.
+    if (error == EEXIST && source != target && sameFile(source, target))
+        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        return error;
+    // The file system refuses the flag: check first, so that rename(2) never replaces an
+    // entry (it would an empty folder, silently).
+    struct stat status {};
+    if (::lstat(target.constData(), &status) == 0) {
+        if (!sameFile(source, target))
+            return EEXIST;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+int FolderDrive::setAttributes(const QString &path, unsigned attributes)
+{
+    const QByteArray full = hostBytes(path);
+    struct stat status {};
+    if (::stat(full.constData(), &status) != 0)
+        return errno;
+    const mode_t mode = status.st_mode & 07777;
+    // Extended attributes of a file without write permission are closed to all but root.
+    const mode_t writable = mode | S_IWUSR;
+    if (writable != mode && ::chmod(full.constData(), writable) != 0)
+        return errno;
+    const bool onFat = m_caseBlind && isOnFatFileSystem(full);
+    if (const int error = storeKeptAttributes(full, attributes, onFat)) {
+        if (writable != mode)
+            ::chmod(full.constData(), mode);
+        return error;
+    }
+    const mode_t wanted = (attributes & AttributeReadOnly) ? mode_t(mode & ~0222) : writable;
+    if (wanted != writable && ::chmod(full.constData(), wanted) != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,317 @@
+#include "platform/drives/Machine.h"
+#include "platform/demo/DemoMachine.h"
+#include "platform/drives/FolderDrive.h"
+#include "platform/drives/FolderListings.h"
+#include "platform/drives/MachineDrives.h"
+#include "platform/drives/ReadOnlyDrive.h"
+#include "platform/drives/Resolver.h"
+#include "platform/drives/WindowsNames.h"
+#include "platform/profile/ProfileDocument.h"
+#include "platform/programs/SystemInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+struct OpenMachine {
+    QString folder;
+    std::vector<MachineDrive> drives;
+    QHash<QString, QString> programs; // case-folded program file name: host command line
+    QChar currentDrive = QLatin1Char('C');
+};
+
+OpenMachine &machine()
+{
+    static OpenMachine instance;
+    return instance;
+}
+
+QString defaultMachineFolder()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/bootcurator/machine");
+}
+
+// What the run command leaves before the first start: the folder C/Bootcur and nothing
+// else. Any other folder, an empty one or one with an empty C included, is a machine of
+// the user's (or a test's) and is used as it is.
+QString canonicalOrAbsolute(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+unsigned driveTypeNamed(const QString &name)
+{
+    const QString type = name.trimmed().toLower();
+    if (type == QLatin1String("removable"))
+        return DRIVE_REMOVABLE;
+    if (type == QLatin1String("cdrom"))
+        return DRIVE_CDROM;
+    if (type == QLatin1String("remote"))
+        return DRIVE_REMOTE;
+    if (type == QLatin1String("ramdisk"))
+        return DRIVE_RAMDISK;
+    return DRIVE_FIXED;
+}
+
+std::optional<QChar> letterOfKey(const QString &key)
+{
+    const QString trimmed = key.trimmed();
+    if (trimmed.size() != 1)
+        return std::nullopt;
+    const QChar letter = trimmed.at(0).toUpper();
+    if (letter < QLatin1Char('A') || letter > QLatin1Char('Z'))
+        return std::nullopt;
+    return letter;
+}
+
+// Letter → host folder, from [Drives] or from the machine folder's one-letter folders.
+std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocument &settings)
+{
+    std::map<QChar, QString> folders;
+    const QStringList configured = settings.keys(QStringLiteral("Drives"));
+    for (const QString &key : configured) {
+        const std::optional<QChar> letter = letterOfKey(key);
+        const QString path = settings.value(QStringLiteral("Drives"), key).value_or(QString());
+        if (!letter || path.isEmpty() || folders.count(*letter))
+            continue;
+        folders[*letter] = QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path;
+    }
+    if (configured.isEmpty()) {
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const std::optional<QChar> letter = letterOfKey(entry.fileName());
+            // Upper case sorts first, so "C" wins over "c" when both are there.
+            if (letter && entry.fileName().size() == 1 && !folders.count(*letter))
+                folders[*letter] = entry.filePath();
+        }
+    }
+    return folders;
+}
+
+QChar startingDrive(const std::vector<MachineDrive> &drives)
+{
+    for (const MachineDrive &drive : drives) {
+        if (drive.letter == QLatin1Char('C'))
+            return drive.letter;
+    }
+    return drives.empty() ? QLatin1Char('C') : drives.front().letter;
+}
+
+// The process starts in the program's own folder: its current drive and folder are
+// where the host's working folder is.
+void startInTheWorkingFolder(OpenMachine &open)
+{
+    open.currentDrive = startingDrive(open.drives);
+    const QString windowsPath = windowsPathOfHostPath(QDir::currentPath());
+    if (windowsPath.size() < 3)
+        return;
+    MachineDrive *drive = machineDrive(windowsPath.at(0));
+    if (drive == nullptr)
+        return;
+    open.currentDrive = drive->letter;
+    drive->currentFolder = windowsPath.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+const std::vector<MachineDrive> &machineDrives() { return machine().drives; }
+
+MachineDrive *machineDrive(QChar letter)
+{
+    const QChar wanted = letter.toUpper();
+    for (MachineDrive &drive : machine().drives) {
+        if (drive.letter == wanted)
+            return &drive;
+    }
+    return nullptr;
+}
+
+QChar currentDriveLetter() { return machine().currentDrive; }
+
+void setCurrentDriveLetter(QChar letter) { machine().currentDrive = letter.toUpper(); }
+
+Status openMachine()
+{
+    OpenMachine &open = machine();
+    for (const MachineDrive &drive : open.drives)
+        forgetListingsOf(*drive.drive);
+    open = OpenMachine{};
+
+    QString folder = qEnvironmentVariable("BOOTCUR_MACHINE");
+    if (folder.isEmpty())
+        folder = defaultMachineFolder();
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+
+    Status status = Status::success();
+    if (wantsDemoMachine(folder))
+        status = createDemoMachine(folder);
+    open.folder = canonicalOrAbsolute(folder);
+    // A file in the folder's place (a regular file, /dev/null) is no machine: no drive,
+    // not even the host root, so nothing can be written on its account.
+    if (status.ok() && !QFileInfo(open.folder).isDir())
+        return Status::failure(ErrorKind::PathNotFound, folder);
+
+    QByteArray settingsBytes;
+    QFile settingsFile(open.folder + QStringLiteral("/machine.ini"));
+    // Only a regular file is read: a pipe in its place would block the start.
+    if (QFileInfo(settingsFile.fileName()).isFile() && settingsFile.open(QIODevice::ReadOnly))
+        settingsBytes = settingsFile.read(4 * 1024 * 1024);
+    const ProfileDocument settings(settingsBytes);
+
+    std::map<QChar, QString> folders = driveFolders(open.folder, settings);
+    // The host root, so the logo manager can browse the whole host.
+    const bool hostRoot = !folders.count(QLatin1Char('Z'));
+    if (hostRoot)
+        folders[QLatin1Char('Z')] = QStringLiteral("/");
+    for (const auto &[letter, path] : folders) {
+        MachineDrive drive;
+        drive.letter = letter;
+        drive.hostFolder = QDir::cleanPath(path);
+        drive.type = letter == QLatin1Char('Z') && hostRoot ? DRIVE_REMOTE : DRIVE_FIXED;
+        const QString key(letter);
+        if (const std::optional<QString> type = settings.value(QStringLiteral("Types"), key))
+            drive.type = driveTypeNamed(*type);
+        drive.label = settings.value(QStringLiteral("Labels"), key).value_or(QString());
+        drive.drive = std::make_unique<FolderDrive>(drive.hostFolder);
+        drive.readOnly = letter == QLatin1Char('Z') && hostRoot;
+        if (drive.readOnly)
+            drive.drive = std::make_unique<ReadOnlyDrive>(std::move(drive.drive));
+        open.drives.push_back(std::move(drive));
+    }
+    for (const QString &program : settings.keys(QStringLiteral("Programs"))) {
+        const QString command = settings.value(QStringLiteral("Programs"), program).value_or(QString());
+        const QString name = program.toCaseFolded();
+        if (!open.programs.contains(name))
+            open.programs.insert(name, command);
+    }
+    startInTheWorkingFolder(open);
+    return status;
+}
+
+QString machineFolder() { return machine().folder; }
+
+QString programStandIn(const QString &programFileName)
+{
+    QString name = programFileName;
+    name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    return machine().programs.value(name.toCaseFolded());
+}
+
+QString driveLabel(const QString &drive)
+{
+    if (drive.isEmpty())
+        return QString();
+    const MachineDrive *found = machineDrive(drive.at(0));
+    return found ? found->label : QString();
+}
+
+namespace {
+
+// Where a host path lies on the machine: the drive whose folder is the longest prefix of
+// it among those a pass allows, and the components below that folder.
+struct PlaceOnMachine {
+    const MachineDrive *drive = nullptr;
+    QStringList components;
+};
+
+QString resolvedHostPath(const QString &hostPath)
+{
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(hostPath));
+    // Symbolic links resolved on both sides; a missing tail is taken as it is written.
+    QString existing = absolute;
+    QString tail;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        tail = existing.mid(slash) + tail;
+        existing = slash <= 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    return QDir::cleanPath(canonicalOrAbsolute(existing) + tail);
+}
+
+PlaceOnMachine placeOf(const QString &path, bool hostRootPass)
+{
+    PlaceOnMachine place;
+    QString bestRoot;
+    for (const MachineDrive &drive : machineDrives()) {
+        if ((drive.letter == QLatin1Char('Z')) != hostRootPass || drive.hostFolder.isEmpty())
+            continue;
+        const QString root = canonicalOrAbsolute(drive.hostFolder);
+        const bool inside = root == QLatin1String("/") || path == root || path.startsWith(root + QLatin1Char('/'));
+        if (inside && (place.drive == nullptr || root.size() > bestRoot.size())) {
+            place.drive = &drive;
+            bestRoot = root;
+        }
+    }
+    if (place.drive != nullptr)
+        place.components = path.mid(bestRoot == QLatin1String("/") ? 0 : bestRoot.size())
+                               .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return place;
+}
+
+PlaceOnMachine placeOf(const QString &hostPath)
+{
+    const QString path = resolvedHostPath(hostPath);
+    PlaceOnMachine place = placeOf(path, false);
+    return place.drive != nullptr ? place : placeOf(path, true);
+}
+
+QString firstForeignName(const QStringList &components)
+{
+    for (const QString &component : components) {
+        if (!isWindowsName(component))
+            return component;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString windowsPathOfHostPath(const QString &hostPath)
+{
+    if (hostPath.isEmpty())
+        return QString();
+    const PlaceOnMachine place = placeOf(hostPath);
+    if (place.drive == nullptr || !firstForeignName(place.components).isEmpty())
+        return QString();
+    return windowsPathOf(place.drive->letter, place.components.join(QLatin1Char('/')));
+}
+
+HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString *windowsPath,
+                                                QString *foreignName)
+{
+    windowsPath->clear();
+    foreignName->clear();
+    const PlaceOnMachine place = hostPath.isEmpty() ? PlaceOnMachine{} : placeOf(hostPath);
+    if (place.drive == nullptr)
+        return HostFolderProblem::OnNoDrive;
+    if (place.drive->readOnly)
+        return HostFolderProblem::OnlyOnReadOnlyDrive;
+    *foreignName = firstForeignName(place.components);
+    if (!foreignName->isEmpty())
+        return HostFolderProblem::NameWindowsCannotHold;
+    *windowsPath = windowsPathOf(place.drive->letter, place.components.join(QLatin1Char('/')));
+    return HostFolderProblem::None;
+}
+
+QString hostPathOf(const QString &windowsPath)
+{
+    const ResolvedPath resolved = resolvePath(windowsPath);
+    if (!resolved.found())
+        return QString();
+    return resolved.drive->hostPath(resolved.path());
+}
+
+} // namespace platform

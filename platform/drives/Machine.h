@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/files/ErrorKind.h"
+#include <QString>
+
+// The Windows 95 machine the programs see: a host folder whose drives are its one-letter
+// sub-folders or what machine.ini names.
+namespace platform {
+
+// Every program calls this first: opens $BOOTCUR_MACHINE (or the user's default machine
+// folder), creating the demo machine when the folder is missing or holds only C/Bootcur.
+// Opening again re-reads the environment and the machine, which is how tests switch.
+Status openMachine();
+// The host folder of the open machine.
+QString machineFolder();
+// The Windows name of a host path: the drive whose folder is the longest prefix of it
+// (Z:, the host root, last), spelt as on disk. "" when no drive holds it.
+QString windowsPathOfHostPath(const QString &hostPath);
+// Why a host folder has no Windows path that a program could keep its files under.
+enum class HostFolderProblem {
+    None,
+    OnNoDrive,             // no drive of the machine holds it
+    OnlyOnReadOnlyDrive,   // only the host root, which is read-only, reaches it
+    NameWindowsCannotHold, // a folder on its way has a name Windows cannot hold
+};
+// The Windows path of a host folder on a drive that can be written, spelt as on disk;
+// else why there is none, with the name Windows cannot hold in *foreignName.
+HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString *windowsPath,
+                                                QString *foreignName);
+// The host path of an existing Windows path on a folder drive; "" when there is none.
+QString hostPathOf(const QString &windowsPath);
+
+// The host command line that [Programs] of machine.ini gives a Windows program's file
+// name (case-insensitive, "pbrush.exe"); "" when it names none.
+QString programStandIn(const QString &programFileName);
+// The volume label [Labels] gives a drive ("C:", "c", "C:\"); "" when none.
+QString driveLabel(const QString &drive);
+
+} // namespace platform

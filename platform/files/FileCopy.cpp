@@ -1,0 +1,48 @@
+#include "platform/drives/FolderListings.h"
+#include "platform/drives/Resolver.h"
+#include "platform/files/ErrorTables.h"
+#include "platform/files/FileServices.h"
+
+namespace platform {
+
+Status FileCopy(const QString &source, const QString &target)
+{
+    const ResolvedPath from = resolvePath(source);
+    if (Status status = failureOfResolution(Service::Read, from, source); !status.ok())
+        return status;
+    if (from.entry.folder)
+        return Status::failure(ErrorKind::PathFileAccess, source);
+
+    const ResolvedPath to = resolvePath(target);
+    if (Status status = failureOfResolution(Service::Copy, to, target); !status.ok())
+        return status;
+    if (to.found()) {
+        if (to.entry.folder)
+            return Status::failure(ErrorKind::PathFileAccess, target);
+        FileIdentity sourceFile;
+        FileIdentity targetFile;
+        if (from.drive->identity(from.path(), &sourceFile) == 0
+            && to.drive->identity(to.path(), &targetFile) == 0 && sourceFile == targetFile)
+            return Status::failure(ErrorKind::PermissionDenied, target);
+        DriveEntry now;
+        if (const int error = to.drive->entry(to.path(), &now))
+            return failureOf(Service::Copy, error, target);
+        // Root may write any file; Windows writes no read-only one.
+        if (now.attributes & AttributeReadOnly)
+            return Status::failure(ErrorKind::PathFileAccess, target);
+    }
+
+    ByteSource content;
+    unsigned permissions = 0;
+    if (const int error = from.drive->openForReading(from.path(), &content, &permissions))
+        return failureOf(Service::Read, error, source);
+    ReplaceOptions options;
+    // A copied program still runs; the copy is writable and newly archived.
+    options.executePermissions = permissions & 0111;
+    options.attributes = AttributeArchive;
+    const int error = to.drive->replaceFile(to.path(), content, options);
+    forgetListing(*to.drive, to.folder);
+    return error ? failureOf(Service::Copy, error, target) : Status::success();
+}
+
+} // namespace platform

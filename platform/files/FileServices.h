@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/files/ErrorKind.h"
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The file statements of the Visual Basic runtime over the machine's drives. Every path
+// is a Windows path ("C:\WINDOWS\LOGOW.SYS"), absolute or relative to the current folder.
+namespace platform {
+
+// DOS attributes, as GetAttr returns them and Dir takes them as a mask.
+enum Attribute : unsigned {
+    AttributeNormal = 0,
+    AttributeReadOnly = 1,
+    AttributeHidden = 2,
+    AttributeSystem = 4,
+    AttributeVolume = 8,
+    AttributeDirectory = 16,
+    AttributeArchive = 32,
+};
+// SetFileAttributesA's value that clears every attribute.
+constexpr unsigned FILE_ATTRIBUTE_NORMAL = 128;
+constexpr unsigned FILE_ATTRIBUTE_READONLY = 1;
+
+// Dir: every entry matching a name or pattern ("*", "?", several joined by ";"), in a
+// stable case-insensitive order; normal files always, hidden, system and folders when
+// the mask asks for them; "." and ".." first for a non-root folder when folders are
+// asked. A missing folder or drive or a bad name gives no entry.
+QStringList Dir(const QString &pathOrPattern, unsigned attributeMask = AttributeNormal);
+
+// The same search with each entry's attributes as the search found them, the way the
+// kernel's find-first data carries them: one listing tells folders from files.
+struct DirectoryEntry {
+    QString name;
+    unsigned attributes = AttributeNormal;
+};
+QList<DirectoryEntry> DirEntries(const QString &pathOrPattern, unsigned attributeMask = AttributeNormal);
+
+Status FileCopy(const QString &source, const QString &target);
+Status Kill(const QString &pathOrPattern);
+Status MkDir(const QString &path);
+Status RmDir(const QString &path);
+Status Name(const QString &oldPath, const QString &newPath);
+
+// Get on a file opened for binary: up to count bytes at offset into buffer; *read tells
+// how many came (a short file gives what is there).
+Status readBytes(const QString &path, qint64 offset, char *buffer, qint64 count, qint64 *read);
+// FileLen: the length of a file in bytes.
+Status FileLen(const QString &path, qint64 *length);
+// A whole file's bytes, at most maxBytes of them: how pictures are read off a drive.
+Status readFile(const QString &path, QByteArray *bytes, qint64 maxBytes = 64 * 1024 * 1024);
+// Replaces (or creates) a file with the given bytes, never leaving it truncated.
+Status writeFileReplacing(const QString &path, const QByteArray &bytes);
+
+Status GetAttr(const QString &path, unsigned *attributes);
+Status SetAttr(const QString &path, unsigned attributes);
+bool SetFileAttributesA(const QString &path, unsigned attributes);
+
+// Current drive and folder, as in DOS: each drive keeps its own current folder.
+Status ChDrive(const QString &drive);
+Status ChDir(const QString &path);
+// The current folder of a drive ("" or a letter: the current drive), e.g. "C:\BOOTCUR".
+QString CurDir(const QString &drive = QString());
+
+// The explicit refreshes of the windows (F5 and the like) rescan every folder.
+void forgetFolderListings();
+
+} // namespace platform

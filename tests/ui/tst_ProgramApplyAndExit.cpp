@@ -1,0 +1,219 @@
+// The organizer as a process on a machine folder, against what goes wrong for users: sets
+// that cannot replace a picture, links, signals, a file-size limit, no display. Every file
+// of the machine and of the folders around it is compared before and after.
+#include "platform/files/FileServices.h"
+#include "tests/support/HostFiles.h"
+#include "tests/support/InstalledProgram.h"
+#include "tests/support/MsdosSys.h"
+#include "tests/support/TreeSnapshot.h"
+#include "tests/ui/WindowMachine.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString Settings = QStringLiteral("machine/C/Bootcur/bootcur.ini");
+
+// Drive C as Windows leaves it: MSDOS.SYS hidden, system and read-only, the system's
+// pictures, and the sets Alpha (the stored default, complete) and Beta as the case makes it.
+bool prepare(WindowMachine &machine, const QByteArray &logoLine = "Logo=1\r\n")
+{
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys(logoLine));
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    if (!InstalledProgram::install(machine) || !machine.open())
+        return false;
+    return platform::SetAttr(QStringLiteral("C:\\MSDOS.SYS"), platform::AttributeReadOnly
+                                 | platform::AttributeHidden | platform::AttributeSystem)
+        .ok();
+}
+
+// The machine folder and its neighbours (the home and data folders of the run).
+QString surroundings(const TestMachine &machine) { return QFileInfo(machine.folder()).path(); }
+
+QStringList machinePaths(const QStringList &relative)
+{
+    QStringList paths;
+    for (const QString &path : relative)
+        paths.append(QStringLiteral("machine/") + path);
+    return paths;
+}
+
+QByteArray largeFile(const QByteArray &tag, int bytes)
+{
+    QByteArray content = tag;
+    content.resize(bytes, 'x');
+    return content;
+}
+
+} // namespace
+
+class ProgramApplyAndExitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void applyLeavesWhatItCannotReplace_data();
+    void applyLeavesWhatItCannotReplace();
+    void exitKeepsHiddenAndSystemWhenItWritesTheSwitch();
+    void endSignalsSaveTheSettings_data();
+    void endSignalsSaveTheSettings();
+    void fileSizeLimitIsAnErrorNotADeath();
+    void noDisplayTellsStandardError();
+};
+
+void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace_data()
+{
+    QTest::addColumn<std::function<void(WindowMachine &)>>("makeBeta");
+    QTest::addColumn<QStringList>("replaced");   // the system's pictures that take Beta's
+
+    const QString beta = QStringLiteral("C/Bootcur/Beta/");
+    QTest::newRow("no waiting picture") << std::function<void(WindowMachine &)>([](WindowMachine &m) {
+        m.writePictureSet(QStringLiteral("Beta"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
+    }) << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOS.SYS"};
+    QTest::newRow("a folder for the waiting picture") << std::function<void(WindowMachine &)>([=](WindowMachine &m) {
+        m.writePictureSet(QStringLiteral("Beta"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
+        m.makeFolder(beta + QStringLiteral("LOGOW.SYS"));
+    }) << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOS.SYS"};
+    QTest::newRow("an empty set") << std::function<void(WindowMachine &)>([](WindowMachine &m) {
+        m.makeFolder(QStringLiteral("C/Bootcur/Beta"));
+    }) << QStringList{};
+    QTest::newRow("the set is a link to the Windows folder") << std::function<void(WindowMachine &)>([](WindowMachine &m) {
+        QFile::link(QStringLiteral("../WINDOWS"), m.hostPath(QStringLiteral("C/Bootcur/Beta")));
+    }) << QStringList{};
+    QTest::newRow("set files linked to the system's") << std::function<void(WindowMachine &)>([=](WindowMachine &m) {
+        m.writePictureSet(QStringLiteral("Beta"), {QStringLiteral("LOGO.SYS")});
+        QFile::link(QStringLiteral("../../WINDOWS/LOGOW.SYS"), m.hostPath(beta + QStringLiteral("LOGOW.SYS")));
+        QFile::link(QStringLiteral("../../WINDOWS/LOGOS.SYS"), m.hostPath(beta + QStringLiteral("LOGOS.SYS")));
+    }) << QStringList{"C/LOGO.SYS"};
+}
+
+// /random applies Beta, the one other set: each system picture takes Beta's or stays.
+void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace()
+{
+    QFETCH(std::function<void(WindowMachine &)>, makeBeta);
+    QFETCH(QStringList, replaced);
+    WindowMachine machine;
+    QVERIFY(prepare(machine));
+    makeBeta(machine);
+    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
+
+    InstalledProgram program(machine);
+    QVERIFY(program.start({QStringLiteral("/random")}));
+    QVERIFY2(program.waitForEnd(), qPrintable(program.errors()));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
+    QCOMPARE(after.differencesFrom(before, machinePaths(replaced) + QStringList{Settings}), QStringList());
+    for (const QString &path : replaced) {
+        const QString file = QFileInfo(path).fileName();
+        QCOMPARE(machine.readFile(path), machine.readFile(QStringLiteral("C/Bootcur/Beta/") + file));
+    }
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nDefaultLogoSet=Beta\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
+}
+
+void ProgramApplyAndExitTest::exitKeepsHiddenAndSystemWhenItWritesTheSwitch()
+{
+    WindowMachine machine;
+    QVERIFY(prepare(machine, "Logo=0\r\n"));
+    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
+
+    InstalledProgram program(machine);
+    QVERIFY(program.start({QStringLiteral("/random")}));
+    QVERIFY2(program.waitForEnd(), qPrintable(program.errors()));
+    QCOMPARE(program.exitCode(), 0);
+
+    const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
+    QCOMPARE(after.differencesFrom(before, {Settings, QStringLiteral("machine/C/MSDOS.SYS")}), QStringList());
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
+    QCOMPARE(hostfiles::dosAttributeValue(machine.hostPath(QStringLiteral("C/MSDOS.SYS"))), QByteArray("0x6"));
+    QVERIFY(hostfiles::mode(machine.hostPath(QStringLiteral("C/MSDOS.SYS"))) & 0200);
+}
+
+void ProgramApplyAndExitTest::endSignalsSaveTheSettings_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// A logout, kill or Ctrl+C ends the interactive program as its close does.
+void ProgramApplyAndExitTest::endSignalsSaveTheSettings()
+{
+    QFETCH(int, signalNumber);
+    WindowMachine machine;
+    QVERIFY(prepare(machine));
+    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
+
+    InstalledProgram program(machine);
+    QVERIFY(program.start());
+    QVERIFY2(program.waitUntilCatching(signalNumber), qPrintable(program.errors()));
+    program.sendSignal(signalNumber);
+    QVERIFY2(program.waitForEnd(20000), qPrintable(program.errors()));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
+    QCOMPARE(after.differencesFrom(before, {Settings}), QStringList());
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nDefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
+}
+
+// Under ulimit -f 100 Beta's large pictures cannot be written, nor the large MSDOS.SYS:
+// those steps fail as a full disk does and the others still run.
+void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
+{
+    WindowMachine machine;
+    QByteArray msdos = msdosSys("Logo=0\r\n");
+    msdos += largeFile(";", 150 * 1024) + "\r\n";
+    QVERIFY(prepare(machine));
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdos);
+    machine.makeFolder(QStringLiteral("C/Bootcur/Beta"));
+    for (const QString &file : WindowMachine::allPictures())
+        machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file, largeFile(file.toLatin1(), 200 * 1024));
+    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
+
+    InstalledProgram program(machine);
+    program.setFileSizeLimit(100 * 1024);
+    QVERIFY(program.start({QStringLiteral("/random")}));
+    QVERIFY2(program.waitForEnd(), qPrintable(program.errors()));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // MSDOS.SYS was made writable for its write, which failed: its bytes stand.
+    const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
+    QCOMPARE(after.differencesFrom(before, {Settings, QStringLiteral("machine/C/MSDOS.SYS")}), QStringList());
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdos);
+    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+             QByteArray("[Options]\r\nDefaultLogoSet=Beta\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
+}
+
+// A machine that cannot be opened, and nobody to read the message: it goes to standard
+// error and the program ends at once with a failure.
+void ProgramApplyAndExitTest::noDisplayTellsStandardError()
+{
+    WindowMachine machine;
+    QVERIFY(InstalledProgram::install(machine));
+    machine.writeFile(QStringLiteral("../not-a-folder"), "a file");
+    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
+
+    InstalledProgram program(machine);
+    program.setMachineFolder(machine.hostPath(QStringLiteral("../not-a-folder/machine")));
+    QVERIFY(program.start({QStringLiteral("/random")}));
+    QVERIFY2(program.waitForEnd(20000), "still waiting for an answer");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(program.errors().contains(QStringLiteral("Bootcurator: Cannot open the Windows 95 machine")),
+             qPrintable(program.errors()));
+    QCOMPARE(TreeSnapshot::of(surroundings(machine)).differencesFrom(before), QStringList());
+}
+
+QTEST_GUILESS_MAIN(ProgramApplyAndExitTest)
+#include "tst_ProgramApplyAndExit.moc"
