@@ -1,11 +1,9 @@
 #include "platform/files/HostFile.h"
 #include "platform/drives/FolderDrive.h"
 #include "platform/files/ErrorTables.h"
+#include "platform/files/FileServices.h"
 
 #include <QDir>
-#include <QFile>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -46,15 +44,8 @@ Status readHostFile(const QString &hostPath, QByteArray *bytes, qint64 maxBytes)
     if (const int error = hostRoot().openForReading(path, &source, &permissions))
         return failureOf(Service::Read, error, hostPath);
     QByteArray content;
-    char piece[64 * 1024];
-    while (content.size() < maxBytes) {
-        qint64 got = 0;
-        if (const int error = source(piece, qMin<qint64>(sizeof piece, maxBytes - content.size()), &got))
-            return failureOf(Service::Read, error, hostPath);
-        if (got == 0)
-            break;
-        content.append(piece, got);
-    }
+    if (const int error = readSource(source, maxBytes, &content))
+        return failureOf(Service::Read, error, hostPath);
     *bytes = std::move(content);
     return Status::success();
 }
@@ -64,20 +55,14 @@ Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes)
     const QString path = belowRoot(hostPath);
     if (path.isEmpty() || hostPath.endsWith(QLatin1Char('/')))
         return Status::failure(ErrorKind::BadFileName, hostPath);
-    struct stat existing {};
-    if (::stat(QFile::encodeName(hostRoot().hostPath(path)).constData(), &existing) == 0
-        && S_ISREG(existing.st_mode) && !(existing.st_mode & S_IWUSR))
+    // Refused before anything is touched, as writeFileReplacing refuses it.
+    DriveEntry existing;
+    if (hostRoot().entry(path, &existing) == 0 && !existing.folder
+        && (existing.attributes & AttributeReadOnly))
         return Status::failure(ErrorKind::PathFileAccess, hostPath);
-    qint64 given = 0;
-    const ByteSource source = [&](char *buffer, qint64 room, qint64 *got) {
-        *got = qMin(room, qint64(bytes.size()) - given);
-        std::memcpy(buffer, bytes.constData() + given, size_t(*got));
-        given += *got;
-        return 0;
-    };
     ReplaceOptions options;
     options.keepExisting = true;
-    const int error = hostRoot().replaceFile(path, source, options);
+    const int error = hostRoot().replaceFile(path, bytesSource(bytes), options);
     return error ? failureOf(Service::Replace, error, hostPath) : Status::success();
 }
 
