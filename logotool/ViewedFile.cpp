@@ -1,9 +1,7 @@
 #include "logotool/ViewedFile.h"
+#include "logotool/Conversion.h"
 #include "logotool/LogoJudgement.h"
 #include "logotool/ToolFiles.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 namespace logotool {
 
@@ -30,13 +28,9 @@ ViewedFile loadViewedFile(const QString &path)
     // A boot file that Windows cannot show is not shown as a picture either.
     if (path.endsWith(QStringLiteral(".sys"), Qt::CaseInsensitive) && !judgement.usable)
         return viewed;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    viewed.picture = reader.read();
+    // Decoded as the converter decodes it: what shows is what a conversion would take.
+    QString notDecoded;
+    viewed.picture = decodePicture(bytes, ConvertOptions::Framing::Fit, &notDecoded);
     return viewed;
 }
 
