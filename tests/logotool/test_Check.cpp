@@ -52,11 +52,8 @@ protected:
     }
     QString put(const QString &name, const QByteArray &bytes)
     {
-        const QString path = folder + QLatin1Char('/') + name;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
+        machine.writeFile(QStringLiteral("../work/") + name, bytes);
+        return folder + QLatin1Char('/') + name;
     }
 
     TestMachine machine;

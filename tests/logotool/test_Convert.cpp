@@ -135,11 +135,8 @@ protected:
 
     QString put(const QString &name, const QByteArray &bytes)
     {
-        const QString path = work + QLatin1Char('/') + name;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
+        machine.writeFile(QStringLiteral("../work/") + name, bytes);
+        return work + QLatin1Char('/') + name;
     }
     QByteArray read(const QString &path)
     {
