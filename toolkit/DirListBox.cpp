@@ -1,6 +1,6 @@
 #include "toolkit/DirListBox.h"
-#include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
+#include "platform/drives/Resolver.h"
 #include "toolkit/ClassicOrder.h"
 #include "toolkit/FolderPath.h"
 #include "toolkit/ListIcons.h"

@@ -1,6 +1,6 @@
 #include "toolkit/FolderPath.h"
-#include "platform/drives/Resolver.h"
 #include "platform/files/ErrorTables.h"
+#include "platform/drives/Resolver.h"
 
 namespace toolkit {
 

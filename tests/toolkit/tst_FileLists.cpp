@@ -1,5 +1,5 @@
-#include "platform/drives/MachineDrives.h"
 #include "platform/files/FileServices.h"
+#include "platform/drives/MachineDrives.h"
 #include "platform/programs/SystemInfo.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
@@ -18,8 +18,6 @@
 using toolkit::DirListBox;
 using toolkit::DriveListBox;
 using toolkit::FileListBox;
-using toolkit::Form;
-using toolkit::classicLess;
 
 namespace {
 
@@ -138,7 +136,7 @@ void FileListsTest::driveChangesRunChangeOnlyWhenTheDriveChanges()
     QCOMPARE(changes.count(), 2);
 
     // The user's choice runs the same event.
-    Form form;
+    toolkit::Form form;
     drives.setParent(&form);
     form.show();
     drives.setFocus();
@@ -208,10 +206,10 @@ void FileListsTest::folderListIndicesAreTheClassicOnes()
 void FileListsTest::folderChangesByCodeAndByUser()
 {
     ListMachine m;
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(4000, 4000);
     auto *folders = new DirListBox(&form);
-    Form::place(folders, 120, 120, 1935, 2055);
+    toolkit::Form::place(folders, 120, 120, 1935, 2055);
     QSignalSpy changes(folders, &DirListBox::Change);
     QVERIFY(folders->setPath("C:\\WINDOWS").ok());
     QCOMPARE(changes.count(), 1);
@@ -317,7 +315,7 @@ void FileListsTest::fileListShowsOrdinaryMatchingFilesInTheClassicOrder()
     // The order is the one comparison of the sorted lists.
     QStringList expected{"LOGO.SYS", "clouds.bmp", "Autumn Leaves.BMP", "_first.bmp", "2.bmp", "readonly.bmp",
                          "Café.bmp"};
-    std::sort(expected.begin(), expected.end(), classicLess);
+    std::sort(expected.begin(), expected.end(), toolkit::classicLess);
     QCOMPARE(entriesOf(files), expected);
     QCOMPARE(entriesOf(files).mid(2, 3), (QStringList{"Autumn Leaves.BMP", "Café.bmp", "clouds.bmp"}));
     files.setHidden(true);
@@ -398,10 +396,10 @@ void FileListsTest::mouseAndKeysReportAfterTheListActed()
     ListMachine m;
     for (const char *name : {"A.BMP", "B.BMP", "C.BMP"})
         m.machine.writeFile(QString("C/") + name, "x");
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(4000, 4000);
     auto *files = new FileListBox(&form);
-    Form::place(files, 120, 120, 1935, 2400);
+    toolkit::Form::place(files, 120, 120, 1935, 2400);
     QVERIFY(files->setPath("C:\\").ok());
     form.show();
 
@@ -448,14 +446,14 @@ void FileListsTest::theThreeListsTogetherLookClassic()
     ListMachine m;
     for (const char *name : {"LOGOW.SYS", "LOGOS.SYS", "Clouds at dawn.bmp", "setup.bmp", "Forest.bmp"})
         m.machine.writeFile(QString("C/WINDOWS/") + name, "x");
-    Form form;
+    toolkit::Form form;
     form.setClientTwips(4215, 2715);
     auto *files = new FileListBox(&form);
-    Form::place(files, 120, 120, 1935, 2400);
+    toolkit::Form::place(files, 120, 120, 1935, 2400);
     auto *folders = new DirListBox(&form);
-    Form::place(folders, 2160, 120, 1935, 2055);
+    toolkit::Form::place(folders, 2160, 120, 1935, 2055);
     auto *drives = new DriveListBox(&form);
-    Form::place(drives, 2160, 2280, 1935, 315);
+    toolkit::Form::place(drives, 2160, 2280, 1935, 315);
     files->setPattern("*.bmp;*.sys");
     QVERIFY(drives->setDrive("C:").ok());
     QVERIFY(folders->setPath("C:\\WINDOWS").ok());
