@@ -15,4 +15,18 @@ ByteSource bytesSource(QByteArray bytes)
     };
 }
 
+int readSource(const ByteSource &source, qint64 maxBytes, QByteArray *bytes)
+{
+    char piece[64 * 1024];
+    while (bytes->size() < maxBytes) {
+        qint64 got = 0;
+        if (const int error = source(piece, qMin<qint64>(sizeof piece, maxBytes - bytes->size()), &got))
+            return error;
+        if (got == 0)
+            break;
+        bytes->append(piece, got);
+    }
+    return 0;
+}
+
 } // namespace platform

@@ -40,6 +40,9 @@ struct FileIdentity {
 using ByteSource = std::function<int(char *buffer, qint64 room, qint64 *got)>;
 // A source that hands out the given bytes.
 ByteSource bytesSource(QByteArray bytes);
+// Appends what a source hands out to *bytes until it ends or *bytes holds maxBytes;
+// 0 or the source's errno.
+int readSource(const ByteSource &source, qint64 maxBytes, QByteArray *bytes);
 
 // What a replaced file is given besides its bytes.
 struct ReplaceOptions {

@@ -55,15 +55,8 @@ Status readFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
         return failureOf(Service::Read, error, path);
     QByteArray content;
     content.reserve(qBound<qint64>(0, resolved.entry.size, maxBytes));
-    char piece[64 * 1024];
-    while (content.size() < maxBytes) {
-        qint64 got = 0;
-        if (const int error = source(piece, qMin<qint64>(sizeof piece, maxBytes - content.size()), &got))
-            return failureOf(Service::Read, error, path);
-        if (got == 0)
-            break;
-        content.append(piece, got);
-    }
+    if (const int error = readSource(source, maxBytes, &content))
+        return failureOf(Service::Read, error, path);
     *bytes = std::move(content);
     return Status::success();
 }

@@ -217,6 +217,9 @@ void HelpTest::programHelpDescribesTheWindows_data()
         "cdrom", "[Programs]", "pbrush.exe"};
     QTest::newRow("random mode") << 21 << QStringList{"/random", "Randomly change logos"};
     QTest::newRow("start-up logo switch") << 22 << QStringList{"MSDOS.SYS", "Logo=1", "Logo=0"};
+    QTest::newRow("logo tool") << 26 << QStringList{
+        "logotool view", "logotool check", "logotool convert", "--fit", "--fill", "--bar",
+        "--animate-from", "Esc", "compressed", "top-down", "truncated pixel data", "no animated range"};
 }
 
 void HelpTest::programHelpDescribesTheWindows()

@@ -1,0 +1,69 @@
+#include "platform/files/HostFile.h"
+#include "platform/drives/FolderDrive.h"
+#include "platform/files/ErrorTables.h"
+#include "platform/files/FileServices.h"
+
+#include <QDir>
+
+namespace platform {
+
+namespace {
+
+// The host seen as one folder drive from its root: its reads refuse devices and pipes,
+// its replace writes beside the file and renames, and every link stays inside it.
+FolderDrive &hostRoot()
+{
+    static FolderDrive root(QStringLiteral("/"));
+    return root;
+}
+
+// The path below the host root; "" for a path that names no file. Its ".." stay for the
+// kernel to resolve, past symbolic links, as every other program of the shell does.
+QString belowRoot(const QString &hostPath)
+{
+    if (hostPath.isEmpty())
+        return {};
+    QString absolute = hostPath.startsWith(QLatin1Char('/')) ? hostPath
+                                                              : QDir::currentPath() + QLatin1Char('/') + hostPath;
+    qsizetype start = 0;
+    while (start < absolute.size() && absolute.at(start) == QLatin1Char('/'))
+        ++start;
+    return absolute.mid(start);
+}
+
+} // namespace
+
+Status readHostFile(const QString &hostPath, QByteArray *bytes, qint64 maxBytes)
+{
+    bytes->clear();
+    const QString path = belowRoot(hostPath);
+    if (path.isEmpty())
+        return Status::failure(ErrorKind::BadFileName, hostPath);
+    ByteSource source;
+    unsigned permissions = 0;
+    if (const int error = hostRoot().openForReading(path, &source, &permissions))
+        return failureOf(Service::Read, error, hostPath);
+    QByteArray content;
+    if (const int error = readSource(source, maxBytes, &content))
+        return failureOf(Service::Read, error, hostPath);
+    *bytes = std::move(content);
+    return Status::success();
+}
+
+Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes)
+{
+    const QString path = belowRoot(hostPath);
+    if (path.isEmpty() || hostPath.endsWith(QLatin1Char('/')))
+        return Status::failure(ErrorKind::BadFileName, hostPath);
+    // Refused before anything is touched, as writeFileReplacing refuses it.
+    DriveEntry existing;
+    if (hostRoot().entry(path, &existing) == 0 && !existing.folder
+        && (existing.attributes & AttributeReadOnly))
+        return Status::failure(ErrorKind::PathFileAccess, hostPath);
+    ReplaceOptions options;
+    options.keepExisting = true;
+    const int error = hostRoot().replaceFile(path, bytesSource(bytes), options);
+    return error ? failureOf(Service::Replace, error, hostPath) : Status::success();
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/files/ErrorKind.h"
+#include <QByteArray>
+#include <QString>
+
+// Files of the host itself, named by host paths (absolute, or relative to the process's
+// working folder): for tools that take a host file on their command line. They are read
+// and written directly, never as Z: paths, which are read-only and hide the names Windows
+// cannot spell.
+namespace platform {
+
+// A regular file's bytes, at most maxBytes of them (devices and pipes are refused, so
+// nothing blocks); failures as the read services name them.
+Status readHostFile(const QString &hostPath, QByteArray *bytes, qint64 maxBytes);
+// Replaces (or creates) a host file through a temporary file beside it renamed over it,
+// so a failure leaves the old file whole and no temporary behind. A symbolic link stays
+// a link and its target is replaced. A file without write permission is refused (75)
+// whoever runs the program, as on the machine's drives.
+Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes);
+
+} // namespace platform

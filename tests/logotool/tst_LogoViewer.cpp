@@ -1,0 +1,164 @@
+#include "logotool/ViewedFile.h"
+#include "platform/demo/BitmapWriter.h"
+#include "tests/support/ClassicTestMain.h"
+#include "tests/support/TestBitmaps.h"
+#include "tests/support/TestMachine.h"
+#include "ui/logotool/LogoScreen.h"
+#include "ui/logotool/LogoViewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QtEndian>
+
+namespace {
+
+// A boot picture whose left half is entry 1 (grey), right half the animated entries
+// 252 to 255 (red, green, blue, white) by columns; the border, entry 0, dark blue.
+QByteArray cyclingLogo()
+{
+    platform::IndexedBitmap bitmap(320, 400);
+    bitmap.palette[0] = 0x000080;
+    bitmap.palette[1] = 0x808080;
+    bitmap.palette[252] = 0xff0000;
+    bitmap.palette[253] = 0x00ff00;
+    bitmap.palette[254] = 0x0000ff;
+    bitmap.palette[255] = 0xffffff;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 320; ++x)
+            bitmap.set(x, y, x < 160 ? 1 : (unsigned char)(252 + (x - 160) / 40));
+    return platform::writeBitmap(bitmap, 252);
+}
+
+// Saves a look at a window when BOOTCUR_LOOK_DIR names a folder.
+void keepLook(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BOOTCUR_LOOK_DIR");
+    if (!folder.isEmpty())
+        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class LogoViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        machine = std::make_unique<TestMachine>();
+        folder = machine->hostPath(QStringLiteral("../work"));
+        QDir().mkpath(folder);
+        logo = put(QStringLiteral("LOGO.SYS"), cyclingLogo());
+        driver = put(QStringLiteral("HIMEM.SYS"), testbitmaps::driverLike());
+        wide = put(QStringLiteral("wide.bmp"), testbitmaps::bitmap(640, 480, 8));
+    }
+    void cleanup() { machine.reset(); }
+
+    void playsFromTheFirstFrameAndTheKeysDriveIt()
+    {
+        ui::LogoViewer viewer({logo, driver, wide});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        keepLook(&viewer, QStringLiteral("viewer-playing"));
+        QVERIFY(viewer.viewedFile().logo);
+        QCOMPARE(viewer.frameRate(), ui::LogoViewer::defaultFrameRate);
+        QVERIFY(!viewer.paused());
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.frame() >= 2, 3000);
+
+        QTest::keyClick(&viewer, Qt::Key_Space);
+        QVERIFY(viewer.paused());
+        const qint64 stopped = viewer.frame();
+        QTest::qWait(300);
+        QCOMPARE(viewer.frame(), stopped);
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QCOMPARE(viewer.frame(), stopped + 1);
+        QTest::keyClick(&viewer, Qt::Key_Left);
+        QCOMPARE(viewer.frame(), stopped);
+
+        QTest::keyClick(&viewer, Qt::Key_Plus);
+        QCOMPARE(viewer.frameRate(), 15);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(&viewer, Qt::Key_Minus);
+        QCOMPARE(viewer.frameRate(), 1);
+
+        QTest::keyClick(&viewer, Qt::Key_N);
+        QCOMPARE(viewer.fileIndex(), 1);
+        QTest::keyClick(&viewer, Qt::Key_PageDown);
+        QCOMPARE(viewer.fileIndex(), 2);
+        QTest::keyClick(&viewer, Qt::Key_N);
+        QCOMPARE(viewer.fileIndex(), 0);
+        QTest::keyClick(&viewer, Qt::Key_P);
+        QCOMPARE(viewer.fileIndex(), 2);
+
+        QTest::keyClick(&viewer, Qt::Key_Escape);
+        QVERIFY(!viewer.isVisible());
+    }
+
+    // Frame k on the screen: each entry's colour after k steps, the border in entry 0.
+    void theScreenShowsFrameK()
+    {
+        ui::LogoViewer viewer({logo});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTest::keyClick(&viewer, Qt::Key_Space);
+        viewer.Screen->setFrame(0);
+        const int margin = ui::LogoScreen::windowMargin;
+        const QRect picture = ui::screenPictureRect(viewer.Screen->size() - QSize(2 * margin, 2 * margin), false)
+                                  .translated(margin, margin);
+        QCOMPARE(picture.size(), QSize(640, 400));
+        const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+        for (int frame = 0; frame < 5; ++frame) {
+            viewer.Screen->setFrame(frame);
+            const QImage shown = viewer.Screen->grab().toImage();
+            QCOMPARE(shown.pixel(2, 2), qRgb(0, 0, 128));
+            QCOMPARE(shown.pixel(picture.left() + 100, picture.top() + 10), qRgb(128, 128, 128));
+            for (int column = 0; column < 4; ++column) {
+                // Each file pixel is two screen pixels wide.
+                const int x = picture.left() + 2 * (160 + column * 40 + 20);
+                QCOMPARE(shown.pixel(x, picture.top() + 200), colours[(column + frame) % 4]);
+            }
+        }
+        QTest::keyClick(&viewer, Qt::Key_A);
+        QVERIFY(viewer.Screen->fourThree());
+        QTest::keyClick(&viewer, Qt::Key_A);
+        QVERIFY(!viewer.Screen->fourThree());
+        viewer.toggleFullScreen();
+        QVERIFY(viewer.Screen->fourThree());
+        QVERIFY(!viewer.FileStatus->isVisible());
+        const QRect full = ui::screenPictureRect(QSize(1920, 1080), true);
+        QCOMPARE(full, QRect(240, 0, 1440, 1080));
+    }
+
+    void aSysFileThatIsNoLogoShowsWhy()
+    {
+        ui::LogoViewer viewer({driver, wide});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        keepLook(&viewer, QStringLiteral("viewer-not-usable"));
+        QVERIFY(!viewer.viewedFile().logo);
+        QVERIFY(viewer.viewedFile().picture.isNull());
+        QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("does not load as a picture")));
+        // Another picture is shown still, with the manager's numbers.
+        viewer.nextFile();
+        QVERIFY(!viewer.viewedFile().picture.isNull());
+        QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("640 x 480 x 256, not 320 x 400 x 256")));
+        keepLook(&viewer, QStringLiteral("viewer-other-picture"));
+    }
+
+private:
+    QString put(const QString &name, const QByteArray &bytes)
+    {
+        machine->writeFile(QStringLiteral("../work/") + name, bytes);
+        return folder + QLatin1Char('/') + name;
+    }
+
+    std::unique_ptr<TestMachine> machine;
+    QString folder;
+    QString logo;
+    QString driver;
+    QString wide;
+};
+
+BOOTCUR_CLASSIC_TEST_MAIN(LogoViewerTest)
+#include "tst_LogoViewer.moc"
