@@ -30,16 +30,23 @@ public:
     // Places a control relative to its parent (the form or a frame), in twips. The
     // control keeps the twips it was given: twipsOf() reads them back exactly.
     static void place(QWidget *control, int left, int top, int width, int height);
-    // A new control given the name the window's code knows it by, then placed.
+    // The twips a control was placed at; a control never placed gives its pixels * 15.
+    static QRect twipsOf(const QWidget *control);
+    // Gives a new control the name it has in the window's description, for tests and
+    // pictures to find it by.
+    template <typename Control>
+    static Control *named(Control *control, const QString &name)
+    {
+        control->setObjectName(name);
+        return control;
+    }
+    // A new control named as named() does, then placed as place() does.
     template <typename Control>
     static Control *placed(Control *control, const QString &name, int left, int top, int width, int height)
     {
-        control->setObjectName(name);
-        place(control, left, top, width, height);
+        place(named(control, name), left, top, width, height);
         return control;
     }
-    // The twips a control was placed at; a control never placed gives its pixels * 15.
-    static QRect twipsOf(const QWidget *control);
 
     void setBorderStyle(BorderStyle style);
     BorderStyle borderStyle() const { return m_borderStyle; }

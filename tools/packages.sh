@@ -1,12 +1,15 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
-# benchmark libraries, and the fonts the windows name.
+# benchmark libraries, the fonts the windows name, and the desktop folder lookup of the
+# setup's launchers.
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
-                  fonts-liberation2 fontconfig attr)
+                  fonts-liberation2 fontconfig attr xdg-user-dirs)
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # What the tests add: the virtual display, on which some show real windows,
-# and a small window manager and real input for the tests that cover windows and click.
-BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils)
+# a small window manager and real input for the tests that cover windows and click, and
+# the checker of the setup's launchers.
+BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils
+                       desktop-file-utils)
 
 # Whether there is a display to show windows on (or Qt is told where to draw instead).
 has_display() {

@@ -1,6 +1,6 @@
 // Draws the program's icon, a little monitor whose screen shows our emblem, a sun rising
 // over green hills, and writes it as bootcur.ico (32 x 32 and 16 x 16, 16 colours) and
-// bootcur.png (the 32 x 32 picture for desktop launchers).
+// bootcur.png and bootcur16.png (the 32 x 32 and 16 x 16 pictures for desktop launchers).
 //   make_icon <folder>           writes both files into the folder
 //   make_icon --check <folder>   fails unless the folder's files are what it draws
 #include <QByteArray>
@@ -163,12 +163,12 @@ QByteArray iconFile()
     return bytes;
 }
 
-QImage picture()
+QImage picture(const char *const *rows, int size)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const int index = indexAt(large, x, y);
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int index = indexAt(rows, x, y);
             image.setPixel(x, y, index < 0 ? 0u : 0xff000000u | palette[index]);
         }
     return image;
@@ -198,17 +198,22 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
     const QString ico = folder + QStringLiteral("/bootcur.ico");
     const QString png = folder + QStringLiteral("/bootcur.png");
+    const QString smallPng = folder + QStringLiteral("/bootcur16.png");
     if (check) {
-        // The PNG is compared by its pixels: another zlib may pack the same picture otherwise.
+        // The PNGs are compared by their pixels: another zlib may pack the same picture otherwise.
         const bool icoSame = sameFile(ico, iconFile());
-        const bool pngSame = QImage(png).convertToFormat(QImage::Format_ARGB32) == picture();
+        const bool pngSame = QImage(png).convertToFormat(QImage::Format_ARGB32) == picture(large, 32);
+        const bool smallSame = QImage(smallPng).convertToFormat(QImage::Format_ARGB32) == picture(small, 16);
         if (!icoSame)
             std::fprintf(stderr, "%s is not what make_icon draws\n", qPrintable(ico));
         if (!pngSame)
             std::fprintf(stderr, "%s is not what make_icon draws\n", qPrintable(png));
-        return icoSame && pngSame ? 0 : 1;
+        if (!smallSame)
+            std::fprintf(stderr, "%s is not what make_icon draws\n", qPrintable(smallPng));
+        return icoSame && pngSame && smallSame ? 0 : 1;
     }
-    if (!write(ico, iconFile()) || !picture().save(png, "PNG")) {
+    if (!write(ico, iconFile()) || !picture(large, 32).save(png, "PNG")
+        || !picture(small, 16).save(smallPng, "PNG")) {
         std::fprintf(stderr, "make_icon: cannot write into %s\n", qPrintable(folder));
         return 1;
     }

@@ -32,14 +32,7 @@ OpenMachine &machine()
     return instance;
 }
 
-QString defaultMachineFolder()
-{
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores a relative XDG_DATA_HOME.
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/bootcurator/machine");
-}
+QString defaultMachineFolder() { return dataHome() + QStringLiteral("/bootcurator/machine"); }
 
 // What the run command leaves before the first start: the folder C/Bootcur and nothing
 // else. Any other folder, an empty one or one with an empty C included, is a machine of
@@ -141,6 +134,15 @@ MachineDrive *machineDrive(QChar letter)
 QChar currentDriveLetter() { return machine().currentDrive; }
 
 void setCurrentDriveLetter(QChar letter) { machine().currentDrive = letter.toUpper(); }
+
+QString dataHome()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        return QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data);
+}
 
 Status openMachine()
 {

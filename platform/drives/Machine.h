@@ -12,6 +12,9 @@ namespace platform {
 Status openMachine();
 // The host folder of the open machine.
 QString machineFolder();
+// The user's data folder, where the default machine lies: $XDG_DATA_HOME, or
+// ~/.local/share when it is unset or relative.
+QString dataHome();
 // The Windows name of a host path: the drive whose folder is the longest prefix of it
 // (Z:, the host root, last), spelt as on disk. "" when no drive holds it.
 QString windowsPathOfHostPath(const QString &hostPath);

@@ -96,7 +96,7 @@ QStringList builtInStandIns(const QString &programFileName)
 
 } // namespace
 
-Status Shell(const QString &commandLine)
+Status hostCommandOf(const QString &commandLine, HostCommand *result)
 {
     const QStringList tokens = splitCommandLine(commandLine);
     if (tokens.isEmpty())
@@ -135,10 +135,19 @@ Status Shell(const QString &commandLine)
     }
     if (command.isEmpty())
         return Status::failure(ErrorKind::FileNotFound, program);
+    *result = {command, arguments};
+    return Status::success();
+}
+
+Status Shell(const QString &commandLine)
+{
+    HostCommand command;
+    if (Status status = hostCommandOf(commandLine, &command); !status.ok())
+        return status;
     // The program gets the signal handling it expects, not what we changed for ourselves.
     const DefaultSignalsForChildren defaultSignals;
-    if (!QProcess::startDetached(command, arguments))
-        return Status::failure(ErrorKind::FileNotFound, program);
+    if (!QProcess::startDetached(command.program, command.arguments))
+        return Status::failure(ErrorKind::FileNotFound, withProgramExtension(splitCommandLine(commandLine).first()));
     return Status::success();
 }
 

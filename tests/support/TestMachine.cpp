@@ -27,12 +27,18 @@ TestMachine::TestMachine()
         + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(m_folder + QStringLiteral("/home"));
     QDir().mkpath(m_folder + QStringLiteral("/data"));
+    QDir().mkpath(m_folder + QStringLiteral("/config"));
     QDir().mkpath(m_folder + QStringLiteral("/machine"));
     m_folder += QStringLiteral("/machine");
     qputenv("BOOTCUR_MACHINE", m_folder.toLocal8Bit());
     qputenv("HOME", (m_folder + QStringLiteral("/../home")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_folder + QStringLiteral("/../data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (m_folder + QStringLiteral("/../config")).toLocal8Bit());
 }
+
+QString TestMachine::homeFolder() const { return QDir::cleanPath(m_folder + QStringLiteral("/../home")); }
+QString TestMachine::dataFolder() const { return QDir::cleanPath(m_folder + QStringLiteral("/../data")); }
+QString TestMachine::configFolder() const { return QDir::cleanPath(m_folder + QStringLiteral("/../config")); }
 
 TestMachine::~TestMachine()
 {

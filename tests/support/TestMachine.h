@@ -3,8 +3,8 @@
 #include <QString>
 
 // A machine folder of a test's own under the build tree, removed when the test ends.
-// Creating one points BOOTCUR_MACHINE, HOME and XDG_DATA_HOME at it, so neither the
-// programs nor their children touch a user's machine.
+// Creating one points BOOTCUR_MACHINE, HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at it, so
+// neither the programs nor their children touch a user's machine, menus or desktop.
 class TestMachine {
 public:
     // An empty machine folder (no drives yet: add them with makeDrive).
@@ -14,6 +14,10 @@ public:
     TestMachine &operator=(const TestMachine &) = delete;
 
     QString folder() const { return m_folder; }
+    // The HOME, XDG_DATA_HOME and XDG_CONFIG_HOME of the test, beside the machine folder.
+    QString homeFolder() const;
+    QString dataFolder() const;
+    QString configFolder() const;
     // The host path of a path relative to the machine folder ("C/WINDOWS/LOGOW.SYS").
     QString hostPath(const QString &relative) const;
 

@@ -5,6 +5,7 @@
 #include "platform/profile/ProfileDocument.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/programs/SystemInfo.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestMachine.h"
 
 #include <QDir>
@@ -323,27 +324,6 @@ TEST(DemoMachineFolder, MachineFolderThatIsAFileIsNotTouched)
 
 // A disk that fills up half way: no half machine is left that a later start would take
 // for a user's, and the next start makes the demo after all.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 TEST_P(FolderForTheDemo, FailedCreationLeavesTheFolderAsItWas)
 {
     Status status;

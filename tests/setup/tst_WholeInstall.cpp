@@ -1,0 +1,159 @@
+// A user's install from start to end: setup started from dist/ on a virtual display and
+// driven by its access keys, then the organizer started through the launcher it made.
+#include "tests/support/ExecLine.h"
+#include "tests/support/TestMachine.h"
+#include "tests/support/XServer.h"
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The setup's windows on the test's X server, seen and typed into as a user would.
+class SetupWindows {
+public:
+    // xdotool on the server; its output, or a null string when it failed or took too long.
+    QString xdotool(const QStringList &arguments, int waitMs = 10000) const
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(waitMs)) {
+            tool.kill();
+            tool.waitForFinished(2000);
+            return {};
+        }
+        return tool.exitCode() == 0 ? QString::fromLatin1(tool.readAllStandardOutput()) : QString();
+    }
+    // The shown windows with the setup's title (the wizard, and a message box over it).
+    QStringList setupWindows() const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral("^Bootcurator 3.0 Setup$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Waits until so many setup windows show; the newest of them.
+    QString waitForWindows(int count, int waitMs = 20000) const
+    {
+        const QDeadlineTimer deadline(waitMs);
+        while (!deadline.hasExpired()) {
+            const QStringList windows = setupWindows();
+            if (windows.size() == count)
+                return windows.last();
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    // Keys as a user types them, into the window given the focus first.
+    void type(const QString &window, const QString &keys) const
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(200);
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+        QThread::msleep(300);
+    }
+};
+
+} // namespace
+
+class WholeInstallTest : public QObject {
+    Q_OBJECT
+private slots:
+    void setupFromDistThenTheRandomLauncher();
+};
+
+void WholeInstallTest::setupFromDistThenTheRandomLauncher()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed (bash tools/test installs it)");
+    TestMachine test;
+    // A machine folder that does not exist yet: setup's start makes the demo machine.
+    const QString machine = test.folder() + QStringLiteral("/fresh");
+    const XServer server;
+    if (!server.failure().isEmpty())
+        QSKIP(qPrintable(server.failure()));
+    const SetupWindows display;
+
+    QProcess setup;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("BOOTCUR_MACHINE"), machine);
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    setup.setProcessEnvironment(environment);
+    setup.setWorkingDirectory(QStringLiteral(BOOTCUR_DIST_DIR));
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(QStringLiteral(BOOTCUR_DIST_DIR "/setup"), {});
+    QVERIFY(setup.waitForStarted(10000));
+    const auto output = [&] { return QString::fromLocal8Bit(setup.readAll()); };
+
+    const QString wizard = display.waitForWindows(1);
+    QVERIFY2(!wizard.isEmpty(), qPrintable(output()));
+    QVERIFY(QFileInfo(machine + QStringLiteral("/machine.ini")).isFile());
+    display.type(wizard, QStringLiteral("alt+n"));               // to the destination
+    display.type(wizard, QStringLiteral("alt+n"));               // C:\Bootcur is missing: asked
+    const QString question = display.waitForWindows(2);
+    QVERIFY2(!question.isEmpty(), "the question to create C:\\Bootcur did not come");
+    display.type(question, QStringLiteral("alt+y"));
+    QVERIFY(!display.waitForWindows(1).isEmpty());
+    QVERIFY(QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir());
+    display.type(wizard, QStringLiteral("alt+n"));               // shortcuts as offered
+    display.type(wizard, QStringLiteral("alt+f"));               // Finish
+    const QString success = display.waitForWindows(2);
+    QVERIFY2(!success.isEmpty(), "no message after the installation");
+    display.type(success, QStringLiteral("Return"));
+    QVERIFY2(setup.waitForFinished(20000), qPrintable(output()));
+    QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(setup.exitCode(), 0);
+
+    // The organizer's files, the program still a program.
+    const QString program = machine + QStringLiteral("/C/Bootcur");
+    for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"})
+        QCOMPARE(read(program + QLatin1Char('/') + QLatin1String(file)),
+                 read(QStringLiteral(BOOTCUR_DIST_DIR "/") + QLatin1String(file)));
+    QVERIFY(QFileInfo(program + QStringLiteral("/bootcur.exe")).isExecutable());
+    const QString menu = test.dataFolder() + QStringLiteral("/applications");
+    QVERIFY(QFileInfo::exists(menu + QStringLiteral("/Bootcurator 3.0.desktop")));
+    QVERIFY(QFileInfo::exists(test.homeFolder() + QStringLiteral("/Desktop/Bootcurator 3.0.desktop")));
+
+    // The random launcher, started as a desktop starts it: its Exec line in its Path.
+    const QByteArray launcher = read(menu + QStringLiteral("/Randomly change logos.desktop"));
+    const ExecLine exec = parseExecValue(desktopEntryValue(launcher, QStringLiteral("Exec")));
+    QVERIFY(exec.valid);
+    QVERIFY(exec.arguments.size() >= 2);
+    QProcess random;
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.remove(QStringLiteral("BOOTCUR_MACHINE")); // the launcher names the machine itself
+    plain.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    random.setProcessEnvironment(plain);
+    random.setWorkingDirectory(desktopEntryValue(launcher, QStringLiteral("Path")));
+    random.start(exec.arguments.first(), exec.arguments.mid(1));
+    QVERIFY(random.waitForFinished(60000));
+    QCOMPARE(random.exitCode(), 0);
+
+    // A first start on the demo machine keeps its pictures as the first set, and the
+    // pictures on the drive are those of the set.
+    QByteArray system;
+    QByteArray set;
+    for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) {
+        const QString relative = QLatin1String(file) == QLatin1String("LOGO.SYS") ? QStringLiteral("/C/") : QStringLiteral("/C/WINDOWS/");
+        system += read(machine + relative + QLatin1String(file));
+        set += read(program + QStringLiteral("/Win95 default/") + QLatin1String(file));
+    }
+    QVERIFY(!system.isEmpty());
+    QCOMPARE(set, system);
+    QVERIFY(read(program + QStringLiteral("/bootcur.ini")).contains("DefaultLogoSet=Win95 default\r\n"));
+}
+
+QTEST_GUILESS_MAIN(WholeInstallTest)
+#include "tst_WholeInstall.moc"
