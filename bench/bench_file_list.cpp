@@ -1,6 +1,7 @@
 // The logo manager's file list on a folder of 10,000 pictures: opening the folder, and
 // moving the selection with the arrow keys while every move runs the image check, against
 // the directory search of the same folder alone, in the same run.
+#include "bench/WindowBenchmarks.h"
 #include "core/ImageCheck.h"
 #include "core/PictureFile.h"
 #include "platform/files/FileServices.h"
@@ -175,14 +176,4 @@ BENCHMARK(ArrowKeyMoveWithImageCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    toolkit::prepareClassicApplication();
-    QApplication application(argc, argv);
-    toolkit::applyClassicLook(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

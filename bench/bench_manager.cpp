@@ -1,15 +1,14 @@
 // The logo manager on a folder of 10,000 picture files: opening it in the file list, and
 // moving the selection one entry with the arrow keys (which runs the image check), against
 // the platform's directory search of the same folder alone, in the same run.
+#include "bench/WindowBenchmarks.h"
 #include "core/Organizer.h"
 #include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TestBitmaps.h"
-#include "toolkit/ClassicLook.h"
 #include "toolkit/FileListBox.h"
 #include "ui/manager/SelPictureForm.h"
-#include <QApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -92,14 +91,4 @@ BENCHMARK(ArrowKeyMoveWithTheImageCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    toolkit::prepareClassicApplication();
-    QApplication application(argc, argv);
-    toolkit::applyClassicLook(application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWindowBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 #include "toolkit/DirListBox.h"
 #include "platform/files/FileServices.h"
 #include "platform/drives/Resolver.h"
+#include "toolkit/ClassicList.h"
 #include "toolkit/ClassicOrder.h"
 #include "toolkit/FolderPath.h"
 #include "toolkit/ListIcons.h"
@@ -92,30 +93,20 @@ QString lastName(const QString &path)
 
 DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
-    // A classic list clips a long name at its edge; it never shortens it with an ellipsis.
-    setTextElideMode(Qt::ElideNone);
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    makeClassicList(this);
     setItemDelegate(new FolderDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &DirListBox::selectionMoved);
-    // A disabled classic list keeps its white window and greys only its entries.
-    QPalette look = palette();
-    look.setColor(QPalette::Disabled, QPalette::Base, look.color(QPalette::Active, QPalette::Base));
-    setPalette(look);
 }
 
 platform::Status DirListBox::setPath(const QString &path)
 {
-    QString full;
-    if (platform::Status status = existingFolder(path, &full); !status.ok())
-        return status;
-    if (full == m_path)
-        return platform::Status::success();
-    m_path = full;
-    fill();
-    emit Change();
-    return platform::Status::success();
+    bool moved = false;
+    const platform::Status status = moveToFolder(path, &m_path, &moved);
+    if (moved) {
+        fill();
+        emit Change();
+    }
+    return status;
 }
 
 platform::Status DirListBox::refresh()

@@ -24,15 +24,13 @@ FileListBox::FileListBox(QWidget *parent) : ListBox(parent)
 
 platform::Status FileListBox::setPath(const QString &path)
 {
-    QString full;
-    if (platform::Status status = existingFolder(path, &full); !status.ok())
-        return status;
-    if (full == m_path)
-        return platform::Status::success();
-    m_path = full;
-    fill(QString());
-    emit PathChange();
-    return platform::Status::success();
+    bool moved = false;
+    const platform::Status status = moveToFolder(path, &m_path, &moved);
+    if (moved) {
+        fill(QString());
+        emit PathChange();
+    }
+    return status;
 }
 
 void FileListBox::setPattern(const QString &pattern)

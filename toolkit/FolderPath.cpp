@@ -19,6 +19,19 @@ platform::Status existingFolder(const QString &path, QString *full)
     return platform::Status::success();
 }
 
+platform::Status moveToFolder(const QString &path, QString *current, bool *moved)
+{
+    *moved = false;
+    QString full;
+    if (platform::Status status = existingFolder(path, &full); !status.ok())
+        return status;
+    if (full != *current) {
+        *current = full;
+        *moved = true;
+    }
+    return platform::Status::success();
+}
+
 QString joinedPath(const QString &folder, const QString &name)
 {
     return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;

@@ -40,6 +40,13 @@ public:
         control->setObjectName(name);
         return control;
     }
+    // A new control named as named() does, then placed as place() does.
+    template <typename Control>
+    static Control *placed(Control *control, const QString &name, int left, int top, int width, int height)
+    {
+        place(named(control, name), left, top, width, height);
+        return control;
+    }
 
     void setBorderStyle(BorderStyle style);
     BorderStyle borderStyle() const { return m_borderStyle; }

@@ -1,8 +1,8 @@
 #include "toolkit/ListBox.h"
+#include "toolkit/ClassicList.h"
 #include "toolkit/ClassicOrder.h"
 #include <QFocusEvent>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -25,17 +25,10 @@ namespace toolkit {
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    makeClassicList(this);
     setItemDelegate(new FullWidthEntries(this));
-    setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionMoved);
-    // A disabled classic list keeps its white window and greys only its entries.
-    QPalette look = palette();
-    look.setColor(QPalette::Disabled, QPalette::Base, look.color(QPalette::Active, QPalette::Base));
-    setPalette(look);
 }
 
 int ListBox::addItem(const QString &text)

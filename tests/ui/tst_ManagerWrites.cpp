@@ -76,23 +76,14 @@ QStringList mainEntries(const ui::Principale &main)
     return entries;
 }
 
-// Src and Alpha, complete sets; the shared shutting-down logos; Alpha the default.
-bool openLibrary(ManagerWindow &window)
-{
-    window.machine.writePictureSet(QStringLiteral("Src"), WindowMachine::allPictures());
-    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    window.machine.writeSharedLogos();
-    window.machine.writeFile(Folder + QStringLiteral("current.txt"), "Alpha");
-    window.machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    return window.open();
-}
-
 } // namespace
 
 class ManagerWritesTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { window = std::make_unique<ManagerWindow>(); }
+    void cleanup() { window.reset(); }
 
     void createNewSet_data();
     void createNewSet();
@@ -110,6 +101,21 @@ private slots:
     void operationsInARowActOnTheSetJustWritten();
     void hostileNamesTouchNothing_data();
     void hostileNamesTouchNothing();
+
+private:
+    // Src and Alpha, complete sets; the shared shutting-down logos; Alpha the default.
+    bool openLibrary()
+    {
+        window->machine.writePictureSet(QStringLiteral("Src"), WindowMachine::allPictures());
+        window->machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+        window->machine.writeSharedLogos();
+        window->machine.writeFile(Folder + QStringLiteral("current.txt"), "Alpha");
+        window->machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+        return window->open();
+    }
+
+    // Each test's machine, main window and manager.
+    std::unique_ptr<ManagerWindow> window;
 };
 
 void ManagerWritesTest::createNewSet_data()
@@ -135,37 +141,36 @@ void ManagerWritesTest::createNewSet()
     QFETCH(QString, typed);
     QFETCH(QString, written);
     QFETCH(QStringList, files);
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Src"));
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Src"));
     if (startUpOnly)
-        QTest::mouseClick(window.manager->OptOnlyStart, Qt::LeftButton);
+        QTest::mouseClick(window->manager->OptOnlyStart, Qt::LeftButton);
     if (emptiedSlot >= 0)
-        QTest::mouseClick(window.manager->DeleteButton[emptiedSlot], Qt::LeftButton);
-    window.typeName(typed);
-    QVERIFY(window.itemEnabled(Item::CreateNewSetItem));
-    window.chooseAction(Item::CreateNewSetItem);
+        QTest::mouseClick(window->manager->DeleteButton[emptiedSlot], Qt::LeftButton);
+    window->typeName(typed);
+    QVERIFY(window->itemEnabled(Item::CreateNewSetItem));
+    window->chooseAction(Item::CreateNewSetItem);
 
-    QCOMPARE(filesIn(window.machine, Folder + written), files);
+    QCOMPARE(filesIn(window->machine, Folder + written), files);
     for (const QString &file : files)
-        QCOMPARE(window.machine.readFile(Folder + written + QLatin1Char('/') + file),
-                 window.machine.readFile(Folder + QStringLiteral("Src/") + file));
-    QCOMPARE(window.manager->NameLogoSet->text(), written);
-    QVERIFY(window.names().contains(written));
-    QVERIFY(!window.itemEnabled(Item::CreateNewSetItem));
-    QVERIFY(!window.itemEnabled(Item::UpdateSetItem));
-    QVERIFY(window.itemEnabled(Item::DeleteSetItem));
-    QVERIFY(!window.manager->imagesChanged());
-    QVERIFY(!window.manager->nameChanged());
+        QCOMPARE(window->machine.readFile(Folder + written + QLatin1Char('/') + file),
+                 window->machine.readFile(Folder + QStringLiteral("Src/") + file));
+    QCOMPARE(window->manager->NameLogoSet->text(), written);
+    QVERIFY(window->names().contains(written));
+    QVERIFY(!window->itemEnabled(Item::CreateNewSetItem));
+    QVERIFY(!window->itemEnabled(Item::UpdateSetItem));
+    QVERIFY(window->itemEnabled(Item::DeleteSetItem));
+    QVERIFY(!window->manager->imagesChanged());
+    QVERIFY(!window->manager->nameChanged());
 
     // Closing asks nothing and gives the main window the manager's list.
-    QVERIFY(window.closeManager());
-    QCOMPARE(mainEntries(*window.main), window.names());
-    QCOMPARE(window.main->ListaLogo->listIndex(), -1);
-    QCOMPARE(window.main->NumLogo->caption(), QStringLiteral(" 3 logo sets"));
-    for (toolkit::ImageBox *preview : window.main->Imag)
+    QVERIFY(window->closeManager());
+    QCOMPARE(mainEntries(*window->main), window->names());
+    QCOMPARE(window->main->ListaLogo->listIndex(), -1);
+    QCOMPARE(window->main->NumLogo->caption(), QStringLiteral(" 3 logo sets"));
+    for (toolkit::ImageBox *preview : window->main->Imag)
         QVERIFY(!preview->hasPicture());
-    QCOMPARE(window.messages.asked().size(), 0);
+    QCOMPARE(window->messages.asked().size(), 0);
 }
 
 void ManagerWritesTest::createOverAnExistingFolder_data()
@@ -181,254 +186,243 @@ void ManagerWritesTest::createOverAnExistingFolder_data()
 void ManagerWritesTest::createOverAnExistingFolder()
 {
     QFETCH(QString, typed);
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    window.chooseSet(QStringLiteral("Src"));
-    window.typeName(typed);
-    window.messages.expect(directoryQuestion(typed));
-    window.chooseAction(Item::CreateNewSetItem);
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
-    QCOMPARE(window.names(), QStringList({"Alpha", "Src"}));
-    QVERIFY(window.manager->setsChanged());
-    QVERIFY(window.itemEnabled(Item::CreateNewSetItem));
-    QCOMPARE(window.manager->loadedSetName(), QStringLiteral("Src"));
+    QVERIFY(openLibrary());
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    window->chooseSet(QStringLiteral("Src"));
+    window->typeName(typed);
+    window->messages.expect(directoryQuestion(typed));
+    window->chooseAction(Item::CreateNewSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
+    QCOMPARE(window->names(), QStringList({"Alpha", "Src"}));
+    QVERIFY(window->manager->setsChanged());
+    QVERIFY(window->itemEnabled(Item::CreateNewSetItem));
+    QCOMPARE(window->manager->loadedSetName(), QStringLiteral("Src"));
 }
 
 void ManagerWritesTest::updateEmptiesASlot()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Alpha"));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    QTest::mouseClick(window.manager->DeleteButton[1], Qt::LeftButton);
-    QVERIFY(window.itemEnabled(Item::UpdateSetItem));
-    QVERIFY(!window.itemEnabled(Item::CreateNewSetItem));
-    window.chooseAction(Item::UpdateSetItem);
-    QCOMPARE(changedPaths(TreeSnapshot::of(window.machine.folder()), before),
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Alpha"));
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    QTest::mouseClick(window->manager->DeleteButton[1], Qt::LeftButton);
+    QVERIFY(window->itemEnabled(Item::UpdateSetItem));
+    QVERIFY(!window->itemEnabled(Item::CreateNewSetItem));
+    window->chooseAction(Item::UpdateSetItem);
+    QCOMPARE(changedPaths(TreeSnapshot::of(window->machine.folder()), before),
              QStringList{Folder + QStringLiteral("Alpha/LOGOW.SYS")});
-    QVERIFY(!window.machine.exists(Folder + QStringLiteral("Alpha/LOGOW.SYS")));
+    QVERIFY(!window->machine.exists(Folder + QStringLiteral("Alpha/LOGOW.SYS")));
 }
 
 void ManagerWritesTest::updateUnderANewNameMovesTheFiles()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Alpha"));
-    const quint64 inode = inodeOf(window.machine, Folder + QStringLiteral("Alpha/LOGOW.SYS"));
-    const QByteArray bytes = window.machine.readFile(Folder + QStringLiteral("Alpha/LOGOW.SYS"));
-    window.typeName(QStringLiteral("Renamed"));
-    window.chooseAction(Item::UpdateSetItem);
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Alpha"));
+    const quint64 inode = inodeOf(window->machine, Folder + QStringLiteral("Alpha/LOGOW.SYS"));
+    const QByteArray bytes = window->machine.readFile(Folder + QStringLiteral("Alpha/LOGOW.SYS"));
+    window->typeName(QStringLiteral("Renamed"));
+    window->chooseAction(Item::UpdateSetItem);
 
-    QVERIFY(!window.machine.exists(Folder + QStringLiteral("Alpha")));
-    QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Renamed")),
+    QVERIFY(!window->machine.exists(Folder + QStringLiteral("Alpha")));
+    QCOMPARE(filesIn(window->machine, Folder + QStringLiteral("Renamed")),
              QStringList({"LOGO.SYS", "LOGOS.SYS", "LOGOW.SYS"}));
     // Unchanged pictures moved with the folder: never copied.
-    QCOMPARE(inodeOf(window.machine, Folder + QStringLiteral("Renamed/LOGOW.SYS")), inode);
-    QCOMPARE(window.machine.readFile(Folder + QStringLiteral("Renamed/LOGOW.SYS")), bytes);
-    QCOMPARE(window.names(), QStringList({"Renamed", "Src"}));
+    QCOMPARE(inodeOf(window->machine, Folder + QStringLiteral("Renamed/LOGOW.SYS")), inode);
+    QCOMPARE(window->machine.readFile(Folder + QStringLiteral("Renamed/LOGOW.SYS")), bytes);
+    QCOMPARE(window->names(), QStringList({"Renamed", "Src"}));
     // Alpha was the default set: the label follows it, and so does the settings file.
-    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Renamed"));
+    QCOMPARE(window->main->DefaultLogo->caption(), QStringLiteral("Renamed"));
     QCOMPARE(storedDefault(), QStringLiteral("Renamed"));
-    QCOMPARE(window.manager->loadedSetName(), QStringLiteral("Renamed"));
+    QCOMPARE(window->manager->loadedSetName(), QStringLiteral("Renamed"));
 
     // Back to a complete set of the old name through a single-logo set.
-    QTest::mouseClick(window.manager->OptOnlyStart, Qt::LeftButton);
-    window.chooseAction(Item::UpdateSetItem);
-    QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Renamed.sls")), QStringList({"LOGO.SYS"}));
-    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Renamed.sls"));
-    QCOMPARE(window.messages.asked().size(), 0);
+    QTest::mouseClick(window->manager->OptOnlyStart, Qt::LeftButton);
+    window->chooseAction(Item::UpdateSetItem);
+    QCOMPARE(filesIn(window->machine, Folder + QStringLiteral("Renamed.sls")), QStringList({"LOGO.SYS"}));
+    QCOMPARE(window->main->DefaultLogo->caption(), QStringLiteral("Renamed.sls"));
+    QCOMPARE(window->messages.asked().size(), 0);
 }
 
 void ManagerWritesTest::completeToSingleLogoAndBack()
 {
-    ManagerWindow window;
-    window.machine.makeFolder(QStringLiteral("C/Pics"));
-    window.machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), testbitmaps::bootPicture());
-    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    window.machine.writeSettings("DefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Pics\r\n");
-    QVERIFY(window.open());
-    const QByteArray startUp = window.machine.readFile(Folder + QStringLiteral("Alpha/LOGO.SYS"));
+    window->machine.makeFolder(QStringLiteral("C/Pics"));
+    window->machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), testbitmaps::bootPicture());
+    window->machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    window->machine.writeSettings("DefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Pics\r\n");
+    QVERIFY(window->open());
+    const QByteArray startUp = window->machine.readFile(Folder + QStringLiteral("Alpha/LOGO.SYS"));
 
-    window.chooseSet(QStringLiteral("Alpha"));
-    QTest::mouseClick(window.manager->OptOnlyStart, Qt::LeftButton);
-    window.chooseAction(Item::UpdateSetItem);
-    QVERIFY(!window.machine.exists(Folder + QStringLiteral("Alpha")));
-    QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Alpha.sls")), QStringList({"LOGO.SYS"}));
-    QCOMPARE(window.names(), QStringList({"Alpha.sls"}));
-    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Alpha.sls"));
+    window->chooseSet(QStringLiteral("Alpha"));
+    QTest::mouseClick(window->manager->OptOnlyStart, Qt::LeftButton);
+    window->chooseAction(Item::UpdateSetItem);
+    QVERIFY(!window->machine.exists(Folder + QStringLiteral("Alpha")));
+    QCOMPARE(filesIn(window->machine, Folder + QStringLiteral("Alpha.sls")), QStringList({"LOGO.SYS"}));
+    QCOMPARE(window->names(), QStringList({"Alpha.sls"}));
+    QCOMPARE(window->main->DefaultLogo->caption(), QStringLiteral("Alpha.sls"));
 
     // Back: the option drops ".sls" from the name, two pictures join, and the update
     // renames the folder and copies them in.
-    QTest::mouseClick(window.manager->OptCompSet, Qt::LeftButton);
-    QCOMPARE(window.manager->NameLogoSet->text(), QStringLiteral("Alpha"));
-    window.pointAt(QStringLiteral("GOOD.BMP"));
-    QTest::mouseClick(window.manager->AddButton[1], Qt::LeftButton);
-    QTest::mouseClick(window.manager->AddButton[2], Qt::LeftButton);
-    window.chooseAction(Item::UpdateSetItem);
-    QVERIFY(!window.machine.exists(Folder + QStringLiteral("Alpha.sls")));
-    QCOMPARE(filesIn(window.machine, Folder + QStringLiteral("Alpha")),
+    QTest::mouseClick(window->manager->OptCompSet, Qt::LeftButton);
+    QCOMPARE(window->manager->NameLogoSet->text(), QStringLiteral("Alpha"));
+    window->pointAt(QStringLiteral("GOOD.BMP"));
+    QTest::mouseClick(window->manager->AddButton[1], Qt::LeftButton);
+    QTest::mouseClick(window->manager->AddButton[2], Qt::LeftButton);
+    window->chooseAction(Item::UpdateSetItem);
+    QVERIFY(!window->machine.exists(Folder + QStringLiteral("Alpha.sls")));
+    QCOMPARE(filesIn(window->machine, Folder + QStringLiteral("Alpha")),
              QStringList({"LOGO.SYS", "LOGOS.SYS", "LOGOW.SYS"}));
-    QCOMPARE(window.machine.readFile(Folder + QStringLiteral("Alpha/LOGO.SYS")), startUp);
-    QCOMPARE(window.machine.readFile(Folder + QStringLiteral("Alpha/LOGOW.SYS")), testbitmaps::bootPicture());
-    QCOMPARE(window.names(), QStringList({"Alpha"}));
-    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("Alpha"));
+    QCOMPARE(window->machine.readFile(Folder + QStringLiteral("Alpha/LOGO.SYS")), startUp);
+    QCOMPARE(window->machine.readFile(Folder + QStringLiteral("Alpha/LOGOW.SYS")), testbitmaps::bootPicture());
+    QCOMPARE(window->names(), QStringList({"Alpha"}));
+    QCOMPARE(window->main->DefaultLogo->caption(), QStringLiteral("Alpha"));
     QCOMPARE(storedDefault(), QStringLiteral("Alpha"));
-    QCOMPARE(window.messages.asked().size(), 0);
+    QCOMPARE(window->messages.asked().size(), 0);
 }
 
 void ManagerWritesTest::renameOntoAnotherSetChangesNothing()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Alpha"));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    window.typeName(QStringLiteral("Src"));
-    window.messages.expect(directoryQuestion(QStringLiteral("Src")));
-    window.chooseAction(Item::UpdateSetItem);
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
-    QCOMPARE(window.names(), QStringList({"Alpha", "Src"}));
-    QVERIFY(window.manager->setsChanged());
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Alpha"));
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    window->typeName(QStringLiteral("Src"));
+    window->messages.expect(directoryQuestion(QStringLiteral("Src")));
+    window->chooseAction(Item::UpdateSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
+    QCOMPARE(window->names(), QStringList({"Alpha", "Src"}));
+    QVERIFY(window->manager->setsChanged());
     // It ended early: the menu stays as it was, so closing asks.
-    QVERIFY(window.itemEnabled(Item::UpdateSetItem));
-    window.messages.expect(DiscardQuestion, MessageResult::Yes);
-    QVERIFY(window.closeManager());
-    QCOMPARE(mainEntries(*window.main), QStringList({"Alpha", "Src"}));
+    QVERIFY(window->itemEnabled(Item::UpdateSetItem));
+    window->messages.expect(DiscardQuestion, MessageResult::Yes);
+    QVERIFY(window->closeManager());
+    QCOMPARE(mainEntries(*window->main), QStringList({"Alpha", "Src"}));
 }
 
 void ManagerWritesTest::writeProtectedFileEndsTheUpdate()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
+    QVERIFY(openLibrary());
     QVERIFY(platform::SetAttr(QStringLiteral("C:\\Bootcur\\Alpha\\LOGO.SYS"), platform::AttributeReadOnly).ok());
-    window.chooseSet(QStringLiteral("Alpha"));
-    QTest::mouseClick(window.manager->DeleteButton[0], Qt::LeftButton);
-    QTest::mouseClick(window.manager->DeleteButton[2], Qt::LeftButton);
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    window.messages.expect(directoryQuestion(QStringLiteral("Alpha")));
-    window.chooseAction(Item::UpdateSetItem);
-    QVERIFY(window.messages.verifyAllAsked());
+    window->chooseSet(QStringLiteral("Alpha"));
+    QTest::mouseClick(window->manager->DeleteButton[0], Qt::LeftButton);
+    QTest::mouseClick(window->manager->DeleteButton[2], Qt::LeftButton);
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    window->messages.expect(directoryQuestion(QStringLiteral("Alpha")));
+    window->chooseAction(Item::UpdateSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
     // It ended at the first step: LOGOS.SYS, emptied too, is still there.
-    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
-    QVERIFY(window.itemEnabled(Item::UpdateSetItem));
+    QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
+    QVERIFY(window->itemEnabled(Item::UpdateSetItem));
 }
 
 void ManagerWritesTest::deleteAnsweredNo()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Src"));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    window.messages.expect({deleteQuestion(QStringLiteral("Src")), QStringLiteral("Confirm deletions"),
-                            common::MessageButtons::YesNo, common::MessageIcon::Question, MessageResult::No});
-    window.chooseAction(Item::DeleteSetItem);
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(window.messages.asked().first().defaultButton, 0);
-    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
-    QCOMPARE(window.names(), QStringList({"Alpha", "Src"}));
-    QVERIFY(!window.manager->setsChanged());
-    QVERIFY(window.itemEnabled(Item::DeleteSetItem));
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Src"));
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    window->messages.expect({deleteQuestion(QStringLiteral("Src")), QStringLiteral("Confirm deletions"),
+                             common::MessageButtons::YesNo, common::MessageIcon::Question, MessageResult::No});
+    window->chooseAction(Item::DeleteSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(window->messages.asked().first().defaultButton, 0);
+    QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
+    QCOMPARE(window->names(), QStringList({"Alpha", "Src"}));
+    QVERIFY(!window->manager->setsChanged());
+    QVERIFY(window->itemEnabled(Item::DeleteSetItem));
 }
 
 void ManagerWritesTest::deleteTheDefaultSet()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Alpha"));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    window.messages.expect(deleteQuestion(QStringLiteral("Alpha")), MessageResult::Yes);
-    window.chooseAction(Item::DeleteSetItem);
-    QVERIFY(window.messages.verifyAllAsked());
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Alpha"));
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    window->messages.expect(deleteQuestion(QStringLiteral("Alpha")), MessageResult::Yes);
+    window->chooseAction(Item::DeleteSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
 
-    const QStringList changed = changedPaths(TreeSnapshot::of(window.machine.folder()), before);
+    const QStringList changed = changedPaths(TreeSnapshot::of(window->machine.folder()), before);
     QCOMPARE(changed, QStringList({Folder + "Alpha", Folder + "Alpha/LOGO.SYS", Folder + "Alpha/LOGOS.SYS",
                                    Folder + "Alpha/LOGOW.SYS", Folder + "bootcur.ini",
                                    Folder + "current.txt"}));
-    QVERIFY(!window.machine.exists(Folder + QStringLiteral("current.txt")));
-    QCOMPARE(window.main->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
+    QVERIFY(!window->machine.exists(Folder + QStringLiteral("current.txt")));
+    QCOMPARE(window->main->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
     QCOMPARE(storedDefault(), QString());
-    QCOMPARE(window.names(), QStringList({"Src"}));
-    QCOMPARE(window.manager->loadedSetName(), QString());
-    QVERIFY(!window.itemEnabled(Item::DeleteSetItem));
-    for (toolkit::ImageBox *slot : window.manager->ImgPreview) {
+    QCOMPARE(window->names(), QStringList({"Src"}));
+    QCOMPARE(window->manager->loadedSetName(), QString());
+    QVERIFY(!window->itemEnabled(Item::DeleteSetItem));
+    for (toolkit::ImageBox *slot : window->manager->ImgPreview) {
         QVERIFY(!slot->hasPicture());
         QCOMPARE(slot->path(), QString());
     }
-    QVERIFY(window.closeManager());
-    QCOMPARE(mainEntries(*window.main), QStringList({"Src"}));
-    QCOMPARE(window.main->NumLogo->caption(), QStringLiteral(" 1 logo set"));
+    QVERIFY(window->closeManager());
+    QCOMPARE(mainEntries(*window->main), QStringList({"Src"}));
+    QCOMPARE(window->main->NumLogo->caption(), QStringLiteral(" 1 logo set"));
 }
 
 void ManagerWritesTest::saveSettingWithASlotEmptied()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    QTest::mouseClick(window.manager->OptDefShut, Qt::LeftButton);
-    QCOMPARE(window.manager->ActButton->text(), QStringLiteral("Save se&tting"));
-    QVERIFY(!window.manager->NameLogoSet->isEnabled());
-    QCOMPARE(window.slotColour(2), WindowMachine::colourOf(QStringLiteral("shared/LOGOS.SYS")));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    QTest::mouseClick(window.manager->DeleteButton[2], Qt::LeftButton);
-    QTest::mouseClick(window.manager->ActButton, Qt::LeftButton);
-    QCOMPARE(changedPaths(TreeSnapshot::of(window.machine.folder()), before),
+    QVERIFY(openLibrary());
+    QTest::mouseClick(window->manager->OptDefShut, Qt::LeftButton);
+    QCOMPARE(window->manager->ActButton->text(), QStringLiteral("Save se&tting"));
+    QVERIFY(!window->manager->NameLogoSet->isEnabled());
+    QCOMPARE(window->slotColour(2), WindowMachine::colourOf(QStringLiteral("shared/LOGOS.SYS")));
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    QTest::mouseClick(window->manager->DeleteButton[2], Qt::LeftButton);
+    QTest::mouseClick(window->manager->ActButton, Qt::LeftButton);
+    QCOMPARE(changedPaths(TreeSnapshot::of(window->machine.folder()), before),
              QStringList{Folder + QStringLiteral("LOGOS.SYS")});
-    QVERIFY(window.manager->setsChanged());
-    QVERIFY(window.itemEnabled(Item::DeleteSetItem));
+    QVERIFY(window->manager->setsChanged());
+    QVERIFY(window->itemEnabled(Item::DeleteSetItem));
     // No question on closing, and the main window's list is rebuilt.
-    QVERIFY(window.closeManager());
-    QCOMPARE(window.messages.asked().size(), 0);
-    QCOMPARE(mainEntries(*window.main), QStringList({"Alpha", "Src"}));
-    QCOMPARE(window.main->ListaLogo->listIndex(), -1);
+    QVERIFY(window->closeManager());
+    QCOMPARE(window->messages.asked().size(), 0);
+    QCOMPARE(mainEntries(*window->main), QStringList({"Alpha", "Src"}));
+    QCOMPARE(window->main->ListaLogo->listIndex(), -1);
 }
 
 void ManagerWritesTest::saveSettingOntoAWriteProtectedFile()
 {
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
+    QVERIFY(openLibrary());
     QVERIFY(platform::SetAttr(QStringLiteral("C:\\Bootcur\\LOGOW.SYS"), platform::AttributeReadOnly).ok());
-    QTest::mouseClick(window.manager->OptDefShut, Qt::LeftButton);
-    QTest::mouseClick(window.manager->DeleteButton[1], Qt::LeftButton);
-    QTest::mouseClick(window.manager->DeleteButton[2], Qt::LeftButton);
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
-    window.messages.expect(directoryQuestion(window.manager->NameLogoSet->text()));
-    QTest::mouseClick(window.manager->ActButton, Qt::LeftButton);
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
+    QTest::mouseClick(window->manager->OptDefShut, Qt::LeftButton);
+    QTest::mouseClick(window->manager->DeleteButton[1], Qt::LeftButton);
+    QTest::mouseClick(window->manager->DeleteButton[2], Qt::LeftButton);
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
+    window->messages.expect(directoryQuestion(window->manager->NameLogoSet->text()));
+    QTest::mouseClick(window->manager->ActButton, Qt::LeftButton);
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
 }
 
 // A Create, then an Update and a Delete set: each acts on the set just written, never on
 // the set loaded before it, whose entry has moved meanwhile.
 void ManagerWritesTest::operationsInARowActOnTheSetJustWritten()
 {
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("Zulu"), WindowMachine::allPictures());
-    QVERIFY(openLibrary(window));
-    window.chooseSet(QStringLiteral("Zulu"));
-    QCOMPARE(window.manager->selectedSetIndex(), 2);
-    window.typeName(QStringLiteral("Beta"));
-    window.chooseAction(Item::CreateNewSetItem);
-    QCOMPARE(window.names(), QStringList({"Alpha", "Beta", "Src", "Zulu"}));
-    QCOMPARE(window.manager->newSetIndex(), 1);
+    window->machine.writePictureSet(QStringLiteral("Zulu"), WindowMachine::allPictures());
+    QVERIFY(openLibrary());
+    window->chooseSet(QStringLiteral("Zulu"));
+    QCOMPARE(window->manager->selectedSetIndex(), 2);
+    window->typeName(QStringLiteral("Beta"));
+    window->chooseAction(Item::CreateNewSetItem);
+    QCOMPARE(window->names(), QStringList({"Alpha", "Beta", "Src", "Zulu"}));
+    QCOMPARE(window->manager->newSetIndex(), 1);
 
-    const TreeSnapshot afterCreate = TreeSnapshot::of(window.machine.folder());
-    QTest::mouseClick(window.manager->DeleteButton[2], Qt::LeftButton);
-    QVERIFY(window.itemEnabled(Item::UpdateSetItem));
-    window.chooseAction(Item::UpdateSetItem);
-    QCOMPARE(changedPaths(TreeSnapshot::of(window.machine.folder()), afterCreate),
+    const TreeSnapshot afterCreate = TreeSnapshot::of(window->machine.folder());
+    QTest::mouseClick(window->manager->DeleteButton[2], Qt::LeftButton);
+    QVERIFY(window->itemEnabled(Item::UpdateSetItem));
+    window->chooseAction(Item::UpdateSetItem);
+    QCOMPARE(changedPaths(TreeSnapshot::of(window->machine.folder()), afterCreate),
              QStringList{Folder + QStringLiteral("Beta/LOGOS.SYS")});
-    QCOMPARE(window.names(), QStringList({"Alpha", "Beta", "Src", "Zulu"}));
+    QCOMPARE(window->names(), QStringList({"Alpha", "Beta", "Src", "Zulu"}));
 
-    const TreeSnapshot afterUpdate = TreeSnapshot::of(window.machine.folder());
-    window.messages.expect(deleteQuestion(QStringLiteral("Beta")), MessageResult::Yes);
-    window.chooseAction(Item::DeleteSetItem);
-    QCOMPARE(changedPaths(TreeSnapshot::of(window.machine.folder()), afterUpdate),
+    const TreeSnapshot afterUpdate = TreeSnapshot::of(window->machine.folder());
+    window->messages.expect(deleteQuestion(QStringLiteral("Beta")), MessageResult::Yes);
+    window->chooseAction(Item::DeleteSetItem);
+    QCOMPARE(changedPaths(TreeSnapshot::of(window->machine.folder()), afterUpdate),
              QStringList({Folder + "Beta", Folder + "Beta/LOGO.SYS", Folder + "Beta/LOGOW.SYS"}));
-    QCOMPARE(window.names(), QStringList({"Alpha", "Src", "Zulu"}));
-    QCOMPARE(window.manager->NameLogoSet->text(), QString());
-    QVERIFY(window.closeManager());
-    QCOMPARE(mainEntries(*window.main), QStringList({"Alpha", "Src", "Zulu"}));
+    QCOMPARE(window->names(), QStringList({"Alpha", "Src", "Zulu"}));
+    QCOMPARE(window->manager->NameLogoSet->text(), QString());
+    QVERIFY(window->closeManager());
+    QCOMPARE(mainEntries(*window->main), QStringList({"Alpha", "Src", "Zulu"}));
 }
 
 void ManagerWritesTest::hostileNamesTouchNothing_data()
@@ -446,20 +440,19 @@ void ManagerWritesTest::hostileNamesTouchNothing_data()
 void ManagerWritesTest::hostileNamesTouchNothing()
 {
     QFETCH(QString, name);
-    ManagerWindow window;
-    QVERIFY(openLibrary(window));
-    const TreeSnapshot before = TreeSnapshot::of(window.machine.folder());
+    QVERIFY(openLibrary());
+    const TreeSnapshot before = TreeSnapshot::of(window->machine.folder());
 
-    window.chooseSet(QStringLiteral("Src"));
-    window.typeName(name);
-    QCOMPARE(window.manager->NameLogoSet->text(), name);
-    window.messages.expect(directoryQuestion(name));
-    window.chooseAction(Item::CreateNewSetItem);
-    window.messages.expect(directoryQuestion(name));
-    window.chooseAction(Item::UpdateSetItem);
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(TreeSnapshot::of(window.machine.folder()).differencesFrom(before), QStringList());
-    QCOMPARE(window.names(), QStringList({"Alpha", "Src"}));
+    window->chooseSet(QStringLiteral("Src"));
+    window->typeName(name);
+    QCOMPARE(window->manager->NameLogoSet->text(), name);
+    window->messages.expect(directoryQuestion(name));
+    window->chooseAction(Item::CreateNewSetItem);
+    window->messages.expect(directoryQuestion(name));
+    window->chooseAction(Item::UpdateSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
+    QCOMPARE(window->names(), QStringList({"Alpha", "Src"}));
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(ManagerWritesTest)

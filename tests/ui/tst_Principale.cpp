@@ -30,16 +30,6 @@ const QString PaintMissing = QStringLiteral(
     "Cannot find Paint! If you want to edit your logos install it from Add/Remove Software from "
     "the Control Panel.");
 
-std::unique_ptr<ui::Principale> openWindow()
-{
-    auto window = std::make_unique<ui::Principale>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    window->activateWindow();
-    return window;
-}
-
 QColor shownColour(const toolkit::ImageBox *preview)
 {
     return preview->hasPicture() ? preview->picture().pixelColor(0, 0) : QColor();
@@ -88,6 +78,18 @@ class PrincipaleTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    // Each test its own machine, and a message box that expects nothing until told.
+    void init()
+    {
+        machine = std::make_unique<WindowMachine>();
+        messages = std::make_unique<ScriptedResponder>();
+    }
+    void cleanup()
+    {
+        window.reset();
+        messages.reset();
+        machine.reset();
+    }
 
     void listsSortedAndPreviewsTheDefault();
     void previewOfIncompleteSets();
@@ -116,27 +118,42 @@ private slots:
     void aboutOpensModally();
     void focusOrder();
     void fixedWindowCentredOnTheScreen();
+
+private:
+    // Main's first steps on the machine as written so far, then the main window.
+    bool startAndOpen() { return machine->start() && openWindow(); }
+    // The main window on the started machine, shown and active.
+    bool openWindow()
+    {
+        window = std::make_unique<ui::Principale>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        window->activateWindow();
+        return true;
+    }
+
+    std::unique_ptr<WindowMachine> machine;
+    std::unique_ptr<ScriptedResponder> messages;
+    std::unique_ptr<ui::Principale> window;
 };
 
 // Alpha, beta.sls, CAPS.SLS, Win95 default, a hidden folder and files in the program
 // folder; the stored default beta.sls, a single-logo set.
 void PrincipaleTest::listsSortedAndPreviewsTheDefault()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Win95 default"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("beta.sls"), {QStringLiteral("LOGO.SYS")});
-    machine.writePictureSet(QStringLiteral("CAPS.SLS"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Secret"), WindowMachine::allPictures());
-    machine.writeSharedLogos();
-    machine.writeFile(QStringLiteral("C/Bootcur/notes.txt"), "not a set");
-    machine.writeSettings("DefaultLogoSet=beta.sls\r\n");
-    QVERIFY(machine.start());
+    machine->writePictureSet(QStringLiteral("Win95 default"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("beta.sls"), {QStringLiteral("LOGO.SYS")});
+    machine->writePictureSet(QStringLiteral("CAPS.SLS"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Secret"), WindowMachine::allPictures());
+    machine->writeSharedLogos();
+    machine->writeFile(QStringLiteral("C/Bootcur/notes.txt"), "not a set");
+    machine->writeSettings("DefaultLogoSet=beta.sls\r\n");
+    QVERIFY(machine->start());
     QVERIFY(platform::SetAttr(QStringLiteral("C:\\Bootcur\\Secret"), platform::AttributeHidden).ok());
 
-    auto window = openWindow();
-    QVERIFY(window);
+    QVERIFY(openWindow());
     QCOMPARE(entriesOf(window->ListaLogo),
              QStringList({"Alpha", "beta.sls", "CAPS.SLS", "Win95 default"}));
     QCOMPARE(window->ListaLogo->text(), QStringLiteral("beta.sls"));
@@ -171,15 +188,11 @@ void PrincipaleTest::listsSortedAndPreviewsTheDefault()
 
 void PrincipaleTest::previewOfIncompleteSets()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Full"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Gap"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
-    machine.writePictureSet(QStringLiteral("lonely.sls"), {QStringLiteral("LOGO.SYS")});
-    machine.writeSettings("DefaultLogoSet=Full\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Full"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Gap"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
+    machine->writePictureSet(QStringLiteral("lonely.sls"), {QStringLiteral("LOGO.SYS")});
+    machine->writeSettings("DefaultLogoSet=Full\r\n");
+    QVERIFY(startAndOpen());
     QCOMPARE(shownColour(window->Imag[1]), colourOf("Full/LOGOW.SYS"));
 
     // A complete set without its waiting picture: the middle preview is empty, with the
@@ -190,13 +203,13 @@ void PrincipaleTest::previewOfIncompleteSets()
     QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\Bootcur\\Gap\\LOGOW.SYS"));
     QCOMPARE(shownColour(window->Imag[2]), colourOf("Gap/LOGOS.SYS"));
     QTest::mouseDClick(window->Imag[1], Qt::LeftButton);
-    QCOMPARE(messages.asked().size(), 0);
+    QCOMPARE(messages->asked().size(), 0);
 
     // A preview of an existing file opens it in Paint; this machine has none, which says so.
-    messages.expect(ScriptedResponder::Question{PaintMissing, QString(), common::MessageButtons::Ok,
-                                                common::MessageIcon::Exclamation});
+    messages->expect(ScriptedResponder::Question{PaintMissing, QString(), common::MessageButtons::Ok,
+                                                 common::MessageIcon::Exclamation});
     QTest::mouseDClick(window->Imag[2], Qt::LeftButton);
-    QVERIFY(messages.verifyAllAsked());
+    QVERIFY(messages->verifyAllAsked());
 
     // A single-logo set while the program folder has no shutting-down logos: both empty,
     // whatever the set before showed there.
@@ -226,16 +239,12 @@ void PrincipaleTest::applyingCopiesTheSet()
     QFETCH(QString, set);
     QFETCH(bool, byDoubleClick);
     QFETCH(QString, waitingSource);
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
-    machine.writeSharedLogos();
-    machine.writeSystemBitmaps(WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
+    machine->writeSharedLogos();
+    machine->writeSystemBitmaps(WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(startAndOpen());
     QCOMPARE(window->ListaLogo->listIndex(), -1);
     QVERIFY(!window->SetdefaultButton->isEnabled());
 
@@ -248,72 +257,60 @@ void PrincipaleTest::applyingCopiesTheSet()
     }
 
     QCOMPARE(window->DefaultLogo->caption(), set);
-    QCOMPARE(machine.readFile(QStringLiteral("C/LOGO.SYS")),
-             machine.readFile(QStringLiteral("C/Bootcur/%1/LOGO.SYS").arg(set)));
-    QCOMPARE(machine.readFile(QStringLiteral("C/WINDOWS/LOGOW.SYS")), machine.readFile(waitingSource));
-    QCOMPARE(machine.readFile(QStringLiteral("C/WINDOWS/LOGOS.SYS")),
-             machine.readFile(QString(waitingSource).replace(QLatin1String("LOGOW"), QLatin1String("LOGOS"))));
+    QCOMPARE(machine->readFile(QStringLiteral("C/LOGO.SYS")),
+             machine->readFile(QStringLiteral("C/Bootcur/%1/LOGO.SYS").arg(set)));
+    QCOMPARE(machine->readFile(QStringLiteral("C/WINDOWS/LOGOW.SYS")), machine->readFile(waitingSource));
+    QCOMPARE(machine->readFile(QStringLiteral("C/WINDOWS/LOGOS.SYS")),
+             machine->readFile(QString(waitingSource).replace(QLatin1String("LOGOW"), QLatin1String("LOGOS"))));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 }
 
 void PrincipaleTest::applyingAnEmptySetStillNamesIt()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.makeFolder(QStringLiteral("C/Bootcur/Hollow"));
-    machine.writeSystemBitmaps(WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->makeFolder(QStringLiteral("C/Bootcur/Hollow"));
+    machine->writeSystemBitmaps(WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(startAndOpen());
 
     clickEntry(window->ListaLogo, QStringLiteral("Hollow"));
     QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
     // Every copy failed: the set's name stands, and the system keeps its pictures.
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Hollow"));
     for (const QString &file : WindowMachine::allPictures())
-        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+        QCOMPARE(machine->readFile(WindowMachine::systemRelative(file)),
                  WindowMachine::bitmapOf(QStringLiteral("system/") + file));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 
     window->close();
-    QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=Hollow\r\n"));
+    QVERIFY(machine->readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=Hollow\r\n"));
 }
 
 void PrincipaleTest::doubleClickOnAnEmptyListAppliesNothing()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writeSystemBitmaps(WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Gone\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writeSystemBitmaps(WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Gone\r\n");
+    QVERIFY(startAndOpen());
     QCOMPARE(window->ListaLogo->listCount(), 0);
     QCOMPARE(window->NumLogo->caption(), QStringLiteral(" 0 logo sets"));
 
     QTest::mouseDClick(window->ListaLogo->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("<Don't know>"));
     for (const QString &file : WindowMachine::allPictures())
-        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
+        QCOMPARE(machine->readFile(WindowMachine::systemRelative(file)),
                  WindowMachine::bitmapOf(QStringLiteral("system/") + file));
 
     // An unknown default is stored as an empty value.
     window->close();
-    QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=\r\n"));
+    QVERIFY(machine->readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("DefaultLogoSet=\r\n"));
 }
 
 void PrincipaleTest::doubleClickBelowTheEntriesAppliesTheSelectedOne()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
-    machine.writeSystemBitmaps(WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine->writeSystemBitmaps(WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     clickEntry(window->ListaLogo, QStringLiteral("Beta"));
 
     QTest::mouseDClick(window->ListaLogo->viewport(), Qt::LeftButton, {},
@@ -321,24 +318,20 @@ void PrincipaleTest::doubleClickBelowTheEntriesAppliesTheSelectedOne()
     QCOMPARE(window->ListaLogo->listIndex(), 1);
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Beta"));
     for (const QString &file : WindowMachine::allPictures())
-        QCOMPARE(machine.readFile(WindowMachine::systemRelative(file)),
-                 machine.readFile(QStringLiteral("C/Bootcur/Beta/") + file));
+        QCOMPARE(machine->readFile(WindowMachine::systemRelative(file)),
+                 machine->readFile(QStringLiteral("C/Bootcur/Beta/") + file));
 }
 
 void PrincipaleTest::firstRunAndRefreshDuringIt()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writeSystemBitmaps(WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Mine"), WindowMachine::allPictures());
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writeSystemBitmaps(WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Mine"), WindowMachine::allPictures());
+    QVERIFY(startAndOpen());
 
     // The snapshot of the pictures Windows uses, listed, selected and previewed.
     for (const QString &file : WindowMachine::allPictures())
-        QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/Win95 default/") + file),
-                 machine.readFile(WindowMachine::systemRelative(file)));
+        QCOMPARE(machine->readFile(QStringLiteral("C/Bootcur/Win95 default/") + file),
+                 machine->readFile(WindowMachine::systemRelative(file)));
     QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Mine", "Win95 default"}));
     QCOMPARE(window->ListaLogo->text(), QStringLiteral("Win95 default"));
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
@@ -352,7 +345,7 @@ void PrincipaleTest::firstRunAndRefreshDuringIt()
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Win95 default"));
     QVERIFY(!window->SetdefaultButton->isEnabled());
     QCOMPARE(shownColour(window->Imag[0]), colourOf("system/LOGO.SYS"));
-    QVERIFY(!machine.exists(QStringLiteral("C/Bootcur/bootcur.ini")));
+    QVERIFY(!machine->exists(QStringLiteral("C/Bootcur/bootcur.ini")));
 }
 
 void PrincipaleTest::f5RefreshesWhereverTheFocusIs_data()
@@ -365,21 +358,17 @@ void PrincipaleTest::f5RefreshesWhereverTheFocusIs_data()
 void PrincipaleTest::f5RefreshesWhereverTheFocusIs()
 {
     QFETCH(QString, focus);
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     clickEntry(window->ListaLogo, QStringLiteral("Beta"));
 
     auto *target = window->findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
-    machine.writePictureSet(QStringLiteral("Added"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Added"), WindowMachine::allPictures());
     QTest::keyClick(target, Qt::Key_F5);
 
     QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Added", "Alpha", "Beta"}));
@@ -395,17 +384,13 @@ void PrincipaleTest::f5RefreshesWhereverTheFocusIs()
 
 void PrincipaleTest::f5DoesNothingWhileRefreshIsDisabled()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
     QVERIFY(!window->RefreshButton->isEnabled());
 
-    machine.writePictureSet(QStringLiteral("Added"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Added"), WindowMachine::allPictures());
     window->ActualSetting->setFocus();
     QTest::keyClick(window->ActualSetting, Qt::Key_F5);
     QCOMPARE(entriesOf(window->ListaLogo), QStringList({"Alpha"}));
@@ -424,18 +409,14 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives_data()
 void PrincipaleTest::driveMenuOffersTheFixedDrives()
 {
     QFETCH(Qt::MouseButton, button);
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.makeDrive('D');
-    machine.makeDrive('E');
-    machine.makeDrive('F');
-    machine.writeFile(QStringLiteral("machine.ini"),
-                      "[Drives]\r\nC=C\r\nD=D\r\nE=E\r\nF=F\r\n[Types]\r\nE=cdrom\r\nF=removable\r\n");
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->makeDrive('D');
+    machine->makeDrive('E');
+    machine->makeDrive('F');
+    machine->writeFile(QStringLiteral("machine.ini"),
+                       "[Drives]\r\nC=C\r\nD=D\r\nE=E\r\nF=F\r\n[Types]\r\nE=cdrom\r\nF=removable\r\n");
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     QCOMPARE(window->DriveHost->caption(), QStringLiteral("C"));
 
     QStringList offered;
@@ -462,11 +443,11 @@ void PrincipaleTest::driveMenuOffersTheFixedDrives()
 
     // The next application puts the start-up picture on D; the choice is stored at exit.
     QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
-    QCOMPARE(machine.readFile(QStringLiteral("D/LOGO.SYS")),
-             machine.readFile(QStringLiteral("C/Bootcur/Alpha/LOGO.SYS")));
-    QVERIFY(!machine.exists(QStringLiteral("C/LOGO.SYS")));
+    QCOMPARE(machine->readFile(QStringLiteral("D/LOGO.SYS")),
+             machine->readFile(QStringLiteral("C/Bootcur/Alpha/LOGO.SYS")));
+    QVERIFY(!machine->exists(QStringLiteral("C/LOGO.SYS")));
     window->close();
-    QVERIFY(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("StartUpDrive=D\r\n"));
+    QVERIFY(machine->readFile(QStringLiteral("C/Bootcur/bootcur.ini")).contains("StartUpDrive=D\r\n"));
 }
 
 void PrincipaleTest::startUpLogoSwitchOnClosing_data()
@@ -504,19 +485,16 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
     QFETCH(int, boxAtLoad);
     QFETCH(QByteArray, expected);
     QFETCH(bool, readOnlyAfter);
-    WindowMachine machine;
-    ScriptedResponder messages;
     const bool withFile = logoLine != "-";
     if (withFile)
-        machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys(logoLine));
-    machine.writeSettings("DefaultLogoSet=\r\n");
-    QVERIFY(machine.start());
+        machine->writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys(logoLine));
+    machine->writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine->start());
     if (withFile)
         QVERIFY(platform::SetAttr(QStringLiteral("C:\\MSDOS.SYS"), platform::AttributeReadOnly
                                       | platform::AttributeHidden | platform::AttributeSystem)
                     .ok());
-    auto window = openWindow();
-    QVERIFY(window);
+    QVERIFY(openWindow());
     QCOMPARE(window->ActiveStart->value(), boxAtLoad);
 
     for (int i = 0; i < clicks; ++i)
@@ -524,9 +502,9 @@ void PrincipaleTest::startUpLogoSwitchOnClosing()
     QVERIFY(window->ActiveStart->value() != toolkit::CheckBox::Grayed || clicks == 0);
     QTest::mouseClick(window->ExitButton, Qt::LeftButton);
 
-    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine->endCodes, QList<int>({0}));
     // The file keeps its spelling; a new one is spelt as the program names it.
-    QCOMPARE(machine.readFile(withFile ? QStringLiteral("C/MSDOS.SYS") : QStringLiteral("C/msdos.sys")),
+    QCOMPARE(machine->readFile(withFile ? QStringLiteral("C/MSDOS.SYS") : QStringLiteral("C/msdos.sys")),
              expected);
     const unsigned attributes = attributesOf(QStringLiteral("C:\\MSDOS.SYS"));
     QCOMPARE(bool(attributes & platform::AttributeReadOnly), readOnlyAfter);
@@ -546,11 +524,7 @@ void PrincipaleTest::everyWayOfClosingRunsTheExitOnce_data()
 void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
 {
     QFETCH(QString, how);
-    WindowMachine machine;
-    ScriptedResponder messages;
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    QVERIFY(startAndOpen());
 
     if (how == QLatin1String("button"))
         QTest::mouseClick(window->ExitButton, Qt::LeftButton);
@@ -559,11 +533,11 @@ void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
     else
         clickCloseBox(window.get());
 
-    QCOMPARE(machine.endCodes, QList<int>({0}));
+    QCOMPARE(machine->endCodes, QList<int>({0}));
     QVERIFY(!window->isVisible());
     // A first run: the snapshot is the default even with no pictures to copy, and the
     // new settings file holds the three keys in the order they are written.
-    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+    QCOMPARE(machine->readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"
                         "DefaultLogoSet=Win95 default\r\n"));
 }
@@ -571,34 +545,26 @@ void PrincipaleTest::everyWayOfClosingRunsTheExitOnce()
 // Alt+C and at once Alt+X: the box has changed before the exit writes the switch.
 void PrincipaleTest::accessKeysInQuickSuccession()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
-    machine.writeSettings("DefaultLogoSet=\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+    machine->writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(startAndOpen());
 
     QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
     QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
 
-    QCOMPARE(machine.endCodes, QList<int>({0}));
-    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
+    QCOMPARE(machine->endCodes, QList<int>({0}));
+    QCOMPARE(machine->readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
 }
 
 // A logout while the About window is open: the main window's exit runs once, as a close
 // of it does, and the About window is left as it stands; nothing is asked.
 void PrincipaleTest::endRequestWithTheAboutWindowOpen()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=0\r\n"));
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
-    toolkit::setEndRequestHandler([&window] { window->close(); });
+    machine->writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys("Logo=0\r\n"));
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
+    toolkit::setEndRequestHandler([this] { window->close(); });
 
     // From inside the About window's own modal loop, as a signal or the session manager's
     // request to save comes.
@@ -608,7 +574,7 @@ void PrincipaleTest::endRequestWithTheAboutWindowOpen()
         auto *about = qobject_cast<ui::InitWindow *>(QApplication::activeModalWidget());
         toolkit::requestEnd();
         toolkit::requestEnd();
-        endsWhileOpen = machine.endCodes;
+        endsWhileOpen = machine->endCodes;
         aboutStillShown = about && about->isVisible();
         if (about)
             about->close();
@@ -618,24 +584,20 @@ void PrincipaleTest::endRequestWithTheAboutWindowOpen()
 
     QCOMPARE(endsWhileOpen, QList<int>({0}));
     QVERIFY(aboutStillShown);
-    QCOMPARE(machine.endCodes, QList<int>({0}));
-    QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
+    QCOMPARE(machine->endCodes, QList<int>({0}));
+    QCOMPARE(machine->readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nDefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
-    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
+    QCOMPARE(machine->readFile(QStringLiteral("C/MSDOS.SYS")), msdosSys("Logo= 0\r\n"));
 }
 
 void PrincipaleTest::currentSettingViewWithASelection()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
     // No LOGO.SYS at the start-up drive's root.
-    machine.writeSystemBitmaps({QStringLiteral("LOGOW.SYS"), QStringLiteral("LOGOS.SYS")});
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writeSystemBitmaps({QStringLiteral("LOGOW.SYS"), QStringLiteral("LOGOS.SYS")});
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     clickEntry(window->ListaLogo, QStringLiteral("Beta"));
 
     QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
@@ -665,10 +627,10 @@ void PrincipaleTest::currentSettingViewWithASelection()
 
     // The view's previews open the system's own files; the missing one does nothing.
     QTest::mouseDClick(window->Imag[0], Qt::LeftButton);
-    QCOMPARE(messages.asked().size(), 0);
-    messages.expect(PaintMissing);
+    QCOMPARE(messages->asked().size(), 0);
+    messages->expect(PaintMissing);
     QTest::mouseDClick(window->Imag[1], Qt::LeftButton);
-    QVERIFY(messages.verifyAllAsked());
+    QVERIFY(messages->verifyAllAsked());
 
     QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
     QVERIFY(!window->currentSettingView().isOn());
@@ -689,14 +651,10 @@ void PrincipaleTest::currentSettingViewWithASelection()
 
 void PrincipaleTest::currentSettingViewWithoutASelection()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writeSystemBitmaps(WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Gone\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writeSystemBitmaps(WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Gone\r\n");
+    QVERIFY(startAndOpen());
     QCOMPARE(window->ListaLogo->listIndex(), -1);
 
     QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
@@ -710,26 +668,22 @@ void PrincipaleTest::currentSettingViewWithoutASelection()
         QVERIFY(!preview->hasPicture());
     // The empty previews still name the system's files, and a double-click opens them.
     QCOMPARE(window->Imag[1]->path(), QStringLiteral("C:\\WINDOWS\\LOGOW.SYS"));
-    messages.expect(PaintMissing);
+    messages->expect(PaintMissing);
     QTest::mouseDClick(window->Imag[0], Qt::LeftButton);
-    QVERIFY(messages.verifyAllAsked());
+    QVERIFY(messages->verifyAllAsked());
 }
 
 void PrincipaleTest::exitWhileTheViewIsOnStoresTheRealDefault()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     QTest::mouseClick(window->ActualSetting, Qt::LeftButton);
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Current Win95 setting"));
 
     QTest::mouseClick(window->ExitButton, Qt::LeftButton);
-    QCOMPARE(machine.endCodes, QList<int>({0}));
-    const QByteArray settings = machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini"));
+    QCOMPARE(machine->endCodes, QList<int>({0}));
+    const QByteArray settings = machine->readFile(QStringLiteral("C/Bootcur/bootcur.ini"));
     QVERIFY2(settings.contains("DefaultLogoSet=Alpha\r\n"), settings.constData());
 }
 
@@ -746,11 +700,7 @@ void PrincipaleTest::helpAtContext16()
 {
     QFETCH(QString, focus);
     QFETCH(bool, byButton);
-    WindowMachine machine;
-    ScriptedResponder messages;
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    QVERIFY(startAndOpen());
 
     QList<QPair<QString, int>> opened;
     toolkit::setHelpHook([&](const QString &file, int context) { opened.append({file, context}); });
@@ -768,11 +718,7 @@ void PrincipaleTest::helpAtContext16()
 
 void PrincipaleTest::aboutOpensModally()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    QVERIFY(startAndOpen());
 
     QStringList seen;
     toolkit::setModalHook([&](QWidget *shown) {
@@ -791,19 +737,15 @@ void PrincipaleTest::aboutOpensModally()
     toolkit::setModalHook(nullptr);
     QCOMPARE(seen, QStringList({"About Bootcurator", "same icon"}));
     QVERIFY(window->isVisible());
-    QVERIFY(machine.endCodes.isEmpty());
+    QVERIFY(machine->endCodes.isEmpty());
 }
 
 void PrincipaleTest::focusOrder()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    machine.writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
-    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
-    QVERIFY(machine.start());
-    auto window = openWindow();
-    QVERIFY(window);
+    machine->writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine->writePictureSet(QStringLiteral("Beta"), WindowMachine::allPictures());
+    machine->writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(startAndOpen());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->ListaLogo));
 
     const QStringList expected{"AddLogoButton", "SetdefaultButton", "RefreshButton", "HelpButton",
@@ -821,27 +763,25 @@ void PrincipaleTest::focusOrder()
 
 void PrincipaleTest::fixedWindowCentredOnTheScreen()
 {
-    WindowMachine machine;
-    ScriptedResponder messages;
-    QVERIFY(machine.start());
-    ui::Principale window;
+    QVERIFY(machine->start());
+    window = std::make_unique<ui::Principale>();
     // Created hidden: the load sequence ran before anything was shown.
-    QVERIFY(!window.isVisible());
-    QCOMPARE(window.NumLogo->caption(), QStringLiteral(" 1 logo set"));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->NumLogo->caption(), QStringLiteral(" 1 logo set"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    QCOMPARE(window.windowTitle(), QStringLiteral("Bootcurator"));
-    QCOMPARE(window.minimumSize(), QSize(368, 352));
-    QCOMPARE(window.maximumSize(), QSize(368, 352));
-    const Qt::WindowFlags flags = window.windowFlags();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Bootcurator"));
+    QCOMPARE(window->minimumSize(), QSize(368, 352));
+    QCOMPARE(window->maximumSize(), QSize(368, 352));
+    const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!window.windowIcon().isNull());
-    const QRect screen = window.screen()->geometry();
-    QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(!window->windowIcon().isNull());
+    const QRect screen = window->screen()->geometry();
+    QVERIFY(qAbs(window->geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(window->geometry().center().y() - screen.center().y()) <= 1);
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(PrincipaleTest)

@@ -43,8 +43,10 @@ class SelPictureFormTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { window = std::make_unique<ManagerWindow>(); }
     void cleanup()
     {
+        window.reset();
         toolkit::setFileDragHook(nullptr);
         toolkit::setHelpHook(nullptr);
         toolkit::setModalHook(nullptr);
@@ -72,29 +74,28 @@ private slots:
     void dragAndDrop_data();
     void dragAndDrop();
     void addWhenTheFileNoLongerLoads();
+
+private:
+    // A folder C:\Pics of bitmaps the tests write, where the manager opens.
+    bool openOnPictures(const QList<QPair<QString, QByteArray>> &files)
+    {
+        window->machine.makeFolder(QStringLiteral("C/Pics"));
+        window->machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), testbitmaps::bootPicture());
+        for (const auto &file : files)
+            window->machine.writeFile(QStringLiteral("C/Pics/") + file.first, file.second);
+        window->machine.writeSettings("SearchLogoPath=C:\\Pics\r\n");
+        return window->open() && window->manager->File1->path() == QLatin1String("C:\\Pics");
+    }
+
+    // Each test's machine, main window and manager.
+    std::unique_ptr<ManagerWindow> window;
 };
-
-namespace {
-
-// A folder C:\Pics of bitmaps the tests write, where the manager opens.
-bool openOnPictures(ManagerWindow &window, const QList<QPair<QString, QByteArray>> &files)
-{
-    window.machine.makeFolder(QStringLiteral("C/Pics"));
-    window.machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), testbitmaps::bootPicture());
-    for (const auto &file : files)
-        window.machine.writeFile(QStringLiteral("C/Pics/") + file.first, file.second);
-    window.machine.writeSettings("SearchLogoPath=C:\\Pics\r\n");
-    return window.open() && window.manager->File1->path() == QLatin1String("C:\\Pics");
-}
-
-} // namespace
 
 void SelPictureFormTest::opensAsDescribed()
 {
-    ManagerWindow window;
-    window.machine.writeSettings("");
-    QVERIFY(window.open());
-    ui::SelPictureForm &form = *window.manager;
+    window->machine.writeSettings("");
+    QVERIFY(window->open());
+    ui::SelPictureForm &form = *window->manager;
     QCOMPARE(form.windowTitle(), QStringLiteral("Manage your logo files"));
     QCOMPARE(form.size(), QSize(454, 335));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
@@ -169,8 +170,7 @@ void SelPictureFormTest::opensAsDescribed()
 
 void SelPictureFormTest::opensFromTheMainWindowModally()
 {
-    ManagerWindow window;
-    QVERIFY(window.machine.start());
+    QVERIFY(window->machine.start());
     ui::Principale main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -193,21 +193,20 @@ void SelPictureFormTest::opensFromTheMainWindowModally()
 
 void SelPictureFormTest::preselectsTheMainWindowsSet()
 {
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    window.machine.writePictureSet(QStringLiteral("beta.sls"), {QStringLiteral("LOGO.SYS")});
-    window.machine.writePictureSet(QStringLiteral("Gamma"), WindowMachine::allPictures());
-    window.machine.writeSettings("DefaultLogoSet=beta.sls\r\n");
-    QVERIFY(window.open());
-    QCOMPARE(window.names(), QStringList({"Alpha", "beta.sls", "Gamma"}));
-    QCOMPARE(window.manager->NameLogoSet->listIndex(), 1);
-    QCOMPARE(window.manager->NameLogoSet->text(), QStringLiteral("beta.sls"));
-    QCOMPARE(window.manager->loadedSetName(), QStringLiteral("beta.sls"));
-    QCOMPARE(window.manager->selectedSetIndex(), 1);
-    QVERIFY(window.manager->OptOnlyStart->value());
-    QCOMPARE(window.slotColour(0), WindowMachine::colourOf(QStringLiteral("beta.sls/LOGO.SYS")));
-    QVERIFY(!window.manager->imagesChanged());
-    QVERIFY(window.itemEnabled(Item::DeleteSetItem));
+    window->machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    window->machine.writePictureSet(QStringLiteral("beta.sls"), {QStringLiteral("LOGO.SYS")});
+    window->machine.writePictureSet(QStringLiteral("Gamma"), WindowMachine::allPictures());
+    window->machine.writeSettings("DefaultLogoSet=beta.sls\r\n");
+    QVERIFY(window->open());
+    QCOMPARE(window->names(), QStringList({"Alpha", "beta.sls", "Gamma"}));
+    QCOMPARE(window->manager->NameLogoSet->listIndex(), 1);
+    QCOMPARE(window->manager->NameLogoSet->text(), QStringLiteral("beta.sls"));
+    QCOMPARE(window->manager->loadedSetName(), QStringLiteral("beta.sls"));
+    QCOMPARE(window->manager->selectedSetIndex(), 1);
+    QVERIFY(window->manager->OptOnlyStart->value());
+    QCOMPARE(window->slotColour(0), WindowMachine::colourOf(QStringLiteral("beta.sls/LOGO.SYS")));
+    QVERIFY(!window->manager->imagesChanged());
+    QVERIFY(window->itemEnabled(Item::DeleteSetItem));
 }
 
 void SelPictureFormTest::checkBtnStatusTable_data()
@@ -243,22 +242,21 @@ void SelPictureFormTest::checkBtnStatusTable()
     QFETCH(int, create);
     QFETCH(int, update);
     QFETCH(int, remove);
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    window.machine.writePictureSet(QStringLiteral("Doomed"), WindowMachine::allPictures());
-    window.machine.writeSettings("");
-    QVERIFY(window.open());
-    ui::SelPictureForm &form = *window.manager;
+    window->machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    window->machine.writePictureSet(QStringLiteral("Doomed"), WindowMachine::allPictures());
+    window->machine.writeSettings("");
+    QVERIFY(window->open());
+    ui::SelPictureForm &form = *window->manager;
     if (loaded) {
-        window.chooseSet(QStringLiteral("Alpha"));
+        window->chooseSet(QStringLiteral("Alpha"));
     } else if (text && !name) {
         // A set loaded, then deleted with its entry chosen: no set, its name still shown.
-        window.chooseSet(QStringLiteral("Doomed"));
-        window.messages.expect(QStringLiteral("Are you sure you want to delete Doomed logo set? This "
-                                              "operation will delete all files contained in "
-                                              "'C:\\Bootcur\\Doomed' folder!"),
-                               MessageResult::Yes);
-        window.chooseAction(Item::DeleteSetItem);
+        window->chooseSet(QStringLiteral("Doomed"));
+        window->messages.expect(QStringLiteral("Are you sure you want to delete Doomed logo set? This "
+                                               "operation will delete all files contained in "
+                                               "'C:\\Bootcur\\Doomed' folder!"),
+                                MessageResult::Yes);
+        window->chooseAction(Item::DeleteSetItem);
         QCOMPARE(form.NameLogoSet->text(), QStringLiteral("Doomed"));
     }
     if (images) {
@@ -269,7 +267,7 @@ void SelPictureFormTest::checkBtnStatusTable()
     if (name) {
         QTest::keyClicks(form.NameLogoSet->lineEdit(), QStringLiteral("x"));
         if (!text)
-            window.typeName(QString());
+            window->typeName(QString());
     }
     QCOMPARE(form.loadedSetName().isEmpty(), !loaded);
     QCOMPARE(form.imagesChanged(), images);
@@ -281,22 +279,21 @@ void SelPictureFormTest::checkBtnStatusTable()
             form.mnuAction->setItemEnabled(item, before);
         form.CheckBtnStatus();
         const auto expected = [before](int cell) { return cell < 0 ? before : cell == 1; };
-        QCOMPARE(window.itemEnabled(Item::CreateNewSetItem), expected(create));
-        QCOMPARE(window.itemEnabled(Item::UpdateSetItem), expected(update));
-        QCOMPARE(window.itemEnabled(Item::DeleteSetItem), expected(remove));
-        QVERIFY(!window.itemEnabled(Item::ClearAllItem));
+        QCOMPARE(window->itemEnabled(Item::CreateNewSetItem), expected(create));
+        QCOMPARE(window->itemEnabled(Item::UpdateSetItem), expected(update));
+        QCOMPARE(window->itemEnabled(Item::DeleteSetItem), expected(remove));
+        QVERIFY(!window->itemEnabled(Item::ClearAllItem));
     }
 }
 
 void SelPictureFormTest::loadingASingleLogoSet()
 {
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    window.machine.writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
-    window.machine.writeSettings("");
-    QVERIFY(window.open());
-    ui::SelPictureForm &form = *window.manager;
-    window.chooseSet(QStringLiteral("one.sls"));
+    window->machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    window->machine.writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
+    window->machine.writeSettings("");
+    QVERIFY(window->open());
+    ui::SelPictureForm &form = *window->manager;
+    window->chooseSet(QStringLiteral("one.sls"));
     QVERIFY(form.OptOnlyStart->value());
     QVERIFY(form.ImgPreview[0]->isVisible() && form.AddButton[0]->isVisible() && form.DeleteButton[0]->isVisible());
     for (int i : {1, 2}) {
@@ -309,150 +306,142 @@ void SelPictureFormTest::loadingASingleLogoSet()
     }
     QVERIFY(!form.LblNotAval[0]->isVisible());
     QVERIFY(!form.imagesChanged());
-    QVERIFY(!window.itemEnabled(Item::CreateNewSetItem));
-    QVERIFY(!window.itemEnabled(Item::UpdateSetItem));
-    QVERIFY(window.itemEnabled(Item::DeleteSetItem));
-    QVERIFY(!window.itemEnabled(Item::ClearAllItem));
+    QVERIFY(!window->itemEnabled(Item::CreateNewSetItem));
+    QVERIFY(!window->itemEnabled(Item::UpdateSetItem));
+    QVERIFY(window->itemEnabled(Item::DeleteSetItem));
+    QVERIFY(!window->itemEnabled(Item::ClearAllItem));
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 
     // A complete set brings the three slots back.
-    window.chooseSet(QStringLiteral("Alpha"));
+    window->chooseSet(QStringLiteral("Alpha"));
     QVERIFY(form.OptCompSet->value());
     for (int i = 0; i < 3; ++i)
         QVERIFY(form.ImgPreview[i]->isVisible() && !form.LblNotAval[i]->isVisible());
     QVERIFY(!form.imagesChanged());
-    QVERIFY(!window.itemEnabled(Item::UpdateSetItem));
+    QVERIFY(!window->itemEnabled(Item::UpdateSetItem));
 }
 
 void SelPictureFormTest::loadingACompleteSetWithAGap()
 {
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("Gap"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
-    window.machine.writeSettings("");
-    QVERIFY(window.open());
-    window.chooseSet(QStringLiteral("Gap"));
-    QVERIFY(!window.manager->ImgPreview[1]->hasPicture());
-    QCOMPARE(window.manager->ImgPreview[1]->path(), QStringLiteral("C:\\Bootcur\\Gap\\LOGOW.SYS"));
-    QVERIFY(!window.manager->DeleteButton[1]->isEnabled());
-    QVERIFY(window.manager->DeleteButton[0]->isEnabled());
-    QVERIFY(window.manager->DeleteButton[2]->isEnabled());
+    window->machine.writePictureSet(QStringLiteral("Gap"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
+    window->machine.writeSettings("");
+    QVERIFY(window->open());
+    window->chooseSet(QStringLiteral("Gap"));
+    QVERIFY(!window->manager->ImgPreview[1]->hasPicture());
+    QCOMPARE(window->manager->ImgPreview[1]->path(), QStringLiteral("C:\\Bootcur\\Gap\\LOGOW.SYS"));
+    QVERIFY(!window->manager->DeleteButton[1]->isEnabled());
+    QVERIFY(window->manager->DeleteButton[0]->isEnabled());
+    QVERIFY(window->manager->DeleteButton[2]->isEnabled());
     // A double-click on the empty slot opens nothing.
-    QTest::mouseDClick(window.manager->ImgPreview[1], Qt::LeftButton);
-    QCOMPARE(window.messages.asked().size(), 0);
-    window.messages.expect(PaintMissing);
-    QTest::mouseDClick(window.manager->ImgPreview[2], Qt::LeftButton);
-    QVERIFY(window.messages.verifyAllAsked());
+    QTest::mouseDClick(window->manager->ImgPreview[1], Qt::LeftButton);
+    QCOMPARE(window->messages.asked().size(), 0);
+    window->messages.expect(PaintMissing);
+    QTest::mouseDClick(window->manager->ImgPreview[2], Qt::LeftButton);
+    QVERIFY(window->messages.verifyAllAsked());
 }
 
 void SelPictureFormTest::completeSetAfterASingleLogoSet()
 {
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
-    window.machine.writeSettings("");
-    QVERIFY(window.open());
-    window.chooseSet(QStringLiteral("one.sls"));
-    QTest::mouseClick(window.manager->OptCompSet, Qt::LeftButton);
-    QCOMPARE(window.manager->NameLogoSet->text(), QStringLiteral("one"));
-    QVERIFY(window.manager->imagesChanged());
-    QVERIFY(window.manager->nameChanged());
-    QVERIFY(window.itemEnabled(Item::CreateNewSetItem));
-    QVERIFY(window.itemEnabled(Item::UpdateSetItem));
-    QVERIFY(!window.itemEnabled(Item::DeleteSetItem));
+    window->machine.writePictureSet(QStringLiteral("one.sls"), {QStringLiteral("LOGO.SYS")});
+    window->machine.writeSettings("");
+    QVERIFY(window->open());
+    window->chooseSet(QStringLiteral("one.sls"));
+    QTest::mouseClick(window->manager->OptCompSet, Qt::LeftButton);
+    QCOMPARE(window->manager->NameLogoSet->text(), QStringLiteral("one"));
+    QVERIFY(window->manager->imagesChanged());
+    QVERIFY(window->manager->nameChanged());
+    QVERIFY(window->itemEnabled(Item::CreateNewSetItem));
+    QVERIFY(window->itemEnabled(Item::UpdateSetItem));
+    QVERIFY(!window->itemEnabled(Item::DeleteSetItem));
 }
 
 void SelPictureFormTest::deleteOnAnEmptySlot()
 {
-    ManagerWindow window;
-    QVERIFY(window.open());
-    QTest::keyClicks(window.manager->NameLogoSet->lineEdit(), QStringLiteral("New"));
-    QVERIFY(window.itemEnabled(Item::CreateNewSetItem));
-    window.typeName(QString());
-    QVERIFY(!window.itemEnabled(Item::CreateNewSetItem));
-    QTest::mouseClick(window.manager->DeleteButton[0], Qt::LeftButton);
-    QVERIFY(!window.manager->imagesChanged());
-    QVERIFY(!window.itemEnabled(Item::CreateNewSetItem));
+    QVERIFY(window->open());
+    QTest::keyClicks(window->manager->NameLogoSet->lineEdit(), QStringLiteral("New"));
+    QVERIFY(window->itemEnabled(Item::CreateNewSetItem));
+    window->typeName(QString());
+    QVERIFY(!window->itemEnabled(Item::CreateNewSetItem));
+    QTest::mouseClick(window->manager->DeleteButton[0], Qt::LeftButton);
+    QVERIFY(!window->manager->imagesChanged());
+    QVERIFY(!window->itemEnabled(Item::CreateNewSetItem));
 }
 
 void SelPictureFormTest::openingOnADeletedBrowseDir()
 {
-    ManagerWindow window;
-    window.machine.makeFolder(QStringLiteral("C/Pics"));
-    window.machine.writeSettings("SearchLogoPath=C:\\Gone\r\n");
-    QVERIFY(window.machine.start());
-    window.main = std::make_unique<ui::Principale>();
+    window->machine.makeFolder(QStringLiteral("C/Pics"));
+    window->machine.writeSettings("SearchLogoPath=C:\\Gone\r\n");
+    QVERIFY(window->machine.start());
+    window->main = std::make_unique<ui::Principale>();
     QCOMPARE(core::organizer().BrowseDir, QStringLiteral("C:\\Gone"));
-    QVERIFY(window.reopen());
+    QVERIFY(window->reopen());
     QCOMPARE(core::organizer().BrowseDir, QStringLiteral("C:\\Bootcur\\"));
-    QCOMPARE(common::AddBackslash(window.manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
-    QCOMPARE(window.manager->File1->path(), window.manager->Dir1->path());
+    QCOMPARE(common::AddBackslash(window->manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
+    QCOMPARE(window->manager->File1->path(), window->manager->Dir1->path());
 }
 
 void SelPictureFormTest::driveNotReady()
 {
-    ManagerWindow window;
-    window.machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=gone\r\n[Types]\r\nD=removable\r\n");
-    window.machine.makeFolder(QStringLiteral("C/Pics"));
-    window.machine.writeSettings("SearchLogoPath=C:\\Pics\r\n");
-    QVERIFY(window.open());
-    QCOMPARE(window.manager->Dir1->path(), QStringLiteral("C:\\Pics"));
-    window.messages.expect({QStringLiteral("Drive D: isn't accessible! Check it and retry."), QString(),
-                            common::MessageButtons::Ok, common::MessageIcon::Critical, MessageResult::Ok});
-    window.manager->Drive1->setDrive(QStringLiteral("d:"));
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(window.manager->Drive1->drive().left(2).toUpper(), QStringLiteral("C:"));
-    QCOMPARE(common::AddBackslash(window.manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
+    window->machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=gone\r\n[Types]\r\nD=removable\r\n");
+    window->machine.makeFolder(QStringLiteral("C/Pics"));
+    window->machine.writeSettings("SearchLogoPath=C:\\Pics\r\n");
+    QVERIFY(window->open());
+    QCOMPARE(window->manager->Dir1->path(), QStringLiteral("C:\\Pics"));
+    window->messages.expect({QStringLiteral("Drive D: isn't accessible! Check it and retry."), QString(),
+                             common::MessageButtons::Ok, common::MessageIcon::Critical, MessageResult::Ok});
+    window->manager->Drive1->setDrive(QStringLiteral("d:"));
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(window->manager->Drive1->drive().left(2).toUpper(), QStringLiteral("C:"));
+    QCOMPARE(common::AddBackslash(window->manager->Dir1->path()), QStringLiteral("C:\\Bootcur\\"));
 }
 
 void SelPictureFormTest::closingWithUnsavedChanges()
 {
-    ManagerWindow window;
-    window.machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
-    window.machine.makeFolder(QStringLiteral("C/Pics"));
-    window.machine.writeSettings("DefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Pics\r\n");
-    QVERIFY(window.open());
-    window.chooseSet(QStringLiteral("Alpha"));
-    window.typeName(QStringLiteral("Unsaved"));
-    QTest::mouseClick(window.manager->DeleteButton[1], Qt::LeftButton);
+    window->machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    window->machine.makeFolder(QStringLiteral("C/Pics"));
+    window->machine.writeSettings("DefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Pics\r\n");
+    QVERIFY(window->open());
+    window->chooseSet(QStringLiteral("Alpha"));
+    window->typeName(QStringLiteral("Unsaved"));
+    QTest::mouseClick(window->manager->DeleteButton[1], Qt::LeftButton);
 
-    window.messages.expect({DiscardQuestion, QString(), common::MessageButtons::YesNo,
-                            common::MessageIcon::Question, MessageResult::No});
-    QVERIFY(!window.closeManager());
-    QVERIFY(window.messages.verifyAllAsked());
-    QCOMPARE(window.messages.asked().last().defaultButton, 1);
-    QCOMPARE(window.manager->NameLogoSet->text(), QStringLiteral("Unsaved"));
-    QVERIFY(window.manager->ImgPreview[0]->hasPicture());
-    QVERIFY(!window.manager->ImgPreview[1]->hasPicture());
-    QVERIFY(window.itemEnabled(Item::CreateNewSetItem));
-    QVERIFY(window.itemEnabled(Item::UpdateSetItem));
+    window->messages.expect({DiscardQuestion, QString(), common::MessageButtons::YesNo,
+                             common::MessageIcon::Question, MessageResult::No});
+    QVERIFY(!window->closeManager());
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(window->messages.asked().last().defaultButton, 1);
+    QCOMPARE(window->manager->NameLogoSet->text(), QStringLiteral("Unsaved"));
+    QVERIFY(window->manager->ImgPreview[0]->hasPicture());
+    QVERIFY(!window->manager->ImgPreview[1]->hasPicture());
+    QVERIFY(window->itemEnabled(Item::CreateNewSetItem));
+    QVERIFY(window->itemEnabled(Item::UpdateSetItem));
 
-    window.messages.expect(DiscardQuestion, MessageResult::Yes);
-    window.manager->Dir1->setPath(QStringLiteral("C:\\WINDOWS"));
-    QVERIFY(window.closeManager());
-    QVERIFY(window.messages.verifyAllAsked());
+    window->messages.expect(DiscardQuestion, MessageResult::Yes);
+    window->manager->Dir1->setPath(QStringLiteral("C:\\WINDOWS"));
+    QVERIFY(window->closeManager());
+    QVERIFY(window->messages.verifyAllAsked());
     // The library did not change: the main window keeps its list and selection.
-    QCOMPARE(window.main->ListaLogo->listIndex(), 0);
+    QCOMPARE(window->main->ListaLogo->listIndex(), 0);
     QCOMPARE(core::organizer().BrowseDir, QStringLiteral("C:\\WINDOWS"));
     QCOMPARE(platform::CurDir(), QStringLiteral("C:\\WINDOWS"));
 }
 
 void SelPictureFormTest::closingWithNothingToSave()
 {
-    ManagerWindow window;
-    window.machine.makeFolder(QStringLiteral("C/Pics"));
-    window.machine.writeSettings("SearchLogoPath=C:\\Pics\r\n");
-    QVERIFY(window.open());
+    window->machine.makeFolder(QStringLiteral("C/Pics"));
+    window->machine.writeSettings("SearchLogoPath=C:\\Pics\r\n");
+    QVERIFY(window->open());
     const QString folderBefore = platform::CurDir();
-    window.manager->Dir1->setPath(QStringLiteral("C:\\WINDOWS"));
-    QVERIFY(window.closeManager());
-    QCOMPARE(window.messages.asked().size(), 0);
+    window->manager->Dir1->setPath(QStringLiteral("C:\\WINDOWS"));
+    QVERIFY(window->closeManager());
+    QCOMPARE(window->messages.asked().size(), 0);
     QCOMPARE(core::organizer().BrowseDir, QStringLiteral("C:\\Pics"));
     QCOMPARE(platform::CurDir(), folderBefore);
 }
 
 void SelPictureFormTest::f1OpensTopic12AndTheViewerTakesInput()
 {
-    ManagerWindow window;
-    QVERIFY(window.machine.start());
+    QVERIFY(window->machine.start());
     ui::Principale main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -512,15 +501,14 @@ void SelPictureFormTest::imageCheck()
     QFETCH(QString, info);
     QFETCH(bool, accepted);
     QFETCH(bool, shown);
-    ManagerWindow window;
-    QVERIFY(openOnPictures(window, {{file, bytes}}));
-    ui::SelPictureForm &form = *window.manager;
-    window.pointAt(QStringLiteral("GOOD.BMP"));
+    QVERIFY(openOnPictures({{file, bytes}}));
+    ui::SelPictureForm &form = *window->manager;
+    window->pointAt(QStringLiteral("GOOD.BMP"));
     QCOMPARE(form.ImageInfo->caption(), QStringLiteral("320 x 400 x 256"));
     QCOMPARE(form.ImageInfo->foreColor(), Green);
     QVERIFY(form.GoodBMP());
 
-    window.pointAt(file);
+    window->pointAt(file);
     QCOMPARE(form.currentFile(), QStringLiteral("C:\\Pics\\") + file);
     QCOMPARE(form.ImageInfo->caption(), info);
     QCOMPARE(form.ImageInfo->foreColor(), accepted ? Green : DarkRed);
@@ -533,34 +521,32 @@ void SelPictureFormTest::imageCheck()
 
 void SelPictureFormTest::rejectedPictureOpensInPaintButStartsNoDrag()
 {
-    ManagerWindow window;
-    QVERIFY(openOnPictures(window, {{QStringLiteral("TRUE.BMP"), testbitmaps::bitmap(320, 400, 24)}}));
+    QVERIFY(openOnPictures({{QStringLiteral("TRUE.BMP"), testbitmaps::bitmap(320, 400, 24)}}));
     int drags = 0;
     toolkit::setFileDragHook([&](const toolkit::FileDrag &) { ++drags; });
-    window.pointAt(QStringLiteral("TRUE.BMP"));
-    ManagerWindow::dragOver(window.manager->File1->viewport());
-    ManagerWindow::dragOver(window.manager->CurView);
+    window->pointAt(QStringLiteral("TRUE.BMP"));
+    ManagerWindow::dragOver(window->manager->File1->viewport());
+    ManagerWindow::dragOver(window->manager->CurView);
     QCOMPARE(drags, 0);
-    window.messages.expect(PaintMissing);
-    QTest::mouseDClick(window.manager->CurView, Qt::LeftButton);
-    QVERIFY(window.messages.verifyAllAsked());
+    window->messages.expect(PaintMissing);
+    QTest::mouseDClick(window->manager->CurView, Qt::LeftButton);
+    QVERIFY(window->messages.verifyAllAsked());
 }
 
 void SelPictureFormTest::failedFileOpensNothing()
 {
-    ManagerWindow window;
-    QVERIFY(openOnPictures(window, {{QStringLiteral("HIMEM.SYS"), testbitmaps::driverLike()}}));
-    ui::SelPictureForm &form = *window.manager;
-    window.pointAt(QStringLiteral("GOOD.BMP"));
-    window.pointAt(QStringLiteral("HIMEM.SYS"));
+    QVERIFY(openOnPictures({{QStringLiteral("HIMEM.SYS"), testbitmaps::driverLike()}}));
+    ui::SelPictureForm &form = *window->manager;
+    window->pointAt(QStringLiteral("GOOD.BMP"));
+    window->pointAt(QStringLiteral("HIMEM.SYS"));
     QTest::mouseDClick(form.CurView, Qt::LeftButton);
-    QCOMPARE(window.messages.asked().size(), 0);
+    QCOMPARE(window->messages.asked().size(), 0);
     QCOMPARE(form.imageState(), core::ImageVerdict::Failed);
 
     // A click below the entries selects nothing: the check names the folder and fails.
-    window.pointAt(QStringLiteral("GOOD.BMP"));
+    window->pointAt(QStringLiteral("GOOD.BMP"));
     form.File1->setListIndex(-1);
-    window.pointAt(QString());
+    window->pointAt(QString());
     QCOMPARE(form.currentFile(), QStringLiteral("C:\\Pics\\"));
     QCOMPARE(form.ImageInfo->caption(), NoImage);
     QCOMPARE(form.ImageInfo->foreColor(), DarkRed);
@@ -570,15 +556,14 @@ void SelPictureFormTest::failedFileOpensNothing()
 
 void SelPictureFormTest::keysRunTheCheckAndF5ReadsTheFolderAgain()
 {
-    ManagerWindow window;
-    QVERIFY(openOnPictures(window, {{QStringLiteral("HIMEM.SYS"), testbitmaps::driverLike()}}));
-    ui::SelPictureForm &form = *window.manager;
-    window.pointAt(QStringLiteral("GOOD.BMP"));
+    QVERIFY(openOnPictures({{QStringLiteral("HIMEM.SYS"), testbitmaps::driverLike()}}));
+    ui::SelPictureForm &form = *window->manager;
+    window->pointAt(QStringLiteral("GOOD.BMP"));
     QTest::keyClick(form.File1, Qt::Key_Down);
     QCOMPARE(form.File1->fileName(), QStringLiteral("HIMEM.SYS"));
     QCOMPARE(form.ImageInfo->caption(), NoImage);
 
-    window.machine.writeFile(QStringLiteral("C/Pics/LATE.BMP"), testbitmaps::bootPicture());
+    window->machine.writeFile(QStringLiteral("C/Pics/LATE.BMP"), testbitmaps::bootPicture());
     QTest::keyClick(form.NameLogoSet->lineEdit(), Qt::Key_F5);
     QCOMPARE(form.File1->findItems(QStringLiteral("LATE.BMP"), Qt::MatchExactly).size(), 1);
 }
@@ -593,12 +578,11 @@ void SelPictureFormTest::dragAndDrop_data()
 void SelPictureFormTest::dragAndDrop()
 {
     QFETCH(bool, fromBigView);
-    ManagerWindow window;
-    QVERIFY(openOnPictures(window, {}));
-    ui::SelPictureForm &form = *window.manager;
+    QVERIFY(openOnPictures({}));
+    ui::SelPictureForm &form = *window->manager;
     QList<toolkit::FileDrag> drags;
     toolkit::setFileDragHook([&](const toolkit::FileDrag &drag) { drags.append(drag); });
-    window.pointAt(QStringLiteral("GOOD.BMP"));
+    window->pointAt(QStringLiteral("GOOD.BMP"));
     ManagerWindow::dragOver(fromBigView ? static_cast<QWidget *>(form.CurView) : form.File1->viewport());
     QCOMPARE(drags.size(), 1);
     const toolkit::FileDrag drag = drags.first();
@@ -627,17 +611,16 @@ void SelPictureFormTest::dragAndDrop()
 // as they were, and the window shows what the file is now.
 void SelPictureFormTest::addWhenTheFileNoLongerLoads()
 {
-    ManagerWindow window;
-    QVERIFY(openOnPictures(window, {}));
-    ui::SelPictureForm &form = *window.manager;
-    window.pointAt(QStringLiteral("GOOD.BMP"));
+    QVERIFY(openOnPictures({}));
+    ui::SelPictureForm &form = *window->manager;
+    window->pointAt(QStringLiteral("GOOD.BMP"));
     QVERIFY(form.AddButton[0]->isEnabled());
-    window.machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), "no longer a picture");
+    window->machine.writeFile(QStringLiteral("C/Pics/GOOD.BMP"), "no longer a picture");
     QTest::mouseClick(form.AddButton[0], Qt::LeftButton);
     QVERIFY(!form.ImgPreview[0]->hasPicture());
     QCOMPARE(form.ImgPreview[0]->path(), QString());
     QVERIFY(!form.imagesChanged());
-    QVERIFY(!window.itemEnabled(Item::CreateNewSetItem));
+    QVERIFY(!window->itemEnabled(Item::CreateNewSetItem));
     QCOMPARE(form.ImageInfo->caption(), NoImage);
     QVERIFY(!form.AddButton[0]->isEnabled());
 }

@@ -32,9 +32,12 @@ namespace ui {
 
 namespace {
 
-toolkit::Label *centredLabel(const QString &caption, QWidget *parent, const char *name)
+// A label centred on its line, named and placed as Form::placed() does.
+toolkit::Label *centredLabel(const QString &caption, QWidget *parent, const char *name, int left, int top,
+                             int width, int height)
 {
-    toolkit::Label *label = toolkit::Form::named(new toolkit::Label(caption, parent), name);
+    toolkit::Label *label = toolkit::Form::placed(new toolkit::Label(caption, parent), QLatin1String(name),
+                                                  left, top, width, height);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
@@ -62,74 +65,63 @@ Principale::~Principale() = default;
 
 void Principale::createControls()
 {
-    NumLogo = named(new toolkit::Label(this), "NumLogo");
-    place(NumLogo, 110, 120, 1215, 255);
+    NumLogo = placed(new toolkit::Label(this), "NumLogo", 110, 120, 1215, 255);
     NumLogo->setForeColor(toolkit::WindowColor::DarkBlue);
 
-    LogoType = named(new toolkit::Label(this), "LogoType");
-    place(LogoType, 1280, 120, 855, 255);
+    LogoType = placed(new toolkit::Label(this), "LogoType", 1280, 120, 855, 255);
     LogoType->setForeColor(toolkit::WindowColor::Green);
     LogoType->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    ListaLogo = named(new toolkit::ListBox(this), "ListaLogo");
-    place(ListaLogo, 120, 360, 2055, 2790);
+    ListaLogo = placed(new toolkit::ListBox(this), "ListaLogo", 120, 360, 2055, 2790);
     ListaLogo->setSorted(true);
 
-    Deframe = named(new toolkit::Frame(QStringLiteral("Default Logo Set"), this), "Deframe");
-    place(Deframe, 2400, 120, 3015, 615);
+    Deframe = placed(new toolkit::Frame(QStringLiteral("Default Logo Set"), this), "Deframe",
+                     2400, 120, 3015, 615);
 
-    DefaultLogo = centredLabel(core::UnknownDefaultName, Deframe, "DefaultLogo");
-    place(DefaultLogo, 120, 240, 2775, 255);
+    DefaultLogo = centredLabel(core::UnknownDefaultName, Deframe, "DefaultLogo", 120, 240, 2775, 255);
     DefaultLogo->setForeColor(toolkit::WindowColor::Red);
     DefaultLogo->setFont(toolkit::msSansSerif975());
 
-    AddLogoButton = named(new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), this), "AddLogoButton");
-    place(AddLogoButton, 2400, 840, 1455, 375);
-    SetdefaultButton = named(new toolkit::CommandButton(QStringLiteral("Set as &default"), this), "SetdefaultButton");
-    place(SetdefaultButton, 3960, 840, 1455, 375);
+    AddLogoButton = placed(new toolkit::CommandButton(QStringLiteral("Logo &Manager..."), this), "AddLogoButton",
+                           2400, 840, 1455, 375);
+    SetdefaultButton = placed(new toolkit::CommandButton(QStringLiteral("Set as &default"), this), "SetdefaultButton",
+                              3960, 840, 1455, 375);
     SetdefaultButton->setEnabled(false);
-    RefreshButton = named(new toolkit::CommandButton(QStringLiteral("&Refresh"), this), "RefreshButton");
-    place(RefreshButton, 2400, 1320, 1455, 375);
-    HelpButton = named(new toolkit::CommandButton(QStringLiteral("H&elp"), this), "HelpButton");
-    place(HelpButton, 3960, 1320, 1455, 375);
-    InfoButton = named(new toolkit::CommandButton(QStringLiteral("A&bout..."), this), "InfoButton");
-    place(InfoButton, 2400, 1800, 1455, 375);
-    ExitButton = named(new toolkit::CommandButton(QStringLiteral("E&xit"), this), "ExitButton");
-    place(ExitButton, 3960, 1800, 1455, 375);
+    RefreshButton = placed(new toolkit::CommandButton(QStringLiteral("&Refresh"), this), "RefreshButton",
+                           2400, 1320, 1455, 375);
+    HelpButton = placed(new toolkit::CommandButton(QStringLiteral("H&elp"), this), "HelpButton",
+                        3960, 1320, 1455, 375);
+    InfoButton = placed(new toolkit::CommandButton(QStringLiteral("A&bout..."), this), "InfoButton",
+                        2400, 1800, 1455, 375);
+    ExitButton = placed(new toolkit::CommandButton(QStringLiteral("E&xit"), this), "ExitButton",
+                        3960, 1800, 1455, 375);
 
-    Label5 = named(new toolkit::Label(QStringLiteral("Put the start up logo in:"), this), "Label5");
-    place(Label5, 2400, 2355, 1695, 255);
+    Label5 = placed(new toolkit::Label(QStringLiteral("Put the start up logo in:"), this), "Label5",
+                    2400, 2355, 1695, 255);
 
-    DriveHost = centredLabel(QString(), this, "DriveHost");
-    place(DriveHost, 4080, 2330, 285, 255);
+    DriveHost = centredLabel(QString(), this, "DriveHost", 4080, 2330, 285, 255);
     DriveHost->setBackColor(toolkit::WindowColor::White);
     DriveHost->setSingleBorder(true);
 
-    ActiveStart = named(new toolkit::CheckBox(QStringLiteral("A&ctivate start up logo"), this), "ActiveStart");
-    place(ActiveStart, 2400, 2620, 1815, 255);
+    ActiveStart = placed(new toolkit::CheckBox(QStringLiteral("A&ctivate start up logo"), this), "ActiveStart",
+                         2400, 2620, 1815, 255);
     ActiveStart->setValue(toolkit::CheckBox::Checked);
-    ActualSetting = named(new toolkit::CheckBox(QStringLiteral("View C&urrent Win95 setting"), this), "ActualSetting");
-    place(ActualSetting, 2400, 2880, 2295, 255);
+    ActualSetting = placed(new toolkit::CheckBox(QStringLiteral("View C&urrent Win95 setting"), this), "ActualSetting",
+                           2400, 2880, 2295, 255);
 
     const char *const imageNames[] = {"Imag(0)", "Imag(1)", "Imag(2)"};
     for (int i = 0; i < core::PictureCount; ++i) {
-        Imag[i] = named(new toolkit::ImageBox(this), imageNames[i]);
-        place(Imag[i], 120 + 1800 * i, 3240, 1695, 1335);
+        Imag[i] = placed(new toolkit::ImageBox(this), QLatin1String(imageNames[i]),
+                         120 + 1800 * i, 3240, 1695, 1335);
         Imag[i]->setSingleBorder(true);
     }
 
-    Label1 = centredLabel(QStringLiteral("LOGO.SYS"), this, "Label1");
-    place(Label1, 120, 4680, 1695, 255);
-    Label2 = centredLabel(QStringLiteral("LOGOW.SYS"), this, "Label2");
-    place(Label2, 1920, 4680, 1695, 255);
-    Label3 = centredLabel(QStringLiteral("LOGOS.SYS"), this, "Label3");
-    place(Label3, 3720, 4680, 1695, 255);
-    Label4 = centredLabel(QStringLiteral("Starting up screen"), this, "Label4");
-    place(Label4, 120, 4920, 1695, 255);
-    Label6 = centredLabel(QStringLiteral("Waiting for screen"), this, "Label6");
-    place(Label6, 1920, 4920, 1695, 255);
-    Label7 = centredLabel(QStringLiteral("Shut down screen"), this, "Label7");
-    place(Label7, 3720, 4920, 1695, 255);
+    Label1 = centredLabel(QStringLiteral("LOGO.SYS"), this, "Label1", 120, 4680, 1695, 255);
+    Label2 = centredLabel(QStringLiteral("LOGOW.SYS"), this, "Label2", 1920, 4680, 1695, 255);
+    Label3 = centredLabel(QStringLiteral("LOGOS.SYS"), this, "Label3", 3720, 4680, 1695, 255);
+    Label4 = centredLabel(QStringLiteral("Starting up screen"), this, "Label4", 120, 4920, 1695, 255);
+    Label6 = centredLabel(QStringLiteral("Waiting for screen"), this, "Label6", 1920, 4920, 1695, 255);
+    Label7 = centredLabel(QStringLiteral("Shut down screen"), this, "Label7", 3720, 4920, 1695, 255);
 
     MnuDrive = new toolkit::PopupMenu(this);
     MnuDrive->setObjectName(QStringLiteral("MnuDrive"));

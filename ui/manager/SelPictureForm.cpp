@@ -66,60 +66,52 @@ SelPictureForm::~SelPictureForm() = default;
 
 void SelPictureForm::createControls()
 {
-    File1 = named(new toolkit::FileListBox(this), QStringLiteral("File1"));
-    place(File1, 120, 120, 1935, 2400);
+    File1 = placed(new toolkit::FileListBox(this), QStringLiteral("File1"), 120, 120, 1935, 2400);
     File1->setPattern(QStringLiteral("*.bmp;*.sys"));
-    Dir1 = named(new toolkit::DirListBox(this), QStringLiteral("Dir1"));
-    place(Dir1, 2160, 120, 1935, 2055);
-    Drive1 = named(new toolkit::DriveListBox(this), QStringLiteral("Drive1"));
-    place(Drive1, 2160, 2280, 1935, 315);
+    Dir1 = placed(new toolkit::DirListBox(this), QStringLiteral("Dir1"), 2160, 120, 1935, 2055);
+    Drive1 = placed(new toolkit::DriveListBox(this), QStringLiteral("Drive1"), 2160, 2280, 1935, 315);
 
-    CurView = named(new toolkit::ImageBox(this), QStringLiteral("CurView"));
-    place(CurView, 4200, 120, 2535, 2055);
+    CurView = placed(new toolkit::ImageBox(this), QStringLiteral("CurView"), 4200, 120, 2535, 2055);
     CurView->setSingleBorder(true);
-    ImageInfo = named(new toolkit::Label(NoImageText, this), QStringLiteral("ImageInfo"));
-    place(ImageInfo, 4200, 2280, 1935, 255);
+    ImageInfo = placed(new toolkit::Label(NoImageText, this), QStringLiteral("ImageInfo"),
+                       4200, 2280, 1935, 255);
     ImageInfo->setForeColor(toolkit::WindowColor::DarkRed);
 
-    TypeFrame = named(new toolkit::Frame(QStringLiteral("Choose type of logo set"), this), QStringLiteral("TypeFrame"));
-    place(TypeFrame, 4200, 2640, 2535, 1095);
-    OptOnlyStart = named(new toolkit::OptionButton(QStringLiteral("Only &start up logo"), TypeFrame),
-                         QStringLiteral("OptOnlyStart"));
-    place(OptOnlyStart, 120, 290, 1695, 255);
-    OptCompSet = named(new toolkit::OptionButton(QStringLiteral("Co&mplete set"), TypeFrame), QStringLiteral("OptCompSet"));
-    place(OptCompSet, 120, 540, 1335, 255);
+    TypeFrame = placed(new toolkit::Frame(QStringLiteral("Choose type of logo set"), this), QStringLiteral("TypeFrame"),
+                       4200, 2640, 2535, 1095);
+    OptOnlyStart = placed(new toolkit::OptionButton(QStringLiteral("Only &start up logo"), TypeFrame),
+                          QStringLiteral("OptOnlyStart"), 120, 290, 1695, 255);
+    OptCompSet = placed(new toolkit::OptionButton(QStringLiteral("Co&mplete set"), TypeFrame), QStringLiteral("OptCompSet"),
+                        120, 540, 1335, 255);
     OptCompSet->setValue(true);
-    OptDefShut = named(new toolkit::OptionButton(QStringLiteral("De&fault shutting down logos"), TypeFrame),
-                       QStringLiteral("OptDefShut"));
-    place(OptDefShut, 120, 780, 2295, 255);
+    OptDefShut = placed(new toolkit::OptionButton(QStringLiteral("De&fault shutting down logos"), TypeFrame),
+                        QStringLiteral("OptDefShut"), 120, 780, 2295, 255);
 
-    Label3 = named(new toolkit::Label(QStringLiteral("&Name of the Logo set:"), this), QStringLiteral("Label3"));
-    place(Label3, 4200, 3840, 1695, 255);
+    Label3 = placed(new toolkit::Label(QStringLiteral("&Name of the Logo set:"), this), QStringLiteral("Label3"),
+                    4200, 3840, 1695, 255);
     Label3->setUseMnemonic(true);
-    NameLogoSet = named(new toolkit::ComboBox(this), QStringLiteral("NameLogoSet"));
-    place(NameLogoSet, 4200, 4080, 2415, 315);
-    ActButton = named(new toolkit::CommandButton(QStringLiteral("Ac&tion..."), this), QStringLiteral("ActButton"));
-    place(ActButton, 4200, 4560, 1215, 375);
-    CloseButton = named(new toolkit::CommandButton(QStringLiteral("&Close"), this), QStringLiteral("CloseButton"));
-    place(CloseButton, 5520, 4560, 1215, 375);
+    NameLogoSet = placed(new toolkit::ComboBox(this), QStringLiteral("NameLogoSet"), 4200, 4080, 2415, 315);
+    ActButton = placed(new toolkit::CommandButton(QStringLiteral("Ac&tion..."), this), QStringLiteral("ActButton"),
+                       4200, 4560, 1215, 375);
+    CloseButton = placed(new toolkit::CommandButton(QStringLiteral("&Close"), this), QStringLiteral("CloseButton"),
+                         5520, 4560, 1215, 375);
 
     for (int i = 0; i < core::PictureCount; ++i) {
         const int left = 120 + 1320 * i;
-        AddButton[i] = named(new toolkit::CommandButton(QStringLiteral("Add"), this), indexed("AddButton", i));
-        place(AddButton[i], left, 2760, 1215, 375);
+        AddButton[i] = placed(new toolkit::CommandButton(QStringLiteral("Add"), this), indexed("AddButton", i),
+                              left, 2760, 1215, 375);
         AddButton[i]->setEnabled(false);
-        ImgPreview[i] = named(new toolkit::ImageBox(this), indexed("ImgPreview", i));
-        place(ImgPreview[i], left, 3240, 1215, 1215);
+        ImgPreview[i] = placed(new toolkit::ImageBox(this), indexed("ImgPreview", i), left, 3240, 1215, 1215);
         ImgPreview[i]->setSingleBorder(true);
         ImgPreview[i]->setTakesFileDrops(true);
-        DeleteButton[i] = named(new toolkit::CommandButton(QStringLiteral("Delete"), this), indexed("DeleteButton", i));
-        place(DeleteButton[i], left, 4560, 1215, 375);
+        DeleteButton[i] = placed(new toolkit::CommandButton(QStringLiteral("Delete"), this), indexed("DeleteButton", i),
+                                 left, 4560, 1215, 375);
     }
-    LblNotAval[0] = named(new toolkit::Label(QStringLiteral("Only shutting down logos"), this), indexed("LblNotAval", 0));
-    place(LblNotAval[0], 130, 3600, 1200, 495);
+    LblNotAval[0] = placed(new toolkit::Label(QStringLiteral("Only shutting down logos"), this), indexed("LblNotAval", 0),
+                           130, 3600, 1200, 495);
     for (int i : {1, 2}) {
-        LblNotAval[i] = named(new toolkit::Label(QStringLiteral("Only start up logo"), this), indexed("LblNotAval", i));
-        place(LblNotAval[i], 1560 + 1320 * (i - 1), 3600, 975, 495);
+        LblNotAval[i] = placed(new toolkit::Label(QStringLiteral("Only start up logo"), this), indexed("LblNotAval", i),
+                               1560 + 1320 * (i - 1), 3600, 975, 495);
     }
     for (toolkit::Label *label : LblNotAval) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -364,7 +356,7 @@ core::SlotSources SelPictureForm::slotSources() const
 
 // Set types.
 
-void SelPictureForm::showSlots(bool startUp, bool shuttingDown)
+void SelPictureForm::showSetType(bool startUp, bool shuttingDown)
 {
     const bool shown[core::PictureCount] = {startUp, shuttingDown, shuttingDown};
     for (int i = 0; i < core::PictureCount; ++i) {
@@ -373,42 +365,40 @@ void SelPictureForm::showSlots(bool startUp, bool shuttingDown)
         DeleteButton[i]->setVisible(shown[i]);
         LblNotAval[i]->setVisible(!shown[i]);
     }
+    // A set has a start-up logo and a name; the default shutting-down logos have neither.
+    NameLogoSet->setEnabled(startUp);
+    ActButton->setText(startUp ? QStringLiteral("Ac&tion...") : QStringLiteral("Save se&tting"));
+}
+
+// A type the user chose changes the set's images; one the loading of a set chose does not.
+void SelPictureForm::setTypeChosen()
+{
+    if (m_optionSetByCode) {
+        m_optionSetByCode = false;
+        return;
+    }
+    m_editing.imagesChanged = true;
+    CheckBtnStatus();
 }
 
 void SelPictureForm::OptCompSet_Click()
 {
-    showSlots(true, true);
-    NameLogoSet->setEnabled(true);
-    ActButton->setText(QStringLiteral("Ac&tion..."));
+    showSetType(true, true);
     const QString name = NameLogoSet->text();
     if (core::isSingleLogoSet(name))
         NameLogoSet->setText(name.left(name.size() - SingleLogoEnding.size()));
-    if (m_optionSetByCode) {
-        m_optionSetByCode = false;
-        return;
-    }
-    m_editing.imagesChanged = true;
-    CheckBtnStatus();
+    setTypeChosen();
 }
 
 void SelPictureForm::OptOnlyStart_Click()
 {
-    showSlots(true, false);
-    NameLogoSet->setEnabled(true);
-    ActButton->setText(QStringLiteral("Ac&tion..."));
-    if (m_optionSetByCode) {
-        m_optionSetByCode = false;
-        return;
-    }
-    m_editing.imagesChanged = true;
-    CheckBtnStatus();
+    showSetType(true, false);
+    setTypeChosen();
 }
 
 void SelPictureForm::OptDefShut_Click()
 {
-    showSlots(false, true);
-    NameLogoSet->setEnabled(false);
-    ActButton->setText(QStringLiteral("Save se&tting"));
+    showSetType(false, true);
     const QString &programDir = core::organizer().ProgramDir;
     for (int i : {core::WaitingPicture, core::ShutDownPicture}) {
         const QString path = programDir + core::pictureFileName(i);

@@ -116,7 +116,9 @@ private:
     void DisableImage();
     void clearAllImages();
     void openInPaintIfLoaded();
-    void showSlots(bool startUp, bool shuttingDown);
+    // The slots, the name box and the Action button of a set type.
+    void showSetType(bool startUp, bool shuttingDown);
+    void setTypeChosen();
     core::SlotSources slotSources() const;
     void setItem(ActionItem item, bool enabled);
     bool itemEnabled(ActionItem item) const;
