@@ -5,6 +5,7 @@
 #include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "common/ProcessEnd.h"
+#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
 #include "platform/profile/Windows1252.h"
 #include "platform/shelllink/ShellLink.h"
@@ -248,6 +249,12 @@ platform::Status main::install()
     m_installing = true;
     {
         const common::HourglassScope hourglass;
+        // The organizer runs from a host folder: a drive inside a disk image holds no
+        // program the host could start, so a copy there fails as any other copy error.
+        if (platform::hostPathOf(m_destDir.left(3)).isEmpty()) {
+            m_currentFile = 0;
+            return platform::Status::failure(platform::ErrorKind::DeviceIO, m_destDir);
+        }
         for (int i = 0; i < int(m_setupFiles.size()); ++i) {
             m_currentFile = i;
             const SetupFile &file = m_setupFiles[i];

@@ -2,6 +2,7 @@
 #include "platform/files/FileServices.h"
 #include "setup/main.h"
 #include "tests/setup/SetupMachine.h"
+#include "tests/support/DiskImages.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/ExecLine.h"
 #include "tests/support/ScriptedResponder.h"
@@ -112,6 +113,7 @@ private slots:
     void missingFolderYesCreatesItNoStays();
     void destinationErrorsKeepStepOne_data();
     void destinationErrorsKeepStepOne();
+    void destinationInsideADiskImageIsRefused();
     void shortcutsFollowTheChoices_data();
     void shortcutsFollowTheChoices();
     void barAdvancesByTheWeights();
@@ -270,6 +272,35 @@ void WizardTest::destinationErrorsKeepStepOne()
     QTest::mouseClick(window->BtnNext, Qt::LeftButton);
     QCOMPARE(window->StepIndex(), 2);
     QCOMPARE(window->DestDir(), QStringLiteral("C:\\"));
+}
+
+// A drive kept in an emulator's disk image is no place for the organizer: setup says so
+// with its copy error, and nothing of the program goes into the image.
+void WizardTest::destinationInsideADiskImageIsRefused()
+{
+    if (!diskimages::toolsPresent())
+        QSKIP("mkfs.fat, sfdisk or mtools missing");
+    SetupMachine machine;
+    const QString image = machine.hostPath(QStringLiteral("disk.img"));
+    QVERIFY(diskimages::makePartitionedFat16(image));
+    machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=" + image.toLocal8Bit() + "\r\n");
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    ScriptedResponder messages;
+    const QString path = QStringLiteral("D:\\Bootcur");
+    messages.expect(asked(createQuestion(path), MessageButtons::YesNo, MessageIcon::Question, MessageResult::Yes));
+    messages.expect(asked(copyError(QStringLiteral("D:\\Bootcur\\file_id.diz")), MessageButtons::Ok,
+                          MessageIcon::Exclamation, MessageResult::Ok));
+    walkToFinish(*window, path);
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+    QVERIFY(!window->Installing());
+    QVERIFY(machine.endCodes.isEmpty());
+    QVERIFY(machine.shellLinkCalls.isEmpty());
+    for (const QString &file : SetupMachine::files())
+        QVERIFY2(diskimages::fileBytes(image, diskimages::partitionOffset, QStringLiteral("::/Bootcur/") + file).isEmpty(),
+                 qPrintable(file));
+    QCOMPARE(diskimages::fsckProblems(image, diskimages::partitionOffset), QString());
 }
 
 void WizardTest::shortcutsFollowTheChoices_data()
