@@ -2,6 +2,7 @@
 // /random" as a whole process on a machine whose C: is an image and on one whose C: is a
 // folder (the program folder is a host folder D: on both), the mtools processes one
 // random start takes, opening such a machine, and listing a folder of 1,000 entries.
+#include "bench/ProcessBenchmarks.h"
 #include "common/ProcessEnd.h"
 #include "core/ExitSequence.h"
 #include "core/LoadSequence.h"
@@ -19,39 +20,18 @@
 #include "tests/support/FakeMainView.h"
 #include "tests/support/TestMachine.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
-const QStringList pictureFiles{"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
+using processbenchmarks::bootPicture;
 
-QByteArray bootPicture(int shade)
-{
-    QImage image(320, 400, QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (int i = 0; i < 256; ++i)
-        colours.append(qRgb(i, (i + shade) % 256, 255 - i));
-    image.setColorTable(colours);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, uint((x + y + shade) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
+const QStringList pictureFiles{"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
 
 const QByteArray msdos = "[Paths]\r\nWinDir=C:\\WINDOWS\r\n[Options]\r\nLogo=1\r\n";
 
@@ -105,32 +85,9 @@ BenchMachine &benchMachine(bool image)
 // Runs bootcur.exe /random of a machine in its program folder; its exit code.
 int randomStart(BenchMachine &machine)
 {
-    const QByteArray program = machine.machine.hostPath("D/Bootcur/bootcur.exe").toLocal8Bit();
-    const QByteArray folder = machine.machine.hostPath("D/Bootcur").toLocal8Bit();
-    std::vector<QByteArray> variables;
-    for (char **variable = environ; *variable; ++variable) {
-        if (!QByteArray(*variable).startsWith("BOOTCUR_MACHINE="))
-            variables.emplace_back(*variable);
-    }
-    variables.push_back(machine.environment);
-    variables.emplace_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char *> envp;
-    for (QByteArray &variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("/random"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.constData(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return processbenchmarks::runToEnd(machine.machine.hostPath("D/Bootcur/bootcur.exe").toLocal8Bit(), {"/random"},
+                                       machine.machine.hostPath("D/Bootcur").toLocal8Bit(),
+                                       {machine.environment, "QT_QPA_PLATFORM=offscreen"});
 }
 
 void RandomProcessOnFolderDrive(benchmark::State &state)
@@ -247,50 +204,17 @@ void OpenImageMachine(benchmark::State &state) { openMachine(state, true); }
 BENCHMARK(OpenFolderMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenImageMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if ((run.run_type == Run::RT_Iteration && run.iterations > 0)
-                || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char *, const char *> ratios[] = {
-            {"RandomProcessOnImageDrive", "RandomProcessOnFolderDrive"},
-            {"RandomStepsOnImageDrive", "RandomStepsOnFolderDrive"},
-            {"ListThousandEntriesInAnImage", "ListThousandEntriesOfAFolder"},
-            {"OpenImageMachine", "OpenFolderMachine"},
-        };
-        for (const auto &[image, folder] : ratios) {
-            const auto a = m_times.find(image);
-            const auto b = m_times.find(folder);
-            if (a != m_times.end() && b != m_times.end() && b->second > 0)
-                GetOutputStream() << image << " / " << folder << " = " << a->second / b->second << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     if (!diskimages::toolsPresent()) {
         std::fprintf(stderr, "mtools and dosfstools are not installed\n");
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return processbenchmarks::runWithRatios(argc, argv,
+                                            {{"RandomProcessOnImageDrive", "RandomProcessOnFolderDrive", ""},
+                                             {"RandomStepsOnImageDrive", "RandomStepsOnFolderDrive", ""},
+                                             {"ListThousandEntriesInAnImage", "ListThousandEntriesOfAFolder", ""},
+                                             {"OpenImageMachine", "OpenFolderMachine", ""}});
 }

@@ -1,43 +1,22 @@
 // `bootcur.exe /random` as a whole process, against a baseline in the same run: a bare Qt
 // program that starts and quits, plus a copy of the three picture files (plainly, and
 // through the platform's safe copy, which the organizer's apply uses).
+#include "bench/ProcessBenchmarks.h"
 #include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
 #include "tests/support/TestMachine.h"
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
-const char *const PictureFiles[] = {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
+using processbenchmarks::bootPicture;
+using processbenchmarks::runToEnd;
 
-// A boot picture as Windows 95 keeps it: 320 x 400, 8 bits per pixel.
-QByteArray bootPicture(int shade)
-{
-    QImage image(320, 400, QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (int i = 0; i < 256; ++i)
-        colours.append(qRgb(i, (i + shade) % 256, 255 - i));
-    image.setColorTable(colours);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, uint((x + y + shade) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
+const char *const PictureFiles[] = {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
 
 // Drive C with Windows, its pictures and MSDOS.SYS, the organizer in C:\Bootcur with two
 // sets, and the benchmark's own folder as the current one (where the organizer starts).
@@ -74,22 +53,6 @@ RandomMachine &randomMachine()
 {
     static RandomMachine made;
     return made;
-}
-
-// Runs a program with the benchmark's environment and waits for it; its exit code.
-int runToEnd(const QByteArray &program, const QList<QByteArray> &arguments)
-{
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, program.constData(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 void BareQtProgramAndThreeCopies(benchmark::State &state)
@@ -137,42 +100,12 @@ void RandomModeProcess(benchmark::State &state)
 BENCHMARK(RandomModeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the ratio of random mode to its baseline after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // With repetitions, the median stands for the benchmark.
-        for (const Run &run : runs)
-            if ((run.run_type == Run::RT_Iteration && run.iterations > 0)
-                || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto random = m_times.find("RandomModeProcess");
-        for (const char *name : {"BareQtProgramAndThreeCopies", "BareQtProgramAndThreeSafeCopies"}) {
-            const auto baseline = m_times.find(name);
-            if (baseline != m_times.end() && random != m_times.end() && baseline->second > 0)
-                GetOutputStream() << "RandomModeProcess / " << name << " = "
-                                  << random->second / baseline->second << " (target: within 1.3)\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return processbenchmarks::runWithRatios(
+        argc, argv,
+        {{"RandomModeProcess", "BareQtProgramAndThreeCopies", " (target: within 1.3)"},
+         {"RandomModeProcess", "BareQtProgramAndThreeSafeCopies", " (target: within 1.3)"}});
 }
