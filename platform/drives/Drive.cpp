@@ -1,6 +1,8 @@
 #include "platform/drives/Drive.h"
+#include "platform/drives/Descriptor.h"
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +28,25 @@ int readSource(const ByteSource &source, qint64 maxBytes, QByteArray *bytes)
             break;
         bytes->append(piece, got);
     }
+    return 0;
+}
+
+int writeSource(const ByteSource &source, int fd, qint64 *written)
+{
+    std::vector<char> buffer(256 * 1024);
+    qint64 total = 0;
+    for (;;) {
+        qint64 got = 0;
+        if (const int error = source(buffer.data(), qint64(buffer.size()), &got))
+            return error;
+        if (got == 0)
+            break;
+        if (const int error = writeAll(fd, buffer.data(), got))
+            return error;
+        total += got;
+    }
+    if (written)
+        *written = total;
     return 0;
 }
 

@@ -43,6 +43,9 @@ ByteSource bytesSource(QByteArray bytes);
 // Appends what a source hands out to *bytes until it ends or *bytes holds maxBytes;
 // 0 or the source's errno.
 int readSource(const ByteSource &source, qint64 maxBytes, QByteArray *bytes);
+// Writes all a source hands out to a host file descriptor; *written (when given) counts
+// the bytes. 0, the source's errno or the write's.
+int writeSource(const ByteSource &source, int fd, qint64 *written = nullptr);
 
 // What a replaced file is given besides its bytes.
 struct ReplaceOptions {

@@ -376,16 +376,8 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
         return error;
     const int fd = temporary.fd();
 
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        qint64 got = 0;
-        if (const int error = source(buffer.data(), qint64(buffer.size()), &got))
-            return error;
-        if (got == 0)
-            break;
-        if (const int error = writeAll(fd, buffer.data(), got))
-            return error;
-    }
+    if (const int error = writeSource(source, fd))
+        return error;
 
     const mode_t mode = keep ? old.st_mode & 07777
                              : (newFileMode(0666) | S_IWUSR | (options.executePermissions & 0111));

@@ -142,13 +142,8 @@ int ImageDrive::folderListing(const QString &folder, Listing **listing)
         *listing = &found->second;
         return 0;
     }
-    if (!folder.isEmpty()) {
-        DriveEntry self;
-        if (const int error = find(folder, &self))
-            return error;
-        if (!self.folder)
-            return ENOTDIR;
-    }
+    if (const int error = existingFolder(folder))
+        return error;
     const QString where = folder.isEmpty() ? QStringLiteral("::/") : Mtools::path(folder) + QLatin1Char('/');
     QByteArray names;
     if (const int error = m_tools.run(QStringLiteral("mdir"), {QStringLiteral("-a"), QStringLiteral("-f"), where}, &names))
@@ -174,6 +169,16 @@ int ImageDrive::folderListing(const QString &folder, Listing **listing)
     }
     *listing = &m_listings.insert_or_assign(key, std::move(made)).first->second;
     return 0;
+}
+
+int ImageDrive::existingFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    DriveEntry self;
+    if (const int error = find(folder, &self))
+        return error;
+    return self.folder ? 0 : ENOTDIR;
 }
 
 int ImageDrive::find(const QString &path, DriveEntry *entry, Listing **folder, size_t *index)
@@ -218,13 +223,8 @@ int ImageDrive::freshness(const QString &folder, Freshness *token)
     if (!ready())
         return ENOMEDIUM;
     checkImage();
-    if (!folder.isEmpty()) {
-        DriveEntry self;
-        if (const int error = find(folder, &self))
-            return error;
-        if (!self.folder)
-            return ENOTDIR;
-    }
+    if (const int error = existingFolder(folder))
+        return error;
     // Counters, never times: the drive sees each change itself, so a token needs no
     // time to settle.
     token->modifiedNanoseconds = m_epoch;
@@ -371,18 +371,9 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
     QTemporaryFile host(QDir::tempPath() + QStringLiteral("/bootcur-XXXXXX"));
     if (!host.open())
         return host.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
-    std::vector<char> buffer(256 * 1024);
     qint64 total = 0;
-    for (;;) {
-        qint64 got = 0;
-        if (const int error = source(buffer.data(), qint64(buffer.size()), &got))
-            return error;
-        if (got == 0)
-            break;
-        if (const int error = writeAll(int(host.handle()), buffer.data(), got))
-            return error;
-        total += got;
-    }
+    if (const int error = writeSource(source, int(host.handle()), &total))
+        return error;
 
     removeLeftovers(folder, listing);
     // Written under a new name, then put in the old one's place in one step: a failure

@@ -58,6 +58,8 @@ private:
     int folderListing(const QString &folder, Listing **listing);
     // The entry at a path, from its folder's listing; its index there in *index.
     int find(const QString &path, DriveEntry *entry, Listing **folder = nullptr, size_t *index = nullptr);
+    // 0 when the folder is the root or an existing folder; else ENOENT, ENOTDIR, ...
+    int existingFolder(const QString &folder);
     int readWhole(const QString &path, QByteArray *bytes, qint64 limit = -1);
     // A folder changed: its listing goes (or is patched by the caller) and its token moves.
     void touched(const QString &folder);
