@@ -1,38 +1,11 @@
 #pragma once
 #include "core/ImageCheck.h"
-#include <QByteArray>
-#include <QIODevice>
 #include <QImage>
 #include <QString>
 
-// Pictures read off the machine's drives by their Windows paths: through the file
-// services, never a host path, and only as far as one picture's bytes.
+// Pictures read off the machine's drives by their Windows paths (platform::DriveFile),
+// only as far as one picture's bytes.
 namespace core {
-
-// A file of a drive as a read-only random-access device: reads ask the drive for the
-// bytes at their offset, in pieces of 16 KiB, so a decoder reads what it needs and
-// little more. The length is taken when it opens; a pipe, a device or a folder does not
-// open, and nothing beyond that length is read.
-class PictureFile : public QIODevice {
-public:
-    explicit PictureFile(const QString &windowsPath);
-    bool open(OpenMode mode) override;
-    qint64 size() const override { return m_length; }
-    bool isSequential() const override { return false; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override;
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    static constexpr qint64 pieceSize = 16 * 1024;
-
-    QString m_path;
-    qint64 m_length = 0;
-    // The bytes last read from the drive, starting at m_pieceStart.
-    QByteArray m_piece;
-    qint64 m_pieceStart = 0;
-};
 
 // The picture of a file, decoded by its content; empty when it is none.
 QImage loadPicture(const QString &windowsPath);

@@ -1,7 +1,6 @@
 #include "toolkit/ImageBox.h"
-#include "platform/files/FileServices.h"
+#include "platform/files/DriveFile.h"
 #include "toolkit/FileDrag.h"
-#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImageReader>
@@ -19,13 +18,12 @@ ImageBox::ImageBox(QWidget *parent) : QWidget(parent) {}
 
 bool ImageBox::loadPicture(const QString &windowsPath)
 {
-    QByteArray bytes;
-    if (!platform::readFile(windowsPath, &bytes).ok() || bytes.isEmpty())
+    // Read as the decoder asks, never more than the picture's bytes.
+    platform::DriveFile file(windowsPath);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     // The boot pictures are bitmaps named .SYS: only the bytes tell the format.
-    QImageReader reader(&buffer);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QImage picture = reader.read();
     if (picture.isNull())

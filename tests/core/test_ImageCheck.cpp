@@ -1,5 +1,6 @@
 #include "core/ImageCheck.h"
 #include "core/PictureFile.h"
+#include "platform/files/DriveFile.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
 #include <QBuffer>
@@ -254,7 +255,7 @@ TEST_F(ImageCheckTest, APictureFileReadsTheDrivesBytes)
     const QByteArray bytes = testbitmaps::bitmap(97, 13, 24);
     machine.writeFile("C/Long folder name/Picture file.bmp", bytes);
     open();
-    core::PictureFile file("c:\\long folder name\\PICTURE FILE.BMP");
+    platform::DriveFile file("c:\\long folder name\\PICTURE FILE.BMP");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), bytes.size());
     EXPECT_EQ(file.readAll(), bytes);
@@ -262,8 +263,8 @@ TEST_F(ImageCheckTest, APictureFileReadsTheDrivesBytes)
     EXPECT_EQ(file.read(100), bytes.right(5));
     ASSERT_TRUE(file.seek(3));
     EXPECT_EQ(file.read(4), bytes.mid(3, 4));
-    EXPECT_FALSE(core::PictureFile("C:\\Long folder name").open(QIODevice::ReadOnly));
-    EXPECT_FALSE(core::PictureFile("C:\\Long folder name\\Picture file.bmp").open(QIODevice::ReadWrite));
+    EXPECT_FALSE(platform::DriveFile("C:\\Long folder name").open(QIODevice::ReadOnly));
+    EXPECT_FALSE(platform::DriveFile("C:\\Long folder name\\Picture file.bmp").open(QIODevice::ReadWrite));
     EXPECT_EQ(core::loadPicture("C:\\Long folder name\\Picture file.bmp").size(), QSize(97, 13));
     EXPECT_TRUE(core::loadPicture("C:\\Long folder name\\none.bmp").isNull());
 }
