@@ -4,6 +4,7 @@
 #include "platform/files/FileServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -50,18 +51,22 @@ Status readHostFile(const QString &hostPath, QByteArray *bytes, qint64 maxBytes)
     return Status::success();
 }
 
-Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes)
+Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes,
+                              const HostWriteOptions &hostOptions)
 {
     const QString path = belowRoot(hostPath);
     if (path.isEmpty() || hostPath.endsWith(QLatin1Char('/')))
         return Status::failure(ErrorKind::BadFileName, hostPath);
+    if (hostOptions.makeFolder && !QDir().mkpath(QFileInfo(hostPath).absolutePath()))
+        return Status::failure(ErrorKind::PathNotFound, hostPath);
     // Refused before anything is touched, as writeFileReplacing refuses it.
     DriveEntry existing;
     if (hostRoot().entry(path, &existing) == 0 && !existing.folder
         && (existing.attributes & AttributeReadOnly))
         return Status::failure(ErrorKind::PathFileAccess, hostPath);
     ReplaceOptions options;
-    options.keepExisting = true;
+    options.keepExisting = hostOptions.keepExisting;
+    options.executePermissions = hostOptions.executePermissions;
     const int error = hostRoot().replaceFile(path, bytesSource(bytes), options);
     return error ? failureOf(Service::Replace, error, hostPath) : Status::success();
 }

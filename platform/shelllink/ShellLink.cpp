@@ -1,9 +1,9 @@
 #include "platform/shelllink/ShellLink.h"
 #include "platform/drives/Machine.h"
+#include "platform/files/HostFile.h"
 #include "platform/programs/ProgramStart.h"
 #include "platform/profile/Windows1252.h"
 #include "platform/shelllink/DesktopEntry.h"
-#include "platform/shelllink/HostFileWrite.h"
 #include "platform/shelllink/LauncherFolders.h"
 #include "platform/shelllink/ThemeIcon.h"
 #include <QFileInfo>
@@ -52,8 +52,13 @@ Status createShellLink(const QString &folder, const QString &name, const QString
         + command.arguments;
     launcher.workingFolder = QFileInfo(command.program).absolutePath();
     launcher.icon = QLatin1String(ThemeIconName);
+    // A launcher is a file of ours: it takes the place of a link rather than write behind it.
+    HostWriteOptions options;
+    options.keepExisting = false;
+    options.executePermissions = 0111;
+    options.makeFolder = true;
     return writeHostFileReplacing(hostFolder + QLatin1Char('/') + launcherFileName(name),
-                                  desktopEntryText(launcher), 0755);
+                                  desktopEntryText(launcher), options);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/shelllink/ThemeIcon.h"
 #include "platform/drives/Machine.h"
-#include "platform/shelllink/HostFileWrite.h"
+#include "platform/files/HostFile.h"
 #include "platform/shelllink/LauncherFolders.h"
 #include <QFile>
 
@@ -23,7 +23,10 @@ Status installThemeIcon()
         const QByteArray bytes = picture.readAll();
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
             continue;
-        if (Status status = writeHostFileReplacing(target, bytes, 0644); !status.ok())
+        HostWriteOptions options;
+        options.keepExisting = false;
+        options.makeFolder = true;
+        if (Status status = writeHostFileReplacing(target, bytes, options); !status.ok())
             return status;
     }
     return Status::success();

@@ -43,7 +43,7 @@ const QuotingCase QuotingCases[] = {
 
 class ExecQuoting : public ::testing::TestWithParam<QuotingCase> {};
 
-TEST_P(ExecQuoting, QuotesAsTheSpecificationRequiresAndReadsBack)
+TEST_P(ExecQuoting, QuotesAsTheDesktopEntryExecKeyRequiresAndReadsBack)
 {
     const QuotingCase &c = GetParam();
     const QString argument = QString::fromUtf8(c.argument);
@@ -232,6 +232,20 @@ TEST_F(ShellLinkLibrary, ReplacesAnOldLauncherAndNeverFollowsALink)
     EXPECT_TRUE(read(launcher).startsWith("[Desktop Entry]\n"));
     EXPECT_EQ(QDir(menu()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Bootcurator 3.0.desktop")});
+}
+
+// A launcher the user made read-only is theirs: it is refused as every replace refuses a
+// read-only file, whoever runs the setup, and stays as it was.
+TEST_F(ShellLinkLibrary, LeavesAReadOnlyLauncherAlone)
+{
+    installProgram(QStringLiteral("C/Bootcur/bootcur.exe"));
+    ASSERT_EQ(call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 1);
+    const QString launcher = menu() + QStringLiteral("/Bootcurator 3.0.desktop");
+    EXPECT_TRUE(QFileInfo(launcher).permissions() & QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = read(launcher);
+    EXPECT_EQ(call("", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", "/random"), 0);
+    EXPECT_EQ(read(launcher), before);
 }
 
 struct RefusalCase {
