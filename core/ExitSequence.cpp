@@ -2,6 +2,7 @@
 #include "common/ProcessEnd.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
+#include "core/ProfileNames.h"
 #include "core/Settings.h"
 #include "platform/files/FileServices.h"
 #include "platform/profile/ProfileFile.h"
@@ -31,7 +32,7 @@ void exitSequence(MainView &view)
         run.StartLogoValue = static_cast<std::int16_t>(view.activeStartValue());
         platform::SetFileAttributesA(run.MsdosPath, msdosAttributesWith(0));
         // Str$ of a number: a blank where the sign would be, so the line reads "Logo= 1".
-        platform::WritePrivateProfileStringA(QStringLiteral("Options"), QStringLiteral("Logo"),
+        platform::WritePrivateProfileStringA(MsdosOptionsSection, MsdosLogoKey,
                                              QLatin1Char(' ') + QString::number(run.StartLogoValue),
                                              run.MsdosPath);
     } else {

@@ -7,6 +7,7 @@
 #include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
+#include "core/ProfileNames.h"
 #include "core/Settings.h"
 #include "platform/files/FileServices.h"
 #include "platform/profile/ProfileFile.h"
@@ -14,8 +15,6 @@
 
 namespace core {
 namespace {
-
-const QString OptionsSection = QStringLiteral("Options");
 
 // The default set while the library is being listed: the name to look for, and the
 // entry found for it.
@@ -76,7 +75,7 @@ void LeggiDatiDisco(MainView &view)
     QString wanted = run.DefaultSetName;
     if (!run.DefaultSetNameRead) {
         wanted = common::trimBlanks(platform::GetPrivateProfileStringA(
-            OptionsSection, QStringLiteral("DefaultLogoSet"), UnknownDefaultName, 254, run.IniPath));
+            SettingsSection, DefaultLogoSetKey, UnknownDefaultName, 254, run.IniPath));
         run.DefaultSetNameRead = true;
     }
     DefaultSearch search(view, wanted);

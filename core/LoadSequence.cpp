@@ -3,6 +3,7 @@
 #include "core/Library.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
+#include "core/ProfileNames.h"
 #include "core/StartUpDrive.h"
 #include "core/WindowsDir.h"
 #include "platform/profile/ProfileFile.h"
@@ -33,7 +34,6 @@ std::int16_t startLogoValueOf(int logoValue)
 void loadSequence(MainView &view)
 {
     Organizer &run = organizer();
-    const QString options = QStringLiteral("Options");
 
     view.centreOnScreen();
     run.WinDirSlash = WindowsDir() + QLatin1Char('\\');
@@ -42,10 +42,10 @@ void loadSequence(MainView &view)
     const QString windowsDrive = run.WinDirSlash.left(1);
 
     QString startUpDrive = platform::GetPrivateProfileStringA(
-        options, QStringLiteral("StartUpDrive"), windowsDrive, 1, run.IniPath);
+        SettingsSection, StartUpDriveKey, windowsDrive, 1, run.IniPath);
     run.BrowseDir = common::trimBlanks(platform::GetPrivateProfileStringA(
-        options, QStringLiteral("SearchLogoPath"), run.ProgramDir, 255, run.IniPath));
-    const int logoValue = platform::GetPrivateProfileIntA(options, QStringLiteral("Logo"), 1,
+        SettingsSection, SearchLogoPathKey, run.ProgramDir, 255, run.IniPath));
+    const int logoValue = platform::GetPrivateProfileIntA(MsdosOptionsSection, MsdosLogoKey, 1,
                                                           run.MsdosPath);
     run.StartLogoValue = startLogoValueOf(logoValue);
 

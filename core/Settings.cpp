@@ -2,21 +2,20 @@
 #include "common/FileExists.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
+#include "core/ProfileNames.h"
 #include "platform/profile/ProfileFile.h"
 
 namespace core {
 namespace {
 
-const QString OptionsSection = QStringLiteral("Options");
-
 void writeOption(const QString &key, const QString &value)
 {
-    platform::WritePrivateProfileStringA(OptionsSection, key, value, organizer().IniPath);
+    platform::WritePrivateProfileStringA(SettingsSection, key, value, organizer().IniPath);
 }
 
 } // namespace
 
-void writeSearchLogoPath() { writeOption(QStringLiteral("SearchLogoPath"), organizer().BrowseDir); }
+void writeSearchLogoPath() { writeOption(SearchLogoPathKey, organizer().BrowseDir); }
 
 void writeStartUpDrive()
 {
@@ -25,13 +24,13 @@ void writeStartUpDrive()
     if (startUpDrive.isEmpty() || startUpDrive == QLatin1String(" ")
         || startUpDrive.at(0) == QChar(0))
         startUpDrive = run.WinDirSlash.left(1);
-    writeOption(QStringLiteral("StartUpDrive"), startUpDrive);
+    writeOption(StartUpDriveKey, startUpDrive);
 }
 
 void writeDefaultLogoSet()
 {
     const QString &name = organizer().DefaultSetName;
-    writeOption(QStringLiteral("DefaultLogoSet"), name == UnknownDefaultName ? QString() : name);
+    writeOption(DefaultLogoSetKey, name == UnknownDefaultName ? QString() : name);
 }
 
 void storeDefaultSetName()
