@@ -21,12 +21,19 @@ QString pictureFileName(int picture)
     return QString();
 }
 
+QString setFolderOf(const QString &name) { return organizer().ProgramDir + name; }
+
+QString setFolderPicturePath(const QString &setName, int picture)
+{
+    return setFolderOf(setName) + QLatin1Char('\\') + pictureFileName(picture);
+}
+
+QString defaultShuttingDownPicturePath(int picture) { return organizer().ProgramDir + pictureFileName(picture); }
+
 QString setPicturePath(const QString &setName, int picture)
 {
-    const QString &programDir = organizer().ProgramDir;
     const bool fromProgramFolder = picture != StartUpPicture && isSingleLogoSet(setName);
-    const QString folder = fromProgramFolder ? programDir : programDir + setName + QLatin1Char('\\');
-    return folder + pictureFileName(picture);
+    return fromProgramFolder ? defaultShuttingDownPicturePath(picture) : setFolderPicturePath(setName, picture);
 }
 
 QString systemPicturePath(int picture)

@@ -17,6 +17,13 @@ bool isSingleLogoSet(const QString &name);
 enum Picture { StartUpPicture = 0, WaitingPicture = 1, ShutDownPicture = 2 };
 constexpr int PictureCount = 3;
 
+// ProgramDir + name: the set's folder.
+QString setFolderOf(const QString &name);
+// The file of one picture inside the set's own folder, as the manager loads a set.
+QString setFolderPicturePath(const QString &setName, int picture);
+// The program folder's file of a shutting-down picture: the default shutting-down logos.
+QString defaultShuttingDownPicturePath(int picture);
+
 // The file a set holds for one of its pictures, as the previews show it and the apply
 // copies it: the set folder's, except that a single-logo set takes its shutting-down
 // pictures from the program folder (the default shutting-down logos).

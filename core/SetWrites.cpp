@@ -1,5 +1,6 @@
 #include "core/SetWrites.h"
 #include "common/MessageBox.h"
+#include "core/LogoSet.h"
 #include "core/Organizer.h"
 #include "core/SetName.h"
 #include "platform/drives/Machine.h"
@@ -95,8 +96,6 @@ WriteStep writeStepOf(const platform::Status &status, WriteKind kind)
         return WriteStep::EndSilently;
     }
 }
-
-QString setFolderOf(const QString &name) { return organizer().ProgramDir + name; }
 
 WriteEnd createSetFiles(const QString &name, bool startUpOnly, const SlotSources &sources)
 {

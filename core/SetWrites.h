@@ -20,9 +20,6 @@ WriteStep writeStepOf(const platform::Status &status, WriteKind kind);
 // How a write ended: all its steps taken, on the directory message, or silently.
 enum class WriteEnd { Completed, Message, Silent };
 
-// ProgramDir + name.
-QString setFolderOf(const QString &name);
-
 // Create new set, its steps on disk: makes the folder, then copies slot 0's source file
 // to its LOGO.SYS and, unless startUpOnly, slots 1 and 2 to LOGOW.SYS and LOGOS.SYS. A
 // name that isSetName refuses, or a folder that cannot be made, ends on the message

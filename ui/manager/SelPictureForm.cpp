@@ -399,9 +399,8 @@ void SelPictureForm::OptOnlyStart_Click()
 void SelPictureForm::OptDefShut_Click()
 {
     showSetType(false, true);
-    const QString &programDir = core::organizer().ProgramDir;
     for (int i : {core::WaitingPicture, core::ShutDownPicture}) {
-        const QString path = programDir + core::pictureFileName(i);
+        const QString path = core::defaultShuttingDownPicturePath(i);
         ImgPreview[i]->clearPicture();
         ImgPreview[i]->setPath(path);
         const QImage picture = core::loadPicture(path);
@@ -443,10 +442,9 @@ void SelPictureForm::loadSet(int index)
     } else {
         OptCompSet->setValue(true);
     }
-    const QString folder = core::organizer().ProgramDir + name + QLatin1Char('\\');
     clearAllImages();
     for (int i = 0; i < core::PictureCount; ++i) {
-        const QString path = folder + core::pictureFileName(i);
+        const QString path = core::setFolderPicturePath(name, i);
         ImgPreview[i]->setPath(path);
         const QImage picture = core::loadPicture(path);
         if (!picture.isNull())
@@ -504,12 +502,7 @@ void SelPictureForm::saveSetting()
     case core::WriteEnd::Completed:
         break;
     }
-    setItem(CreateNewSetItem, false);
-    setItem(UpdateSetItem, false);
-    setItem(DeleteSetItem, true);
-    m_editing.imagesChanged = false;
-    m_editing.nameChanged = false;
-    AggiornaDir();
+    writeEnded();
 }
 
 void SelPictureForm::OkButton_Click(int index)
@@ -577,7 +570,7 @@ void SelPictureForm::EliminaSetBtn_Click()
     const QString name = NameLogoSet->text();
     if (name.isEmpty() || !core::isSetName(name))
         return;
-    const QString folder = core::organizer().ProgramDir + name;
+    const QString folder = core::setFolderOf(name);
     if (common::MsgBox(QStringLiteral("Are you sure you want to delete ") + name
                            + QStringLiteral(" logo set? This operation will delete all files contained in '")
                            + folder + QStringLiteral("' folder!"),
