@@ -63,6 +63,8 @@ public:
 
     // False while the drive's medium (its folder, its image) is missing.
     virtual bool ready() const = 0;
+    // True for a drive every service may read and none may change.
+    virtual bool readOnly() const { return false; }
 
     // The entries of a folder that Windows could hold, in no particular order: regular
     // files and folders with names Windows 95 can spell.

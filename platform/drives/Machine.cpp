@@ -188,8 +188,9 @@ Status openMachine()
         drive.label = settings.value(QStringLiteral("Labels"), key).value_or(QString());
         const QString partition = settings.value(QStringLiteral("Partitions"), key).value_or(QString());
         const QString medium = QDir::cleanPath(path);
-        drive.readOnly = letter == QLatin1Char('Z') && hostRoot;
-        MadeDrive made = makeDrive(medium, partition.trimmed().toInt(), drive.readOnly);
+        // The host root: every service may read it, none may change it.
+        const bool readOnly = letter == QLatin1Char('Z') && hostRoot;
+        MadeDrive made = makeDrive(medium, partition.trimmed().toInt(), readOnly);
         drive.drive = std::move(made.drive);
         // An image is no folder of the host: no host path lies inside it.
         if (drive.drive->hostPath(QString()).isEmpty())
@@ -321,7 +322,7 @@ HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString
     const PlaceOnMachine place = hostPath.isEmpty() ? PlaceOnMachine{} : placeOf(hostPath);
     if (place.drive == nullptr)
         return HostFolderProblem::OnNoDrive;
-    if (place.drive->readOnly)
+    if (place.drive->drive->readOnly())
         return HostFolderProblem::OnlyOnReadOnlyDrive;
     *foreignName = firstForeignName(place.components);
     if (!foreignName->isEmpty())

@@ -13,8 +13,6 @@ struct MachineDrive {
     QChar letter;
     unsigned type = 3; // DRIVE_FIXED
     QString label;
-    // The host root: every service may read it, none may change it.
-    bool readOnly = false;
     // The host folder of a folder drive, as machine.ini names it, made absolute; "" for
     // a drive kept in a disk image.
     QString hostFolder;

@@ -13,6 +13,7 @@ public:
     explicit ReadOnlyDrive(std::unique_ptr<Drive> drive) : m_drive(std::move(drive)) {}
 
     bool ready() const override { return m_drive->ready(); }
+    bool readOnly() const override { return true; }
     int list(const QString &folder, std::vector<DriveEntry> *entries) override;
     int freshness(const QString &folder, Freshness *token) override;
     int entry(const QString &path, DriveEntry *entry) override;
