@@ -3,7 +3,7 @@
 // 16.7 ms of a 60 Hz screen refresh.
 #include "logotool/Conversion.h"
 #include "logotool/ViewedFile.h"
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 #include "ui/logotool/LogoScreen.h"
 #include <QBuffer>
 #include <QGuiApplication>

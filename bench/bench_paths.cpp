@@ -1,7 +1,7 @@
 // Resolving a path and listing in a folder of 10,000 entries, against the host's own
 // stat() and readdir() of the same folder in the same run.
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
 

@@ -2,8 +2,8 @@
 // program that starts and quits, plus a copy of the three picture files (plainly, and
 // through the platform's safe copy, which the organizer's apply uses).
 #include "bench/ProcessBenchmarks.h"
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/TestMachine.h"
 #include <QFile>
 #include <benchmark/benchmark.h>

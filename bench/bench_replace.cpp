@@ -1,8 +1,8 @@
 // A replace in a folder of 10,000 entries (a large library): the first of a run, which
 // also looks for stale temporaries there, and the later ones, against the host's own
 // write of a file beside the target and a rename over it, in the same run.
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/TestMachine.h"
 
 #include <QFile>

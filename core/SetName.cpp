@@ -1,5 +1,5 @@
 #include "core/SetName.h"
-#include "platform/drives/WindowsNames.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 namespace core {
 

@@ -3,8 +3,8 @@
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
 #include "core/SetName.h"
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include <QFileInfo>
 
 namespace core {

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/LogoSet.h"
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "core/Start.h"
 #include "common/AddBackslash.h"
 #include "core/Organizer.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 
 namespace core {
 

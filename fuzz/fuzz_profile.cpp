@@ -2,7 +2,7 @@
 // value changes one line (or adds lines), gives the value back and leaves every other key
 // as it was.
 #include "platform/profile/ProfileDocument.h"
-#include "platform/profile/Windows1252.h"
+#include "platform/vocabulary/Windows1252.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 #include <QByteArray>
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "logotool/ToolFiles.h"
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
 #include "platform/files/HostFile.h"
+#include "platform/machine/Machine.h"
 
 namespace logotool {
 

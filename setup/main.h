@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include "setup/CProgressBar.h"
 #include "toolkit/Form.h"
 #include <QString>

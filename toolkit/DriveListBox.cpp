@@ -1,6 +1,6 @@
 #include "toolkit/DriveListBox.h"
-#include "platform/drives/Machine.h"
 #include "platform/drives/MachineDrives.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/SystemInfo.h"
 #include "toolkit/ListIcons.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QChar>
 #include <QComboBox>
 #include <QString>

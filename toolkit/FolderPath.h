@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 
 // What the folder and file lists make of a folder they are given.

@@ -6,7 +6,7 @@
 #include "core/RandomMode.h"
 #include "core/RandomSource.h"
 #include "core/Start.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/ProcessSignals.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"

@@ -3,9 +3,9 @@
 // Usage: hostpath 'C:\'        exit status 1, and the reason on stderr, when there is none.
 //        hostpath --program-drive   the host folder of the first drive kept in a folder
 //                                   (not a disk image, not Z:), where the organizer goes.
-#include "platform/drives/Machine.h"
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
+#include "platform/machine/Machine.h"
 #include <QCoreApplication>
 #include <cstdio>
 

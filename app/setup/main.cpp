@@ -1,7 +1,7 @@
 // The setup program's entry point: the wizard window main does the rest.
 #include "common/MessageBox.h"
 #include "common/StandardErrorMessages.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/ProcessSignals.h"
 #include "setup/main.h"
 #include "toolkit/ClassicLook.h"

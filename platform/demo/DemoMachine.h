@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 
 // The demo machine: a Windows 95 drive C with MSDOS.SYS, our own three boot pictures and

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 #include <QString>
 
 // A small pixel font of our own for the printable ASCII characters: letters seven cells

@@ -3,7 +3,7 @@
 #include "platform/drives/FatFileSystem.h"
 #include "platform/drives/HostAttributes.h"
 #include "platform/drives/TemporaryFiles.h"
-#include "platform/drives/WindowsNames.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/drives/FolderListings.h"
-#include "platform/files/FileServices.h"
-#include "platform/programs/ShortNames.h"
+#include "platform/vocabulary/Attributes.h"
+#include "platform/vocabulary/ShortNames.h"
 
 #include <QPair>
 #include <algorithm>
@@ -223,7 +223,7 @@ void forgetListingsOf(const Drive &drive)
     cache().listings.removeIf([&](const auto &slot) { return slot.key().first == &drive; });
 }
 
-void forgetFolderListings() { cache().listings.clear(); }
+void forgetAllListings() { cache().listings.clear(); }
 
 QString parentFolder(const QString &path)
 {

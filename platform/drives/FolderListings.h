@@ -54,6 +54,8 @@ int findEntry(Drive &drive, const QString &folder, const QString &name, DriveEnt
 void forgetListing(const Drive &drive, const QString &folder);
 void forgetListingsUnder(const Drive &drive, const QString &folder);
 void forgetListingsOf(const Drive &drive);
+// Every listing of every drive (the explicit refreshes).
+void forgetAllListings();
 
 // The folder of a drive-relative path ("" for an entry of the root) and the join of a
 // folder and a name.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/FileServices.h"
+#include "platform/vocabulary/Attributes.h"
 #include <QByteArray>
 
 // The DOS attributes a host file keeps beside its mode (where read-only lives): hidden,

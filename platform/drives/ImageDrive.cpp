@@ -2,8 +2,8 @@
 #include "platform/drives/Descriptor.h"
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/MtoolsListing.h"
-#include "platform/drives/WindowsNames.h"
-#include "platform/files/FileServices.h"
+#include "platform/vocabulary/Attributes.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/drives/MtoolsListing.h"
-#include "platform/files/FileServices.h"
+#include "platform/vocabulary/Attributes.h"
 
 #include <QRegularExpression>
 #include <QStringList>

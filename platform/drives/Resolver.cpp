@@ -1,7 +1,7 @@
 #include "platform/drives/Resolver.h"
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/MachineDrives.h"
-#include "platform/drives/WindowsNames.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 #include <QStringList>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "platform/drives/TemporaryFiles.h"
 #include "platform/drives/Descriptor.h"
 #include "platform/drives/HostAttributes.h"
-#include "platform/files/FileServices.h"
+#include "platform/vocabulary/Attributes.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/Resolver.h"
-#include "platform/drives/WindowsNames.h"
 #include "platform/files/FileServices.h"
 #include "platform/files/NamePattern.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 namespace platform {
 
@@ -70,5 +70,7 @@ QStringList Dir(const QString &pathOrPattern, unsigned attributeMask)
         names.append(entry.name);
     return names;
 }
+
+void forgetFolderListings() { forgetAllListings(); }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 
 // How each service names a failure the host reports by errno, and a path the resolver
 // could not give it. What a service checks itself (names, attributes) never comes through here.

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/Attributes.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,20 +9,6 @@
 // The file statements of the Visual Basic runtime over the machine's drives. Every path
 // is a Windows path ("C:\WINDOWS\LOGOW.SYS"), absolute or relative to the current folder.
 namespace platform {
-
-// DOS attributes, as GetAttr returns them and Dir takes them as a mask.
-enum Attribute : unsigned {
-    AttributeNormal = 0,
-    AttributeReadOnly = 1,
-    AttributeHidden = 2,
-    AttributeSystem = 4,
-    AttributeVolume = 8,
-    AttributeDirectory = 16,
-    AttributeArchive = 32,
-};
-// SetFileAttributesA's value that clears every attribute.
-constexpr unsigned FILE_ATTRIBUTE_NORMAL = 128;
-constexpr unsigned FILE_ATTRIBUTE_READONLY = 1;
 
 // Dir: every entry matching a name or pattern ("*", "?", several joined by ";"), in a
 // stable case-insensitive order; normal files always, hidden, system and folders when

@@ -1,9 +1,9 @@
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/Resolver.h"
-#include "platform/drives/WindowsNames.h"
 #include "platform/files/ErrorTables.h"
 #include "platform/files/FileServices.h"
 #include "platform/files/NamePattern.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 namespace platform {
 

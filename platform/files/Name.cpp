@@ -1,8 +1,8 @@
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/Resolver.h"
-#include "platform/drives/WindowsNames.h"
 #include "platform/files/ErrorTables.h"
 #include "platform/files/FileServices.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 #include "platform/profile/ProfileDocument.h"
-#include "platform/profile/Windows1252.h"
+#include "platform/vocabulary/Windows1252.h"
 
 #include <QByteArrayView>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "platform/programs/ProgramStart.h"
-#include "platform/drives/Machine.h"
 #include "platform/drives/Resolver.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/EditedCopies.h"
 #include "platform/programs/ProcessSignals.h"
 

@@ -1,16 +1,10 @@
 #pragma once
+#include "platform/vocabulary/DriveTypes.h"
 #include <QString>
 
 // The kernel's answers about the Windows folder, the drives and short names. Buffers
 // are texts with NUL characters, as the programs fill and read them.
 namespace platform {
-
-constexpr unsigned DRIVE_NO_ROOT_DIR = 1;
-constexpr unsigned DRIVE_REMOVABLE = 2;
-constexpr unsigned DRIVE_FIXED = 3;
-constexpr unsigned DRIVE_REMOTE = 4;
-constexpr unsigned DRIVE_CDROM = 5;
-constexpr unsigned DRIVE_RAMDISK = 6;
 
 // [Paths] WinDir of C:\MSDOS.SYS, else C:\WINDOWS; no trailing backslash. Writes it into
 // the first characters of buffer (of size characters, NUL included) and returns its

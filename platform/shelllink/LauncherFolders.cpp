@@ -1,5 +1,5 @@
 #include "platform/shelllink/LauncherFolders.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,11 +1,11 @@
 #include "platform/shelllink/ShellLink.h"
-#include "platform/drives/Machine.h"
 #include "platform/files/HostFile.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/ProgramStart.h"
-#include "platform/profile/Windows1252.h"
 #include "platform/shelllink/DesktopEntry.h"
 #include "platform/shelllink/LauncherFolders.h"
 #include "platform/shelllink/ThemeIcon.h"
+#include "platform/vocabulary/Windows1252.h"
 #include <QFileInfo>
 
 namespace {

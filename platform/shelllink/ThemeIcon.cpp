@@ -1,6 +1,6 @@
 #include "platform/shelllink/ThemeIcon.h"
-#include "platform/drives/Machine.h"
 #include "platform/files/HostFile.h"
+#include "platform/machine/Machine.h"
 #include "platform/shelllink/LauncherFolders.h"
 #include <QFile>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 
 // The organizer's icon in the user's icon theme, so that launchers can name it.

@@ -9,7 +9,7 @@
 #include "core/RandomMode.h"
 #include "core/RandomSource.h"
 #include "core/Start.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/ImageMachine.h"
 #include "tests/support/MsdosSys.h"

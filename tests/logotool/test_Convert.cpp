@@ -3,7 +3,7 @@
 #include "logotool/Conversion.h"
 #include "logotool/ConvertCommand.h"
 #include "logotool/LogoPicture.h"
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"

@@ -1,6 +1,6 @@
 #include "logotool/LogoPicture.h"
 #include "logotool/PaletteCycle.h"
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "logotool/ViewedFile.h"
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"

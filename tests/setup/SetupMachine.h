@@ -3,8 +3,8 @@
 // C:\Source with the four files to install, the process end recorded, and the shortcut
 // library of dist/ standing ready, so the launchers land in the test's own XDG folders.
 #include "common/ProcessEnd.h"
-#include "platform/profile/Windows1252.h"
 #include "platform/shelllink/ShellLink.h"
+#include "platform/vocabulary/Windows1252.h"
 #include "tests/support/TestMachine.h"
 #include <QFile>
 #include <QList>

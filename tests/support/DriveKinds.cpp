@@ -1,6 +1,6 @@
 #include "tests/support/DriveKinds.h"
-#include "platform/drives/Machine.h"
 #include "platform/drives/MachineDrives.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/HostFiles.h"
 

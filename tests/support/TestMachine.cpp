@@ -1,5 +1,5 @@
 #include "tests/support/TestMachine.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/demo/DemoMachine.h"
 #include "platform/demo/DemoPictures.h"
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "platform/profile/ProfileDocument.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/programs/SystemInfo.h"

@@ -1,6 +1,6 @@
-#include "platform/demo/BitmapWriter.h"
 #include "platform/demo/DemoPictures.h"
 #include "platform/demo/PixelFont.h"
+#include "platform/pictures/BitmapWriter.h"
 
 #include <QImage>
 #include <QSet>

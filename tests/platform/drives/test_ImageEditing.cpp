@@ -1,7 +1,7 @@
 // Paint on a picture inside a disk image works on a host copy: what the editor saves
 // goes back into the image while the program runs, and once more when it ends.
 #include "common/ProcessEnd.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/ProgramStart.h"
 #include "tests/support/ImageMachine.h"
 

@@ -1,8 +1,8 @@
 // An image that an emulator runs is never written: its locks, or another program's
 // open for writing, refuse it; and while a machine is open, a QEMU starting meanwhile
 // finds our locks on it.
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/ImageMachine.h"
 
 #include <QFile>

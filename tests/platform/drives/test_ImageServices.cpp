@@ -1,8 +1,8 @@
 // The services of the platform layer on a drive inside a disk image, checked with
 // mtools itself: what Windows sees of the volume, what each write leaves in it, and a
 // volume that fsck finds clean afterwards.
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/programs/SystemInfo.h"
 #include "tests/support/ImageMachine.h"

@@ -1,7 +1,7 @@
 // The temporaries of a replace: none survives its writer's death, a stale one goes when
 // its folder is next written, and one that a living writer holds is never touched.
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
 

@@ -1,5 +1,5 @@
 #include "platform/demo/DemoMachine.h"
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/ProgramStart.h"
 #include "tests/support/TestMachine.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 
 // The Windows 95 machine the programs see: a host folder whose drives are its one-letter

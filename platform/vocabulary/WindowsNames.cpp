@@ -1,5 +1,5 @@
-#include "platform/drives/WindowsNames.h"
-#include "platform/profile/Windows1252.h"
+#include "platform/vocabulary/WindowsNames.h"
+#include "platform/vocabulary/Windows1252.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 
 namespace platform {
 

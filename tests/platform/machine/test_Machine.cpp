@@ -1,5 +1,5 @@
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/SystemInfo.h"
 #include "tests/support/TestMachine.h"
 

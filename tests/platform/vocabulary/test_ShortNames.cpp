@@ -1,7 +1,7 @@
-#include "platform/drives/Machine.h"
 #include "platform/files/FileServices.h"
-#include "platform/programs/ShortNames.h"
+#include "platform/machine/Machine.h"
 #include "platform/programs/SystemInfo.h"
+#include "platform/vocabulary/ShortNames.h"
 #include "tests/support/TestMachine.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/files/ErrorKind.h"
+#include "platform/vocabulary/ErrorKind.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/drives/DriveFactory.h"
+#include "platform/machine/DriveFactory.h"
 #include "platform/drives/FolderDrive.h"
 #include "platform/drives/ImageDrive.h"
 #include "platform/drives/ImageFormat.h"

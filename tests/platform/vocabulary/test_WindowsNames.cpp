@@ -1,4 +1,4 @@
-#include "platform/drives/WindowsNames.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "platform/drives/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/demo/DemoMachine.h"
-#include "platform/drives/DriveFactory.h"
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
-#include "platform/drives/WindowsNames.h"
+#include "platform/machine/DriveFactory.h"
 #include "platform/profile/ProfileDocument.h"
-#include "platform/programs/SystemInfo.h"
+#include "platform/vocabulary/DriveTypes.h"
+#include "platform/vocabulary/WindowsNames.h"
 
 #include <QDir>
 #include <QFile>

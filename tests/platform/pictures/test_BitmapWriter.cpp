@@ -1,4 +1,4 @@
-#include "platform/demo/BitmapWriter.h"
+#include "platform/pictures/BitmapWriter.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/programs/ShortNames.h"
-#include "platform/profile/Windows1252.h"
+#include "platform/vocabulary/ShortNames.h"
+#include "platform/vocabulary/Windows1252.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "platform/profile/Windows1252.h"
+#include "platform/vocabulary/Windows1252.h"
 
 #include <array>
 
