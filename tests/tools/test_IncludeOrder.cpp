@@ -82,7 +82,7 @@ TEST(IncludeOrder, EachLayerIncludesOnlyItselfAndTheLayersBelow)
                 upward.append(where(include));
         }
     }
-    EXPECT_EQ(upward, QStringList()) << upward.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(upward.isEmpty()) << upward.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(IncludeOrder, EachPlatformRoomIncludesOnlyTheRoomsBelowIt)
@@ -101,9 +101,9 @@ TEST(IncludeOrder, EachPlatformRoomIncludesOnlyTheRoomsBelowIt)
         if (PlatformRooms.indexOf(targetRoom) > PlatformRooms.indexOf(room))
             upward.append(where(include));
     }
-    EXPECT_EQ(upward, QStringList()) << upward.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(upward.isEmpty()) << upward.join(QLatin1Char('\n')).toStdString();
     // A new room takes its place in the order above before it holds code.
-    EXPECT_EQ(unknownRooms, QStringList()) << unknownRooms.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unknownRooms.isEmpty()) << "in no known room:\n" << unknownRooms.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
