@@ -1,5 +1,6 @@
 #include "platform/demo/DemoPictures.h"
 #include "platform/demo/BitmapWriter.h"
+#include "platform/demo/Drawing.h"
 #include "platform/demo/PixelFont.h"
 
 #include <QString>
@@ -10,13 +11,9 @@ namespace platform::DemoPictures {
 
 namespace {
 
-// Windows 95 shows a boot picture stretched to 640 x 400, so a picture pixel is twice as
-// wide as it is high: shapes that should look round are half as wide as they are high.
-constexpr int width = 320;
-constexpr int height = 400;
+using namespace Drawing;
 
-// Palette entries of our own. Only integer arithmetic below: floating point could round
-// differently on another host, and the pictures must be the same bytes everywhere.
+// Palette entries of our own.
 constexpr unsigned char border = 0;
 constexpr unsigned char white = 1;
 constexpr unsigned char shadow = 2;
@@ -31,70 +28,6 @@ constexpr int emblemSkyRamp = 104;
 constexpr int sunRamp = 112;
 constexpr int hillRamp = 120;
 constexpr int shadeSteps = 8;
-
-quint32 rgb(int red, int green, int blue) { return quint32(red << 16 | green << 8 | blue); }
-
-quint32 mix(quint32 from, quint32 to, int step, int steps)
-{
-    quint32 colour = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = int(from >> shift & 0xff);
-        const int b = int(to >> shift & 0xff);
-        colour |= quint32(a + (b - a) * step / steps) << shift;
-    }
-    return colour;
-}
-
-void ramp(IndexedBitmap &bitmap, int first, int count, quint32 from, quint32 to)
-{
-    for (int i = 0; i < count; ++i)
-        bitmap.palette[first + i] = mix(from, to, i, count - 1);
-}
-
-// A ramp that goes from one colour to the other and back, so rotating it flows smoothly.
-void cyclicRamp(IndexedBitmap &bitmap, int first, int count, quint32 from, quint32 to)
-{
-    const int half = count / 2;
-    for (int i = 0; i < count; ++i)
-        bitmap.palette[first + i] = mix(from, to, half - std::abs(i - half), half);
-}
-
-void fill(IndexedBitmap &bitmap, int left, int top, int w, int h, unsigned char index)
-{
-    for (int y = top; y < top + h; ++y)
-        for (int x = left; x < left + w; ++x)
-            bitmap.set(x, y, index);
-}
-
-// Rows from top to bottom run through count entries from first.
-void verticalGradient(IndexedBitmap &bitmap, int top, int bottom, int first, int count)
-{
-    for (int y = top; y < bottom; ++y)
-        fill(bitmap, 0, y, width, 1, (unsigned char)(first + (y - top) * count / (bottom - top)));
-}
-
-bool insideEllipse(int x, int y, int centreX, int centreY, int radiusX, int radiusY)
-{
-    const qint64 dx = qint64(x - centreX) * radiusY;
-    const qint64 dy = qint64(y - centreY) * radiusX;
-    const qint64 r = qint64(radiusX) * radiusY;
-    return dx * dx + dy * dy <= r * r;
-}
-
-void text(IndexedBitmap &bitmap, int left, int top, const QString &line, PixelFont::Size size,
-          unsigned char colour, int shadowColour = -1)
-{
-    if (shadowColour >= 0)
-        PixelFont::drawText(bitmap, left + std::max(1, size.cellWidth / 2), top + size.cellHeight / 2 + 1,
-                            line, size, (unsigned char)shadowColour);
-    PixelFont::drawText(bitmap, left, top, line, size, colour);
-}
-
-void centredText(IndexedBitmap &bitmap, int top, const QString &line, PixelFont::Size size,
-                 unsigned char colour, int shadowColour = -1)
-{
-    text(bitmap, (width - PixelFont::textWidth(line, size)) / 2, top, line, size, colour, shadowColour);
-}
 
 // Our name, "Boot" in the accent colour and "curator" in white, centred.
 void wordmark(IndexedBitmap &bitmap, int top, PixelFont::Size size)
