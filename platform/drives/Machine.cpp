@@ -197,6 +197,8 @@ Status openMachine()
     Status status = Status::success();
     if (wantsDemoMachine(folder))
         status = createDemoMachine(folder);
+    else
+        removeStaleDemoWork(folder);
     open.folder = canonicalOrAbsolute(folder);
     // A file in the folder's place (a regular file, /dev/null) is no machine: no drive,
     // not even the host root, so nothing can be written on its account.
