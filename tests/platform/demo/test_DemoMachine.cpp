@@ -456,6 +456,32 @@ TEST_P(FolderForTheDemo, KilledAtRandomMomentsLeavesTheFolderWholeOrUntouched)
     EXPECT_GT(halfWay, 0) << "no kill landed while the demo was being made";
 }
 
+// Two starts at once on a new machine folder: one makes the demo, the other finds it
+// made, and the folder holds one whole demo with the program folder kept.
+TEST_P(FolderForTheDemo, TwoStartsAtOnceMakeOneWholeDemo)
+{
+    for (int round = 0; round < 5; ++round) {
+        QDir(folder).removeRecursively();
+        if (GetParam().folderExists)
+            lay(folder, GetParam().entries);
+        pid_t children[2];
+        for (pid_t &child : children) {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                _exit(createDemoMachine(folder).ok() ? 0 : 1);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        expectWholeOrUntouched(folder, before, "two at once");
+        EXPECT_TRUE(treeOf(folder).contains("machine.ini"));
+        EXPECT_EQ(workshopsBeside(folder), QStringList());
+    }
+}
+
 // A start that was killed while the old folder was set aside, on a file system that
 // cannot exchange two folders in one rename: the next start puts the old folder back
 // before anything else, and keeps what it held.
