@@ -13,13 +13,7 @@ namespace {
 
 using namespace Drawing;
 
-// Palette entries of our own.
-constexpr unsigned char border = 0;
-constexpr unsigned char white = 1;
-constexpr unsigned char shadow = 2;
-constexpr unsigned char accent = 3;
-constexpr unsigned char caption = 4;
-constexpr unsigned char dim = 5;
+// Palette entries of our own, after the shared ones.
 constexpr int skyRamp = 16;    // 64 entries, top to bottom
 constexpr int skySteps = 64;
 constexpr int cloudRamp = 80;  // 8 entries, lit to shaded
@@ -163,12 +157,8 @@ IndexedBitmap startUp()
 {
     IndexedBitmap bitmap(width, height);
     const quint32 night = rgb(0x0a, 0x1c, 0x58);
-    bitmap.palette[border] = night;
-    bitmap.palette[white] = rgb(0xff, 0xff, 0xff);
-    bitmap.palette[shadow] = rgb(0x06, 0x10, 0x34);
-    bitmap.palette[accent] = rgb(0xff, 0x9c, 0x1c);
-    bitmap.palette[caption] = rgb(0xff, 0xf4, 0xc4);
-    bitmap.palette[dim] = rgb(0x9c, 0xb4, 0xd8);
+    setSharedColours(bitmap, {night, rgb(0xff, 0xff, 0xff), rgb(0x06, 0x10, 0x34),
+                              rgb(0xff, 0x9c, 0x1c), rgb(0xff, 0xf4, 0xc4), rgb(0x9c, 0xb4, 0xd8)});
     ramp(bitmap, skyRamp, skySteps, night, rgb(0x94, 0xcc, 0xf4));
     ramp(bitmap, cloudRamp, shadeSteps, rgb(0xff, 0xff, 0xff), rgb(0xa4, 0xb8, 0xd8));
     emblemPalette(bitmap);
@@ -198,12 +188,8 @@ IndexedBitmap waiting()
 {
     IndexedBitmap bitmap(width, height);
     const quint32 edge = rgb(0x04, 0x0c, 0x28);
-    bitmap.palette[border] = edge;
-    bitmap.palette[white] = rgb(0xff, 0xff, 0xff);
-    bitmap.palette[shadow] = rgb(0x02, 0x06, 0x14);
-    bitmap.palette[accent] = rgb(0xff, 0x9c, 0x1c);
-    bitmap.palette[caption] = rgb(0xff, 0xf0, 0xb0);
-    bitmap.palette[dim] = rgb(0x80, 0x9c, 0xc8);
+    setSharedColours(bitmap, {edge, rgb(0xff, 0xff, 0xff), rgb(0x02, 0x06, 0x14),
+                              rgb(0xff, 0x9c, 0x1c), rgb(0xff, 0xf0, 0xb0), rgb(0x80, 0x9c, 0xc8)});
     // Dark at the edges, lighter in the middle: the border of the screen meets it unseen.
     ramp(bitmap, skyRamp, skySteps / 2, edge, rgb(0x1c, 0x50, 0x90));
     ramp(bitmap, skyRamp + skySteps / 2, skySteps / 2, rgb(0x1c, 0x50, 0x90), edge);
@@ -221,12 +207,8 @@ IndexedBitmap waiting()
 IndexedBitmap shutDown()
 {
     IndexedBitmap bitmap(width, height);
-    bitmap.palette[border] = rgb(0, 0, 0);
-    bitmap.palette[white] = rgb(0xff, 0xa0, 0x28);
-    bitmap.palette[shadow] = rgb(0x48, 0x20, 0x00);
-    bitmap.palette[accent] = rgb(0xff, 0xc8, 0x60);
-    bitmap.palette[caption] = rgb(0xff, 0xa0, 0x28);
-    bitmap.palette[dim] = rgb(0x58, 0x58, 0x58);
+    setSharedColours(bitmap, {rgb(0, 0, 0), rgb(0xff, 0xa0, 0x28), rgb(0x48, 0x20, 0x00),
+                              rgb(0xff, 0xc8, 0x60), rgb(0xff, 0xa0, 0x28), rgb(0x58, 0x58, 0x58)});
     emblemPalette(bitmap);
 
     emblem(bitmap, 96, 64);

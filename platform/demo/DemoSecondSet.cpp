@@ -12,13 +12,9 @@ namespace {
 
 using namespace Drawing;
 
-// A bay at night: the moon over a dark headland, its light on the water.
-constexpr unsigned char border = 0;
-constexpr unsigned char white = 1;
-constexpr unsigned char shadow = 2;
-constexpr unsigned char moonlight = 3;
-constexpr unsigned char caption = 4;
-constexpr unsigned char dim = 5;
+// A bay at night: the moon over a dark headland, its light on the water. The accent is
+// the moon's light.
+constexpr unsigned char moonlight = accent;
 constexpr unsigned char headland = 6;
 constexpr unsigned char boat = 7;
 constexpr int skyRamp = 16; // 64 entries, top to horizon
@@ -35,12 +31,8 @@ constexpr int shore = 380;
 
 void nightPalette(IndexedBitmap &bitmap, quint32 top)
 {
-    bitmap.palette[border] = top;
-    bitmap.palette[white] = rgb(0xff, 0xff, 0xff);
-    bitmap.palette[shadow] = rgb(0x02, 0x04, 0x12);
-    bitmap.palette[moonlight] = rgb(0xff, 0xe6, 0x9c);
-    bitmap.palette[caption] = rgb(0xf0, 0xf4, 0xff);
-    bitmap.palette[dim] = rgb(0x74, 0x84, 0xb8);
+    setSharedColours(bitmap, {top, rgb(0xff, 0xff, 0xff), rgb(0x02, 0x04, 0x12),
+                              rgb(0xff, 0xe6, 0x9c), rgb(0xf0, 0xf4, 0xff), rgb(0x74, 0x84, 0xb8)});
     bitmap.palette[headland] = rgb(0x04, 0x08, 0x1a);
     bitmap.palette[boat] = rgb(0x02, 0x04, 0x0c);
     ramp(bitmap, skyRamp, skySteps, top, rgb(0x3c, 0x4c, 0x94));

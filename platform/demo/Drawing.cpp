@@ -7,6 +7,14 @@ namespace platform::Drawing {
 
 quint32 rgb(int red, int green, int blue) { return quint32(red << 16 | green << 8 | blue); }
 
+void setSharedColours(IndexedBitmap &bitmap, const SharedColours &colours)
+{
+    const quint32 inOrder[] = {colours.border, colours.white, colours.shadow,
+                               colours.accent, colours.caption, colours.dim};
+    for (int entry = 0; entry <= dim; ++entry)
+        bitmap.palette[entry] = inOrder[entry];
+}
+
 quint32 mix(quint32 from, quint32 to, int step, int steps)
 {
     quint32 colour = 0;

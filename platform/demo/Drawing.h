@@ -13,7 +13,22 @@ namespace platform::Drawing {
 constexpr int width = 320;
 constexpr int height = 400;
 
+// The palette entries every demo picture gives the same part: entry 0 is the border
+// Windows fills the screen with.
+constexpr unsigned char border = 0;
+constexpr unsigned char white = 1;
+constexpr unsigned char shadow = 2;
+constexpr unsigned char accent = 3;
+constexpr unsigned char caption = 4;
+constexpr unsigned char dim = 5;
+
 quint32 rgb(int red, int green, int blue);
+
+// The colours of the shared entries, in their order.
+struct SharedColours {
+    quint32 border, white, shadow, accent, caption, dim;
+};
+void setSharedColours(IndexedBitmap &bitmap, const SharedColours &colours);
 // The colour step/steps of the way from one colour to the other.
 quint32 mix(quint32 from, quint32 to, int step, int steps);
 // count palette entries from first, running from one colour to the other.

@@ -38,6 +38,26 @@ QStringList heldBySnapshot()
     return platform::Dir(Snapshot + "\\*.*", platform::AttributeHidden | platform::AttributeSystem);
 }
 
+// The run's locations, as the load sequence fixes them for C:\Bootcur.
+void setLocations()
+{
+    core::Organizer &run = core::organizer();
+    run = core::Organizer{};
+    run.ProgramDir = "C:\\Bootcur\\";
+    run.IniPath = run.ProgramDir + "bootcur.ini";
+    run.WinDirSlash = "C:\\WINDOWS\\";
+    run.StartRoot = "C:\\";
+}
+
+// Drive C as Windows left it: its pictures, and an empty program folder.
+void layOutDriveC()
+{
+    ASSERT_TRUE(platform::MkDir("C:\\WINDOWS").ok());
+    ASSERT_TRUE(platform::MkDir("C:\\Bootcur").ok());
+    for (int picture = 0; picture < 3; ++picture)
+        ASSERT_TRUE(platform::writeFileReplacing(SystemPictures[picture], pictureBytes(picture)).ok());
+}
+
 QByteArray bytesOf(const QString &path)
 {
     QByteArray bytes;
@@ -50,28 +70,22 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(machine.open(GetParam()), nullptr) << machine.problem().toStdString();
-        ASSERT_TRUE(platform::MkDir("C:\\WINDOWS").ok());
-        ASSERT_TRUE(platform::MkDir("C:\\Bootcur").ok());
-        for (int picture = 0; picture < 3; ++picture)
-            ASSERT_TRUE(platform::writeFileReplacing(SystemPictures[picture], pictureBytes(picture)).ok());
+        ASSERT_NO_FATAL_FAILURE(layOutDriveC());
     }
     void TearDown() override
     {
-        if (GetParam().volumeOffset >= 0)
+        if (GetParam().volumeOffset >= 0) {
             EXPECT_EQ(diskimages::fsckProblems(machine.medium(), GetParam().volumeOffset), "");
+        }
     }
     // A start of the organizer: the machine opened again, the run's locations, a listing.
     // A start forked off this process keeps its open machine, locks and all.
     void start(FakeMainView &view, bool forked = false)
     {
-        if (!forked)
+        if (!forked) {
             ASSERT_TRUE(machine.test().open());
-        core::Organizer &run = core::organizer();
-        run = core::Organizer{};
-        run.ProgramDir = "C:\\Bootcur\\";
-        run.IniPath = run.ProgramDir + "bootcur.ini";
-        run.WinDirSlash = "C:\\WINDOWS\\";
-        run.StartRoot = "C:\\";
+        }
+        setLocations();
         core::LeggiDatiDisco(view);
     }
     // The snapshot holds every system picture, and nothing else.
@@ -137,8 +151,9 @@ TEST_P(SnapshotOnADrive, KilledAtRandomMomentsIsWholeOrNotThere)
         EXPECT_EQ(view.entries().join('|').toStdString(), "Win95 default") << "round " << round;
         expectWholeSnapshot("after the next start");
         EXPECT_FALSE(exists(Work)) << "round " << round;
-        if (GetParam().volumeOffset >= 0)
+        if (GetParam().volumeOffset >= 0) {
             ASSERT_EQ(diskimages::fsckProblems(machine.medium(), GetParam().volumeOffset), "") << "round " << round;
+        }
         ASSERT_NO_FATAL_FAILURE(removeSnapshot());
     }
     EXPECT_GT(halfWay, 0) << "no kill landed while the snapshot was being made";
@@ -185,16 +200,8 @@ TEST(SnapshotThatFails, LeavesNothingUnderTheSetsName)
 {
     DriveMachine machine;
     ASSERT_NE(machine.open(driveKinds().front()), nullptr);
-    ASSERT_TRUE(platform::MkDir("C:\\WINDOWS").ok());
-    ASSERT_TRUE(platform::MkDir("C:\\Bootcur").ok());
-    for (int picture = 0; picture < 3; ++picture)
-        ASSERT_TRUE(platform::writeFileReplacing(SystemPictures[picture], pictureBytes(picture)).ok());
-    core::Organizer &run = core::organizer();
-    run = core::Organizer{};
-    run.ProgramDir = "C:\\Bootcur\\";
-    run.IniPath = run.ProgramDir + "bootcur.ini";
-    run.WinDirSlash = "C:\\WINDOWS\\";
-    run.StartRoot = "C:\\";
+    ASSERT_NO_FATAL_FAILURE(layOutDriveC());
+    setLocations();
     FakeMainView view;
     {
         const FileSizeLimit limit(64 * 1024);
