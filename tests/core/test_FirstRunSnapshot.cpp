@@ -79,7 +79,7 @@ protected:
         }
     }
     // A start of the organizer: the machine opened again, the run's locations, a listing.
-    // A start forked off this process keeps its open machine, locks and all.
+    // A start forked off this process (or timed) keeps its open machine, locks and all.
     void start(FakeMainView &view, bool forked = false)
     {
         if (!forked) {
@@ -112,17 +112,21 @@ TEST_P(SnapshotOnADrive, KilledAtRandomMomentsIsWholeOrNotThere)
     // The tools a killed start left running become this process's children, to wait for.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     using Clock = std::chrono::steady_clock;
+    // How long a start takes here once its machine is open, to spread the kills over it.
     FakeMainView timed;
+    ASSERT_TRUE(machine.test().open());
     const Clock::time_point begin = Clock::now();
-    ASSERT_NO_FATAL_FAILURE(start(timed));
+    ASSERT_NO_FATAL_FAILURE(start(timed, true));
     const long span = long(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count());
     expectWholeSnapshot("a start that runs to its end");
     ASSERT_NO_FATAL_FAILURE(removeSnapshot());
 
     std::mt19937 draw(std::random_device{}());
     int halfWay = 0;
+    // An image's tools are slow to start: more of a start goes before the snapshot and
+    // after it, so rounds go on until enough kills have landed in it.
     const int rounds = GetParam().volumeOffset >= 0 ? 16 : 40;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds || (halfWay < 4 && round < 3 * rounds); ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
