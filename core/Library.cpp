@@ -4,6 +4,7 @@
 #include "common/Pointer.h"
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
+#include "core/FirstRunSnapshot.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
@@ -42,7 +43,7 @@ private:
     std::optional<QString> m_found;
 };
 
-void takeFirstRunSnapshot(DefaultSearch &search)
+void snapshotWhenDue(DefaultSearch &search)
 {
     const Organizer &run = organizer();
     const QString folder = run.ProgramDir + FirstRunSetName;
@@ -53,10 +54,7 @@ void takeFirstRunSnapshot(DefaultSearch &search)
         platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
     if (!platform::Dir(folder, everyEntry).isEmpty())
         return;
-    search.check(platform::MkDir(folder));
-    for (int picture = 0; picture < PictureCount; ++picture)
-        search.check(platform::FileCopy(systemPicturePath(picture),
-                                        folder + QLatin1Char('\\') + pictureFileName(picture)));
+    core::takeFirstRunSnapshot([&search](const platform::Status &status) { search.check(status); });
     search.lookFor(FirstRunSetName);
     search.find(FirstRunSetName);
 }
@@ -77,18 +75,21 @@ void LeggiDatiDisco(MainView &view)
         wanted = common::trimBlanks(platform::GetPrivateProfileStringA(
             SettingsSection, DefaultLogoSetKey, UnknownDefaultName, 254, run.IniPath));
         run.DefaultSetNameRead = true;
+        // A start killed while it took the snapshot left it unfinished: gone before the
+        // snapshot is due again, or the listing looks.
+        removeUnfinishedSnapshot();
     }
     DefaultSearch search(view, wanted);
 
     if (!common::FileExists(run.IniPath))
-        takeFirstRunSnapshot(search);
+        snapshotWhenDue(search);
 
     const QList<platform::DirectoryEntry> entries =
         platform::DirEntries(run.ProgramDir + QStringLiteral("*.*"), platform::AttributeDirectory);
     for (const platform::DirectoryEntry &entry : entries) {
         const QString &name = entry.name;
         if (name == QLatin1String(".") || name == QLatin1String("..")
-            || !(entry.attributes & platform::AttributeDirectory))
+            || !(entry.attributes & platform::AttributeDirectory) || isUnfinishedSnapshot(name))
             continue;
         if (name == search.wanted())
             search.find(name);

@@ -5,7 +5,9 @@
 #include "core/SetName.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
+#include <QDir>
 #include <QFileInfo>
+#include <QList>
 
 namespace core {
 namespace {
@@ -68,6 +70,75 @@ bool isOwnSetFolder(const QString &folder)
     return host.isEmpty() || !QFileInfo(host).isSymLink();
 }
 
+// One of the named pictures in the host folder is a link to a file elsewhere: a write
+// to it could reach a picture of another set or of the system. A link whose target is
+// gone counts too, since nobody can say where it pointed.
+bool picturesLinkOutside(const QString &hostFolder, const QList<int> &pictures)
+{
+    const QString canonicalFolder = QFileInfo(hostFolder).canonicalFilePath();
+    const QFileInfoList entries =
+        QDir(hostFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink())
+            continue;
+        for (int picture : pictures) {
+            if (entry.fileName().compare(pictureFileName(picture), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString target = entry.canonicalFilePath();
+            if (target.isEmpty() || QFileInfo(target).path() != canonicalFolder)
+                return true;
+        }
+    }
+    return false;
+}
+
+const QList<int> everyPicture{StartUpPicture, WaitingPicture, ShutDownPicture};
+const QList<int> shuttingDownPictures{WaitingPicture, ShutDownPicture};
+
+// The host entry that a name of the program folder stands for. A link that leaves the
+// drive is no entry of the drive, so the host folder is searched as the drive matches
+// names, letter case aside.
+QFileInfo hostEntryOf(const QString &programHost, const QString &name)
+{
+    if (const QString host = platform::hostPathOf(setFolderOf(name)); !host.isEmpty())
+        return QFileInfo(host);
+    const QFileInfoList entries =
+        QDir(programHost).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return QFileInfo();
+}
+
+QString programFolderHost()
+{
+    QString programDir = organizer().ProgramDir;
+    if (programDir.endsWith(QLatin1Char('\\')))
+        programDir.chop(1);
+    return platform::hostPathOf(programDir);
+}
+
+// The one rule of every write to the library: a set folder that is a link, or whose
+// pictures are links to files outside it, is never written through. A folder that does
+// not exist yet passes, and so does one inside a disk image, which holds no links.
+bool setFolderWritesThroughALink(const QString &name)
+{
+    const QString programHost = programFolderHost();
+    if (programHost.isEmpty())
+        return false;
+    const QFileInfo entry = hostEntryOf(programHost, name);
+    if (entry.isSymLink())
+        return true;
+    return entry.isDir() && picturesLinkOutside(entry.filePath(), everyPicture);
+}
+
+// The same rule for the default shutting-down logos, which lie in the program folder.
+bool shuttingDownLogosWriteThroughALink()
+{
+    const QString programHost = programFolderHost();
+    return !programHost.isEmpty() && picturesLinkOutside(programHost, shuttingDownPictures);
+}
+
 bool entryExists(const QString &path)
 {
     const unsigned everyEntry =
@@ -101,6 +172,8 @@ WriteEnd createSetFiles(const QString &name, bool startUpOnly, const SlotSources
 {
     if (!isSetName(name))
         return WriteEnd::Message;
+    if (setFolderWritesThroughALink(name))
+        return WriteEnd::Message;
     const QString folder = setFolderOf(name);
     // Whatever the reason a folder cannot be made, the user hears of it the same way.
     if (!platform::MkDir(folder).ok())
@@ -123,6 +196,8 @@ RenameOutcome renameSetFolder(const QString &oldName, const QString &name)
     // The old name came from the library's listing; anything else renames nothing.
     if (!isSetName(oldName))
         return RenameOutcome::Silent;
+    if (setFolderWritesThroughALink(oldName) || setFolderWritesThroughALink(name))
+        return RenameOutcome::Message;
     const platform::Status status = platform::Name(setFolderOf(oldName), setFolderOf(name));
     switch (status.kind) {
     case ErrorKind::None:
@@ -144,7 +219,7 @@ RenameOutcome renameSetFolder(const QString &oldName, const QString &name)
 
 WriteEnd updateSetFiles(const QString &name, bool startUpOnly, const SlotSources &sources)
 {
-    if (!isSetName(name))
+    if (!isSetName(name) || setFolderWritesThroughALink(name))
         return WriteEnd::Message;
     const QString folder = setFolderOf(name);
     Steps steps(WriteKind::SetFiles);
@@ -167,6 +242,8 @@ WriteEnd updateSetFiles(const QString &name, bool startUpOnly, const SlotSources
 
 WriteEnd saveDefaultShuttingDownLogos(const SlotSources &sources)
 {
+    if (shuttingDownLogosWriteThroughALink())
+        return WriteEnd::Message;
     const QString &programDir = organizer().ProgramDir;
     Steps steps(WriteKind::DefaultShuttingDownLogos);
     for (int picture : {WaitingPicture, ShutDownPicture})

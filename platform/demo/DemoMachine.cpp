@@ -1,5 +1,7 @@
 #include "platform/demo/DemoMachine.h"
 #include "platform/demo/DemoPictures.h"
+#include "platform/demo/DemoSecondSet.h"
+#include "platform/demo/DemoWorkshop.h"
 #include "platform/drives/FatFileSystem.h"
 #include "platform/drives/FolderDrive.h"
 #include "platform/drives/HostAttributes.h"
@@ -80,15 +82,11 @@ const QByteArray machineIni =
     "; real Windows 95 drive is a Windows program and needs a line like this one:\n"
     ";pbrush.exe=kolourpaint\n";
 
-// What one run created, so that a failure can take it back.
-class Creation {
+// The folders made above the machine folder, so that a failure can take them back.
+class MadeFolders {
 public:
-    explicit Creation(QString root) : m_root(std::move(root)) {}
-
-    QString path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
-
     // The folder and every missing folder above it.
-    Status makeFolder(const QString &folder)
+    Status make(const QString &folder)
     {
         QStringList missing;
         for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at); at = QFileInfo(at).path()) {
@@ -103,33 +101,40 @@ public:
         }
         return Status::success();
     }
-
-    // A new file with its bytes in full or not at all, through the drive's safe replace.
-    Status writeFile(const QString &relative, const QByteArray &bytes, mode_t mode = 0644)
-    {
-        const QString target = path(relative);
-        if (const Status folder = makeFolder(QFileInfo(target).path()); !folder.ok())
-            return folder;
-        ReplaceOptions options;
-        options.executePermissions = mode & 0111;
-        if (const int error = FolderDrive(m_root).replaceFile(relative, bytesSource(bytes), options))
-            return failureOf(Service::Replace, error, target);
-        m_files.append(target);
-        return Status::success();
-    }
-
     void undo()
     {
-        for (auto file = m_files.crbegin(); file != m_files.crend(); ++file)
-            ::unlink(QFile::encodeName(*file).constData());
         for (auto folder = m_folders.crbegin(); folder != m_folders.crend(); ++folder)
             ::rmdir(QFile::encodeName(*folder).constData());
     }
 
 private:
-    QString m_root;
-    QStringList m_files;
     QStringList m_folders;
+};
+
+// The machine as it is being made, in a folder of its own beside its place: only a
+// whole machine is ever renamed into place, so a kill leaves the place as it was.
+class Creation {
+public:
+    explicit Creation(QString root) : m_root(std::move(root)) {}
+
+    QString path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
+
+    // A new file with its bytes in full or not at all, through the drive's safe replace.
+    Status writeFile(const QString &relative, const QByteArray &bytes, mode_t mode = 0644)
+    {
+        const QString target = path(relative);
+        if (const Status folder = m_folders.make(QFileInfo(target).path()); !folder.ok())
+            return folder;
+        ReplaceOptions options;
+        options.executePermissions = mode & 0111;
+        if (const int error = FolderDrive(m_root).replaceFile(relative, bytesSource(bytes), options))
+            return failureOf(Service::Replace, error, target);
+        return Status::success();
+    }
+
+private:
+    QString m_root;
+    MadeFolders m_folders;
 };
 
 // MSDOS.SYS as Windows 95 leaves it: hidden, system and read-only. A file system that
@@ -144,6 +149,55 @@ Status markSystemFile(const QString &path)
     if (::stat(name.constData(), &status) != 0
         || ::chmod(name.constData(), status.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
         return failureOf(Service::Attributes, errno, path);
+    return Status::success();
+}
+
+// An entry of the folder whose name matches, letter case aside, as the drive matches.
+bool holdsEntryNamed(const QString &folder, const QString &name)
+{
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &entry : QDir(folder).entryList(everything))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// What the demo's files are: MSDOS.SYS, Paint's stand-in, the pictures, the second set.
+Status writeDemoFiles(Creation &creation)
+{
+    if (Status written = creation.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys()); !written.ok())
+        return written;
+    if (Status marked = markSystemFile(creation.path(QStringLiteral("C/MSDOS.SYS"))); !marked.ok())
+        return marked;
+    const struct {
+        QString path;
+        QByteArray bytes;
+        mode_t mode;
+    } files[] = {
+        {QStringLiteral("C/WINDOWS/PBRUSH.EXE"), paintStandIn, 0755},
+        {QStringLiteral("C/LOGO.SYS"), DemoPictures::startUpPicture(), 0644},
+        {QStringLiteral("C/WINDOWS/LOGOW.SYS"), DemoPictures::waitingPicture(), 0644},
+        {QStringLiteral("C/WINDOWS/LOGOS.SYS"), DemoPictures::shutDownPicture(), 0644},
+    };
+    for (const auto &file : files)
+        if (Status written = creation.writeFile(file.path, file.bytes, file.mode); !written.ok())
+            return written;
+    // A set of the user's of the same name, in the program folder installed before,
+    // stays as it is.
+    if (holdsEntryNamed(creation.path(QStringLiteral("C/Bootcur")), DemoSecondSet::name()))
+        return Status::success();
+    const QString set = QStringLiteral("C/Bootcur/") + DemoSecondSet::name();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } pictures[] = {
+        {"/LOGO.SYS", DemoSecondSet::startUpPicture()},
+        {"/LOGOW.SYS", DemoSecondSet::waitingPicture()},
+        {"/LOGOS.SYS", DemoSecondSet::shutDownPicture()},
+    };
+    for (const auto &picture : pictures)
+        if (Status written = creation.writeFile(set + QLatin1String(picture.name), picture.bytes); !written.ok())
+            return written;
     return Status::success();
 }
 
@@ -173,35 +227,39 @@ Status createDemoMachine(const QString &machineFolder)
     if (!wantsDemoMachine(machineFolder))
         return Status::failure(ErrorKind::FileAlreadyExists, machineFolder);
 
-    Creation creation(machineFolder);
-    const auto run = [&]() -> Status {
-        if (Status made = creation.makeFolder(machineFolder); !made.ok())
-            return made;
-        if (Status written = creation.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys()); !written.ok())
-            return written;
-        if (Status marked = markSystemFile(creation.path(QStringLiteral("C/MSDOS.SYS"))); !marked.ok())
-            return marked;
-        const struct {
-            const char *path;
-            QByteArray bytes;
-            mode_t mode;
-        } files[] = {
-            {"C/WINDOWS/PBRUSH.EXE", paintStandIn, 0755},
-            {"C/LOGO.SYS", DemoPictures::startUpPicture(), 0644},
-            {"C/WINDOWS/LOGOW.SYS", DemoPictures::waitingPicture(), 0644},
-            {"C/WINDOWS/LOGOS.SYS", DemoPictures::shutDownPicture(), 0644},
-            // Last: its presence says the machine is complete.
-            {"machine.ini", machineIni, 0644},
-        };
-        for (const auto &file : files)
-            if (Status written = creation.writeFile(QString::fromLatin1(file.path), file.bytes, file.mode); !written.ok())
-                return written;
-        return Status::success();
-    };
-    const Status status = run();
-    if (!status.ok())
-        creation.undo();
+    MadeFolders above;
+    const QString place = QDir::cleanPath(machineFolder);
+    if (Status made = above.make(QFileInfo(place).path()); !made.ok())
+        return made;
+    DemoWorkshop workshop(place);
+    Status status = workshop.open();
+    if (status.ok() && !wantsDemoMachine(place)) {
+        // Another start made it meanwhile.
+        workshop.discard();
+        return QFileInfo::exists(place + QStringLiteral("/machine.ini"))
+            ? Status::success()
+            : Status::failure(ErrorKind::FileAlreadyExists, place);
+    }
+    if (status.ok())
+        status = workshop.takeInstalledProgram();
+    if (status.ok()) {
+        Creation creation(workshop.machine());
+        status = writeDemoFiles(creation);
+        // Last: its presence says the machine is complete.
+        if (status.ok())
+            status = creation.writeFile(QStringLiteral("machine.ini"), machineIni);
+    }
+    if (status.ok())
+        status = workshop.putInPlace();
+    workshop.discard();
+    if (!status.ok() && !QFileInfo::exists(place))
+        above.undo();
     return status;
+}
+
+void removeStaleDemoWork(const QString &machineFolder)
+{
+    DemoWorkshop::removeStale(QDir::cleanPath(machineFolder));
 }
 
 } // namespace platform

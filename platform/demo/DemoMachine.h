@@ -10,9 +10,14 @@ namespace platform {
 // (what the run command installs before the first start). Any other folder is a user's.
 bool wantsDemoMachine(const QString &machineFolder);
 
-// Creates the demo machine in the folder, machine.ini last, so a machine that has one is
-// complete. A failure removes what this call created, leaving the folder as it found it.
+// Creates the demo machine: made whole in a folder beside its place, then renamed into
+// place, so a kill at any moment leaves the folder as it was or the whole demo. A
+// failure leaves the folder as it found it.
 // A folder that is not wanted for the demo is never written into: 58.
 Status createDemoMachine(const QString &machineFolder);
+
+// What a start killed while it made the demo left beside the machine folder, removed;
+// each start calls it, whether or not it makes the demo.
+void removeStaleDemoWork(const QString &machineFolder);
 
 } // namespace platform

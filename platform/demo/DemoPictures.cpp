@@ -1,4 +1,5 @@
 #include "platform/demo/DemoPictures.h"
+#include "platform/demo/Drawing.h"
 #include "platform/demo/PixelFont.h"
 #include "platform/pictures/BitmapWriter.h"
 
@@ -10,19 +11,9 @@ namespace platform::DemoPictures {
 
 namespace {
 
-// Windows 95 shows a boot picture stretched to 640 x 400, so a picture pixel is twice as
-// wide as it is high: shapes that should look round are half as wide as they are high.
-constexpr int width = 320;
-constexpr int height = 400;
+using namespace Drawing;
 
-// Palette entries of our own. Only integer arithmetic below: floating point could round
-// differently on another host, and the pictures must be the same bytes everywhere.
-constexpr unsigned char border = 0;
-constexpr unsigned char white = 1;
-constexpr unsigned char shadow = 2;
-constexpr unsigned char accent = 3;
-constexpr unsigned char caption = 4;
-constexpr unsigned char dim = 5;
+// Palette entries of our own, after the shared ones.
 constexpr int skyRamp = 16;    // 64 entries, top to bottom
 constexpr int skySteps = 64;
 constexpr int cloudRamp = 80;  // 8 entries, lit to shaded
@@ -31,70 +22,6 @@ constexpr int emblemSkyRamp = 104;
 constexpr int sunRamp = 112;
 constexpr int hillRamp = 120;
 constexpr int shadeSteps = 8;
-
-quint32 rgb(int red, int green, int blue) { return quint32(red << 16 | green << 8 | blue); }
-
-quint32 mix(quint32 from, quint32 to, int step, int steps)
-{
-    quint32 colour = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = int(from >> shift & 0xff);
-        const int b = int(to >> shift & 0xff);
-        colour |= quint32(a + (b - a) * step / steps) << shift;
-    }
-    return colour;
-}
-
-void ramp(IndexedBitmap &bitmap, int first, int count, quint32 from, quint32 to)
-{
-    for (int i = 0; i < count; ++i)
-        bitmap.palette[first + i] = mix(from, to, i, count - 1);
-}
-
-// A ramp that goes from one colour to the other and back, so rotating it flows smoothly.
-void cyclicRamp(IndexedBitmap &bitmap, int first, int count, quint32 from, quint32 to)
-{
-    const int half = count / 2;
-    for (int i = 0; i < count; ++i)
-        bitmap.palette[first + i] = mix(from, to, half - std::abs(i - half), half);
-}
-
-void fill(IndexedBitmap &bitmap, int left, int top, int w, int h, unsigned char index)
-{
-    for (int y = top; y < top + h; ++y)
-        for (int x = left; x < left + w; ++x)
-            bitmap.set(x, y, index);
-}
-
-// Rows from top to bottom run through count entries from first.
-void verticalGradient(IndexedBitmap &bitmap, int top, int bottom, int first, int count)
-{
-    for (int y = top; y < bottom; ++y)
-        fill(bitmap, 0, y, width, 1, (unsigned char)(first + (y - top) * count / (bottom - top)));
-}
-
-bool insideEllipse(int x, int y, int centreX, int centreY, int radiusX, int radiusY)
-{
-    const qint64 dx = qint64(x - centreX) * radiusY;
-    const qint64 dy = qint64(y - centreY) * radiusX;
-    const qint64 r = qint64(radiusX) * radiusY;
-    return dx * dx + dy * dy <= r * r;
-}
-
-void text(IndexedBitmap &bitmap, int left, int top, const QString &line, PixelFont::Size size,
-          unsigned char colour, int shadowColour = -1)
-{
-    if (shadowColour >= 0)
-        PixelFont::drawText(bitmap, left + std::max(1, size.cellWidth / 2), top + size.cellHeight / 2 + 1,
-                            line, size, (unsigned char)shadowColour);
-    PixelFont::drawText(bitmap, left, top, line, size, colour);
-}
-
-void centredText(IndexedBitmap &bitmap, int top, const QString &line, PixelFont::Size size,
-                 unsigned char colour, int shadowColour = -1)
-{
-    text(bitmap, (width - PixelFont::textWidth(line, size)) / 2, top, line, size, colour, shadowColour);
-}
 
 // Our name, "Boot" in the accent colour and "curator" in white, centred.
 void wordmark(IndexedBitmap &bitmap, int top, PixelFont::Size size)
@@ -230,12 +157,8 @@ IndexedBitmap startUp()
 {
     IndexedBitmap bitmap(width, height);
     const quint32 night = rgb(0x0a, 0x1c, 0x58);
-    bitmap.palette[border] = night;
-    bitmap.palette[white] = rgb(0xff, 0xff, 0xff);
-    bitmap.palette[shadow] = rgb(0x06, 0x10, 0x34);
-    bitmap.palette[accent] = rgb(0xff, 0x9c, 0x1c);
-    bitmap.palette[caption] = rgb(0xff, 0xf4, 0xc4);
-    bitmap.palette[dim] = rgb(0x9c, 0xb4, 0xd8);
+    setSharedColours(bitmap, {night, rgb(0xff, 0xff, 0xff), rgb(0x06, 0x10, 0x34),
+                              rgb(0xff, 0x9c, 0x1c), rgb(0xff, 0xf4, 0xc4), rgb(0x9c, 0xb4, 0xd8)});
     ramp(bitmap, skyRamp, skySteps, night, rgb(0x94, 0xcc, 0xf4));
     ramp(bitmap, cloudRamp, shadeSteps, rgb(0xff, 0xff, 0xff), rgb(0xa4, 0xb8, 0xd8));
     emblemPalette(bitmap);
@@ -265,12 +188,8 @@ IndexedBitmap waiting()
 {
     IndexedBitmap bitmap(width, height);
     const quint32 edge = rgb(0x04, 0x0c, 0x28);
-    bitmap.palette[border] = edge;
-    bitmap.palette[white] = rgb(0xff, 0xff, 0xff);
-    bitmap.palette[shadow] = rgb(0x02, 0x06, 0x14);
-    bitmap.palette[accent] = rgb(0xff, 0x9c, 0x1c);
-    bitmap.palette[caption] = rgb(0xff, 0xf0, 0xb0);
-    bitmap.palette[dim] = rgb(0x80, 0x9c, 0xc8);
+    setSharedColours(bitmap, {edge, rgb(0xff, 0xff, 0xff), rgb(0x02, 0x06, 0x14),
+                              rgb(0xff, 0x9c, 0x1c), rgb(0xff, 0xf0, 0xb0), rgb(0x80, 0x9c, 0xc8)});
     // Dark at the edges, lighter in the middle: the border of the screen meets it unseen.
     ramp(bitmap, skyRamp, skySteps / 2, edge, rgb(0x1c, 0x50, 0x90));
     ramp(bitmap, skyRamp + skySteps / 2, skySteps / 2, rgb(0x1c, 0x50, 0x90), edge);
@@ -288,12 +207,8 @@ IndexedBitmap waiting()
 IndexedBitmap shutDown()
 {
     IndexedBitmap bitmap(width, height);
-    bitmap.palette[border] = rgb(0, 0, 0);
-    bitmap.palette[white] = rgb(0xff, 0xa0, 0x28);
-    bitmap.palette[shadow] = rgb(0x48, 0x20, 0x00);
-    bitmap.palette[accent] = rgb(0xff, 0xc8, 0x60);
-    bitmap.palette[caption] = rgb(0xff, 0xa0, 0x28);
-    bitmap.palette[dim] = rgb(0x58, 0x58, 0x58);
+    setSharedColours(bitmap, {rgb(0, 0, 0), rgb(0xff, 0xa0, 0x28), rgb(0x48, 0x20, 0x00),
+                              rgb(0xff, 0xc8, 0x60), rgb(0xff, 0xa0, 0x28), rgb(0x58, 0x58, 0x58)});
     emblemPalette(bitmap);
 
     emblem(bitmap, 96, 64);

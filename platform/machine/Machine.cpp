@@ -6,12 +6,14 @@
 #include "platform/machine/DriveFactory.h"
 #include "platform/profile/ProfileDocument.h"
 #include "platform/vocabulary/DriveTypes.h"
+#include "platform/vocabulary/Windows1252.h"
 #include "platform/vocabulary/WindowsNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QByteArrayView>
 #include <map>
 
 namespace platform {
@@ -43,6 +45,42 @@ QString canonicalOrAbsolute(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
 
+// machine.ini is a file of this host, written in its editors: it is read as UTF-8, and
+// as Windows-1252 when its bytes are not valid UTF-8, as the files written so far were.
+class MachineSettings {
+public:
+    explicit MachineSettings(QByteArray bytes)
+    {
+        const QByteArray byteOrderMark("\xEF\xBB\xBF");
+        m_utf8 = QByteArrayView(bytes).isValidUtf8();
+        if (m_utf8 && bytes.startsWith(byteOrderMark))
+            bytes.remove(0, byteOrderMark.size());
+        m_document = ProfileDocument(std::move(bytes));
+    }
+
+    std::optional<QString> value(const QString &section, const QString &key) const
+    {
+        const std::optional<QString> found = m_document.value(section, spelledInFile(key));
+        return found ? std::optional<QString>(text(*found)) : std::nullopt;
+    }
+    QStringList keys(const QString &section) const
+    {
+        QStringList keys = m_document.keys(section);
+        for (QString &key : keys)
+            key = text(key);
+        return keys;
+    }
+
+private:
+    // The document reads its bytes as Windows-1252, one character a byte, so its text
+    // gives back the file's bytes unchanged.
+    QString text(const QString &read) const { return m_utf8 ? QString::fromUtf8(toWindows1252(read)) : read; }
+    QString spelledInFile(const QString &key) const { return m_utf8 ? fromWindows1252(key.toUtf8()) : key; }
+
+    ProfileDocument m_document;
+    bool m_utf8 = false;
+};
+
 unsigned driveTypeNamed(const QString &name)
 {
     const QString type = name.trimmed().toLower();
@@ -69,7 +107,7 @@ std::optional<QChar> letterOfKey(const QString &key)
 }
 
 // Letter → host folder, from [Drives] or from the machine folder's one-letter folders.
-std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocument &settings)
+std::map<QChar, QString> driveFolders(const QString &folder, const MachineSettings &settings)
 {
     std::map<QChar, QString> folders;
     const QStringList configured = settings.keys(QStringLiteral("Drives"));
@@ -159,6 +197,8 @@ Status openMachine()
     Status status = Status::success();
     if (wantsDemoMachine(folder))
         status = createDemoMachine(folder);
+    else
+        removeStaleDemoWork(folder);
     open.folder = canonicalOrAbsolute(folder);
     // A file in the folder's place (a regular file, /dev/null) is no machine: no drive,
     // not even the host root, so nothing can be written on its account.
@@ -170,7 +210,7 @@ Status openMachine()
     // Only a regular file is read: a pipe in its place would block the start.
     if (QFileInfo(settingsFile.fileName()).isFile() && settingsFile.open(QIODevice::ReadOnly))
         settingsBytes = settingsFile.read(4 * 1024 * 1024);
-    const ProfileDocument settings(settingsBytes);
+    const MachineSettings settings(std::move(settingsBytes));
 
     std::map<QChar, QString> folders = driveFolders(open.folder, settings);
     // The host root, so the logo manager can browse the whole host.

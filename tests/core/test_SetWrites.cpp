@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -271,23 +272,65 @@ TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
     }
 }
 
-// A set's file that is a link to another set's picture: updating or emptying it changes
-// the link alone, never the picture it pointed at.
-TEST_F(SetWritesTest, LinkedSetFileNeverWritesThroughToAnotherSet)
+// A set folder that is a link, or whose pictures are links to files outside it, is
+// never written through by any write of the manager: each ends on the directory
+// message, and nothing changes, neither in the machine nor outside it.
+TEST_F(SetWritesTest, NoWriteGoesThroughALinkedSetFolderOrPicture)
 {
+    machine.writeSystemPictures({"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
     machine.writeSet("Src", {"LOGOW.SYS", "LOGOS.SYS"});
-    const QString alpha = machine.hostPath("C/Bootcur/Alpha/");
-    QFile::remove(alpha + "LOGOW.SYS");
-    QFile::remove(alpha + "LOGOS.SYS");
-    ASSERT_TRUE(QFile::link(machine.hostPath("C/Bootcur/Src/LOGOW.SYS"), alpha + "LOGOW.SYS"));
-    ASSERT_TRUE(QFile::link(machine.hostPath("C/Bootcur/Src/LOGOS.SYS"), alpha + "LOGOS.SYS"));
+    const QString bootcur = machine.hostPath("C/Bootcur/");
+    // A set folder linked to the system's folder, one linked out of the drive, and a
+    // real folder whose pictures link to another set's and to the system's.
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS"), bootcur + "Shared"));
+    machine.writeFile("Outside/LOGOW.SYS", OrganizerMachine::pictureBytes("outside/LOGOW.SYS"));
+    ASSERT_TRUE(QFile::link(machine.hostPath("Outside"), bootcur + "Away"));
+    machine.makeFolder("C/Bootcur/Files");
+    ASSERT_TRUE(QFile::link(bootcur + "Src/LOGOW.SYS", bootcur + "Files/logow.sys"));
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS/LOGOS.SYS"), bootcur + "Files/LOGOS.SYS"));
+    // The default shutting-down logos, linked to the system's.
+    ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS/LOGOW.SYS"), bootcur + "LOGOW.SYS"));
     platform::forgetFolderListings();
-    const TreeSnapshot before = TreeSnapshot::of(machine.hostPath("C/Bootcur/Src"));
-    core::SlotSources sources = newPictures();
-    sources[2].clear();
-    EXPECT_EQ(core::updateSetFiles("Alpha", false, sources), WriteEnd::Completed);
-    EXPECT_EQ(TreeSnapshot::of(machine.hostPath("C/Bootcur/Src")).differencesFrom(before), QStringList());
+
+    core::SlotSources emptied = newPictures();
+    emptied[1].clear();
+    const struct {
+        const char *write;
+        std::function<bool()> endsOnTheMessage;
+    } writes[] = {
+        {"update a linked folder", [&] { return core::updateSetFiles("Shared", false, emptied) == WriteEnd::Message; }},
+        {"update it as a single-logo set",
+         [&] { return core::updateSetFiles("Shared", true, newPictures()) == WriteEnd::Message; }},
+        {"update a folder linked out of the drive",
+         [&] { return core::updateSetFiles("away", false, emptied) == WriteEnd::Message; }},
+        {"update linked pictures", [&] { return core::updateSetFiles("Files", false, emptied) == WriteEnd::Message; }},
+        {"create into a linked folder",
+         [&] { return core::createSetFiles("Shared", false, newPictures()) == WriteEnd::Message; }},
+        {"create into one linked out of the drive",
+         [&] { return core::createSetFiles("Away", false, newPictures()) == WriteEnd::Message; }},
+        {"rename a linked folder",
+         [&] { return core::renameSetFolder("Shared", "Other") == core::RenameOutcome::Message; }},
+        {"rename a folder of linked pictures",
+         [&] { return core::renameSetFolder("Files", "Other") == core::RenameOutcome::Message; }},
+        {"save linked shutting-down logos",
+         [&] { return core::saveDefaultShuttingDownLogos(emptied) == WriteEnd::Message; }},
+    };
+    const TreeSnapshot before = snapshot();
+    for (const auto &write : writes) {
+        EXPECT_TRUE(write.endsOnTheMessage()) << write.write;
+        EXPECT_EQ(snapshot().differencesFrom(before), QStringList()) << write.write;
+    }
+}
+
+// A link that stays inside its set folder reaches no other picture: the set is written
+// as any other.
+TEST_F(SetWritesTest, LinkInsideItsOwnSetFolderIsWritten)
+{
+    const QString alpha = machine.hostPath("C/Bootcur/Alpha/");
+    QFile::remove(alpha + "LOGOS.SYS");
+    ASSERT_TRUE(QFile::link(alpha + "LOGOW.SYS", alpha + "LOGOS.SYS"));
+    platform::forgetFolderListings();
+    EXPECT_EQ(core::updateSetFiles("Alpha", false, newPictures()), WriteEnd::Completed);
+    EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOS.SYS"), OrganizerMachine::pictureBytes("new/2"));
     EXPECT_EQ(bytesOf("C/Bootcur/Alpha/LOGOW.SYS"), OrganizerMachine::pictureBytes("new/1"));
-    EXPECT_FALSE(QFileInfo(alpha + "LOGOW.SYS").isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(alpha + "LOGOS.SYS"));
 }

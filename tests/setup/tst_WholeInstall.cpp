@@ -100,13 +100,11 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     const QString wizard = display.waitForWindows(1);
     QVERIFY2(!wizard.isEmpty(), qPrintable(output()));
     QVERIFY(QFileInfo(machine + QStringLiteral("/machine.ini")).isFile());
-    display.type(wizard, QStringLiteral("alt+n"));               // to the destination
-    display.type(wizard, QStringLiteral("alt+n"));               // C:\Bootcur is missing: asked
-    const QString question = display.waitForWindows(2);
-    QVERIFY2(!question.isEmpty(), "the question to create C:\\Bootcur did not come");
-    display.type(question, QStringLiteral("alt+y"));
-    QVERIFY(!display.waitForWindows(1).isEmpty());
+    // The demo's C:\Bootcur holds its second set already: setup asks nothing about it.
     QVERIFY(QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir());
+    display.type(wizard, QStringLiteral("alt+n"));               // to the destination
+    display.type(wizard, QStringLiteral("alt+n"));               // C:\Bootcur is there
+    QVERIFY(!display.waitForWindows(1).isEmpty());
     display.type(wizard, QStringLiteral("alt+n"));               // shortcuts as offered
     display.type(wizard, QStringLiteral("alt+f"));               // Finish
     const QString success = display.waitForWindows(2);
@@ -141,18 +139,21 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     QVERIFY(random.waitForFinished(60000));
     QCOMPARE(random.exitCode(), 0);
 
-    // A first start on the demo machine keeps its pictures as the first set, and the
-    // pictures on the drive are those of the set.
+    // A first start on the demo machine keeps its pictures as the first set, and draws
+    // the demo's other set: the pictures on the drive are that set's.
     QByteArray system;
-    QByteArray set;
+    QByteArray snapshot;
+    QByteArray drawn;
     for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) {
         const QString relative = QLatin1String(file) == QLatin1String("LOGO.SYS") ? QStringLiteral("/C/") : QStringLiteral("/C/WINDOWS/");
         system += read(machine + relative + QLatin1String(file));
-        set += read(program + QStringLiteral("/Win95 default/") + QLatin1String(file));
+        snapshot += read(program + QStringLiteral("/Win95 default/") + QLatin1String(file));
+        drawn += read(program + QStringLiteral("/Moonlit Bay/") + QLatin1String(file));
     }
     QVERIFY(!system.isEmpty());
-    QCOMPARE(set, system);
-    QVERIFY(read(program + QStringLiteral("/bootcur.ini")).contains("DefaultLogoSet=Win95 default\r\n"));
+    QCOMPARE(drawn, system);
+    QVERIFY(!snapshot.isEmpty() && snapshot != system);
+    QVERIFY(read(program + QStringLiteral("/bootcur.ini")).contains("DefaultLogoSet=Moonlit Bay\r\n"));
 }
 
 QTEST_GUILESS_MAIN(WholeInstallTest)

@@ -101,6 +101,8 @@ private slots:
     void operationsInARowActOnTheSetJustWritten();
     void hostileNamesTouchNothing_data();
     void hostileNamesTouchNothing();
+    void linkedSetsAreNeverWrittenThrough_data();
+    void linkedSetsAreNeverWrittenThrough();
 
 private:
     // Src and Alpha, complete sets; the shared shutting-down logos; Alpha the default.
@@ -453,6 +455,74 @@ void ManagerWritesTest::hostileNamesTouchNothing()
     QVERIFY(window->messages.verifyAllAsked());
     QCOMPARE(TreeSnapshot::of(window->machine.folder()).differencesFrom(before), QStringList());
     QCOMPARE(window->names(), QStringList({"Alpha", "Src"}));
+}
+
+// How a test reaches one write of the manager: the set it loads (or none), what it does
+// in the window, and the name the directory message then gives.
+enum class LinkedWrite { UpdateEmptied, UpdateStartUpOnly, Rename, CreateInto, SaveSetting };
+Q_DECLARE_METATYPE(LinkedWrite)
+
+void ManagerWritesTest::linkedSetsAreNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<LinkedWrite>("write");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("update a set linked to the Windows folder, slot 1 emptied")
+        << "Shared" << LinkedWrite::UpdateEmptied << "Shared";
+    QTest::newRow("update it as a start-up logo only") << "Shared" << LinkedWrite::UpdateStartUpOnly << "Shared.sls";
+    QTest::newRow("rename it") << "Shared" << LinkedWrite::Rename << "Other";
+    QTest::newRow("create into it") << "Src" << LinkedWrite::CreateInto << "Shared";
+    QTest::newRow("update a set whose picture links to the system's")
+        << "Files" << LinkedWrite::UpdateEmptied << "Files";
+    QTest::newRow("save setting over a shutting-down logo linked to the system's")
+        << "" << LinkedWrite::SaveSetting << "";
+}
+
+// A set folder that is a link, or whose pictures link outside it: each write of the
+// manager ends on the directory message, and no file changes, the system's least.
+void ManagerWritesTest::linkedSetsAreNeverWrittenThrough()
+{
+    QFETCH(QString, set);
+    QFETCH(LinkedWrite, write);
+    QFETCH(QString, named);
+    WindowMachine &machine = window->machine;
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    QVERIFY(QFile::link(machine.hostPath(QStringLiteral("C/WINDOWS")), machine.hostPath(Folder + "Shared")));
+    machine.makeFolder(Folder + QStringLiteral("Files"));
+    QVERIFY(QFile::link(machine.hostPath(QStringLiteral("C/WINDOWS/LOGOW.SYS")), machine.hostPath(Folder + "Files/LOGOW.SYS")));
+    machine.writeFile(Folder + QStringLiteral("Files/LOGO.SYS"), WindowMachine::bitmapOf(QStringLiteral("Files/LOGO.SYS")));
+    QVERIFY(openLibrary());
+    QFile::remove(machine.hostPath(Folder + QStringLiteral("LOGOW.SYS")));
+    QVERIFY(QFile::link(machine.hostPath(QStringLiteral("C/WINDOWS/LOGOW.SYS")), machine.hostPath(Folder + "LOGOW.SYS")));
+    platform::forgetFolderListings();
+    const TreeSnapshot before = TreeSnapshot::of(machine.folder());
+
+    if (!set.isEmpty())
+        window->chooseSet(set);
+    switch (write) {
+    case LinkedWrite::UpdateEmptied:
+        QTest::mouseClick(window->manager->DeleteButton[1], Qt::LeftButton);
+        break;
+    case LinkedWrite::UpdateStartUpOnly:
+        QTest::mouseClick(window->manager->OptOnlyStart, Qt::LeftButton);
+        break;
+    case LinkedWrite::Rename:
+    case LinkedWrite::CreateInto:
+        window->typeName(named);
+        break;
+    case LinkedWrite::SaveSetting:
+        QTest::mouseClick(window->manager->OptDefShut, Qt::LeftButton);
+        QTest::mouseClick(window->manager->DeleteButton[1], Qt::LeftButton);
+        named = window->manager->NameLogoSet->text();
+        break;
+    }
+    window->messages.expect(directoryQuestion(named));
+    if (write == LinkedWrite::SaveSetting)
+        QTest::mouseClick(window->manager->ActButton, Qt::LeftButton);
+    else
+        window->chooseAction(write == LinkedWrite::CreateInto ? Item::CreateNewSetItem : Item::UpdateSetItem);
+    QVERIFY(window->messages.verifyAllAsked());
+    QCOMPARE(TreeSnapshot::of(machine.folder()).differencesFrom(before), QStringList());
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(ManagerWritesTest)

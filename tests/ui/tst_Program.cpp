@@ -99,14 +99,17 @@ void ProgramTest::randomOnANewMachineTakesTheSnapshot()
     QVERIFY2(run.finished, qPrintable(run.errors));
     QCOMPARE(run.exitCode, 0);
 
-    // The demo machine was made around the program, and its pictures were kept as the
-    // first set; one set is nothing to draw from.
+    // The demo machine was made around the program, its pictures were kept as the first
+    // set, and the demo's second set was drawn and applied: the first random start
+    // changes the pictures.
     QVERIFY(machine.exists(QStringLiteral("machine.ini")));
+    QVERIFY(machine.exists(QStringLiteral("C/Bootcur/bootcur.exe")));
     QVERIFY(!systemPicturesOf(machine).isEmpty());
-    QCOMPARE(setPicturesOf(machine, QStringLiteral("Win95 default")), systemPicturesOf(machine));
+    QCOMPARE(setPicturesOf(machine, QStringLiteral("Moonlit Bay")), systemPicturesOf(machine));
+    QVERIFY(setPicturesOf(machine, QStringLiteral("Win95 default")) != systemPicturesOf(machine));
     QCOMPARE(settingsOf(machine),
              QByteArray("[Options]\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"
-                        "DefaultLogoSet=Win95 default\r\n"));
+                        "DefaultLogoSet=Moonlit Bay\r\n"));
 }
 
 void ProgramTest::randomAppliesNothing_data()

@@ -1,5 +1,6 @@
 #include "platform/demo/DemoMachine.h"
 #include "platform/demo/DemoPictures.h"
+#include "platform/demo/DemoSecondSet.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "platform/profile/ProfileDocument.h"
@@ -16,7 +17,11 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -89,10 +94,19 @@ TEST_F(DemoMachine, HoldsDriveCWithOurPicturesAndPaint)
     EXPECT_EQ(fileBytes(path("C/WINDOWS/LOGOS.SYS")), DemoPictures::shutDownPicture());
     EXPECT_TRUE(QFileInfo(path("C/WINDOWS/PBRUSH.EXE")).isExecutable());
     EXPECT_TRUE(fileBytes(path("C/WINDOWS/PBRUSH.EXE")).startsWith("#!/bin/sh\n"));
-    // Nothing half written is left beside the files.
-    const QStringList expected = {"C", "C/LOGO.SYS", "C/MSDOS.SYS", "C/WINDOWS", "C/WINDOWS/LOGOS.SYS",
+    // The second set, so that the first random start has one to choose.
+    const QString set = "C/Bootcur/" + DemoSecondSet::name() + "/";
+    EXPECT_EQ(fileBytes(path(set + "LOGO.SYS")), DemoSecondSet::startUpPicture());
+    EXPECT_EQ(fileBytes(path(set + "LOGOW.SYS")), DemoSecondSet::waitingPicture());
+    EXPECT_EQ(fileBytes(path(set + "LOGOS.SYS")), DemoSecondSet::shutDownPicture());
+    // Nothing half written is left beside the files, nor beside the machine folder.
+    const QStringList expected = {"C", "C/Bootcur", "C/Bootcur/Moonlit Bay", "C/Bootcur/Moonlit Bay/LOGO.SYS",
+                                  "C/Bootcur/Moonlit Bay/LOGOS.SYS", "C/Bootcur/Moonlit Bay/LOGOW.SYS",
+                                  "C/LOGO.SYS", "C/MSDOS.SYS", "C/WINDOWS", "C/WINDOWS/LOGOS.SYS",
                                   "C/WINDOWS/LOGOW.SYS", "C/WINDOWS/PBRUSH.EXE", "machine.ini"};
     EXPECT_EQ(treeOf(machine.folder()).keys(), expected);
+    EXPECT_EQ(QDir(QFileInfo(machine.folder()).path()).entryList({"*.demo-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(DemoMachine, MsdosSysIsAWindows95SystemFile)
@@ -273,12 +287,16 @@ TEST_P(FolderForTheDemo, GetsTheDemoAndKeepsWhatWasThere)
         EXPECT_EQ(after.value(entry.key()), entry.value()) << qPrintable(entry.key());
     EXPECT_TRUE(after.contains("machine.ini"));
     EXPECT_TRUE(after.contains("C/LOGO.SYS"));
+    EXPECT_NE(after.contains("C/Bootcur/Moonlit Bay"), before.contains("C/Bootcur/MOONLIT BAY"));
     EXPECT_FALSE(wantsDemoMachine(folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FolderForTheDemo,
-    ::testing::Values(Layout{"Missing", {}, false}, Layout{"ProgramFolder", {"C/Bootcur/bootcur.exe", "C/Bootcur/Set one/LOGO.SYS"}, true}),
+    ::testing::Values(Layout{"Missing", {}, false},
+                      Layout{"ProgramFolder", {"C/Bootcur/bootcur.exe", "C/Bootcur/Set one/LOGO.SYS"}, true},
+                      // A set of the user's that has the second set's name, in other letters.
+                      Layout{"ProgramFolderWithTheSetsName", {"C/Bootcur/bootcur.exe", "C/Bootcur/MOONLIT BAY/LOGO.SYS"}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Anything else is a user's machine: the demo writes nothing into it.
@@ -341,9 +359,38 @@ TEST_P(FolderForTheDemo, FailedCreationLeavesTheFolderAsItWas)
     EXPECT_TRUE(QFileInfo::exists(folder + "/machine.ini"));
 }
 
+// The workshops beside a machine folder: what a creation killed on its way left behind.
+QStringList workshopsBeside(const QString &folder)
+{
+    const QFileInfo place(folder);
+    return QDir(place.path()).entryList({"." + place.fileName() + ".demo-*"}, QDir::AllEntries | QDir::Hidden);
+}
+
+// The folder is as it was and still wants the demo, or holds the whole demo and what was
+// there before: never a half-made machine that a later start would take for the user's.
+void expectWholeOrUntouched(const QString &folder, const QMap<QString, QByteArray> &before, const char *when)
+{
+    const QMap<QString, QByteArray> after = treeOf(folder);
+    if (!after.contains("machine.ini")) {
+        EXPECT_EQ(after, before) << when;
+        EXPECT_TRUE(wantsDemoMachine(folder)) << when;
+        return;
+    }
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry)
+        EXPECT_EQ(after.value(entry.key()), entry.value()) << when << ": " << qPrintable(entry.key());
+    EXPECT_EQ(after.value("C/LOGO.SYS"), DemoPictures::startUpPicture()) << when;
+    EXPECT_EQ(after.value("C/WINDOWS/LOGOS.SYS"), DemoPictures::shutDownPicture()) << when;
+    // The second set, unless the user's program folder has a set of that name already.
+    if (!before.contains("C/Bootcur/MOONLIT BAY"))
+        EXPECT_EQ(after.value("C/Bootcur/Moonlit Bay/LOGOS.SYS"), DemoSecondSet::shutDownPicture()) << when;
+    else
+        EXPECT_FALSE(after.contains("C/Bootcur/Moonlit Bay")) << when;
+}
+
 // Killed in the middle of a file, as a file-size limit kills a program that does not
-// ignore its signal: whatever files it made are whole, and no temporary is left.
-TEST_P(FolderForTheDemo, KilledCreationLeavesNoPartialFile)
+// ignore its signal: the folder is as it was, and the next start removes what the kill
+// left beside it and makes the whole demo.
+TEST_P(FolderForTheDemo, KilledCreationLeavesTheFolderAsItWas)
 {
     EXPECT_EXIT(
         {
@@ -356,16 +403,119 @@ TEST_P(FolderForTheDemo, KilledCreationLeavesNoPartialFile)
             _exit(0);
         },
         ::testing::KilledBySignal(SIGXFSZ), "");
-    const QMap<QString, QByteArray> after = treeOf(folder);
-    EXPECT_EQ(after.value("C/MSDOS.SYS").size() > 1024, true);
-    // The pictures come after MSDOS.SYS and Paint's stand-in, and none was finished.
-    for (const QString &path : after.keys()) {
-        if (before.contains(path))
-            continue;
-        EXPECT_FALSE(QFileInfo(path).fileName().startsWith('.') || path.endsWith(".new")) << qPrintable(path);
-        EXPECT_FALSE(path.endsWith("LOGO.SYS") || path.endsWith("LOGOW.SYS") || path.endsWith("LOGOS.SYS"))
-            << qPrintable(path);
+    EXPECT_EQ(treeOf(folder), before);
+    EXPECT_TRUE(wantsDemoMachine(folder));
+    ASSERT_EQ(workshopsBeside(folder).size(), 1) << "the kill came before the demo was made";
+
+    ASSERT_TRUE(createDemoMachine(folder).ok());
+    expectWholeOrUntouched(folder, before, "made again");
+    EXPECT_TRUE(treeOf(folder).contains("machine.ini"));
+    EXPECT_EQ(workshopsBeside(folder), QStringList());
+}
+
+// Killed at random moments of the creation: every time the folder is as it was or the
+// whole demo, and a later start cleans up. Some of the kills land half way, where the
+// creation had begun and not ended; that is checked, or the test would prove nothing.
+TEST_P(FolderForTheDemo, KilledAtRandomMomentsLeavesTheFolderWholeOrUntouched)
+{
+    using Clock = std::chrono::steady_clock;
+    // How long one creation takes here, to spread the kills over it.
+    const QString probe = folder + ".probe";
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(createDemoMachine(probe).ok());
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    QDir(probe).removeRecursively();
+
+    std::mt19937 draw(std::random_device{}());
+    int halfWay = 0;
+    for (int round = 0; round < 40; ++round) {
+        QDir(folder).removeRecursively();
+        if (GetParam().folderExists)
+            lay(folder, GetParam().entries);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            createDemoMachine(folder);
+            _exit(0);
+        }
+        ::usleep(useconds_t(std::uniform_int_distribution<long>(0, span * 5 / 4)(draw)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const bool killed = WIFSIGNALED(status);
+        if (killed && !workshopsBeside(folder).isEmpty())
+            ++halfWay;
+        expectWholeOrUntouched(folder, before, "after the kill");
+        // The next start: the demo whole, and nothing left beside it.
+        qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
+        ASSERT_TRUE(openMachine().ok());
+        expectWholeOrUntouched(folder, before, "after the next start");
+        EXPECT_TRUE(treeOf(folder).contains("machine.ini"));
+        EXPECT_EQ(workshopsBeside(folder), QStringList());
     }
+    EXPECT_GT(halfWay, 0) << "no kill landed while the demo was being made";
+}
+
+// Two starts at once on a new machine folder: one makes the demo, the other finds it
+// made, and the folder holds one whole demo with the program folder kept.
+TEST_P(FolderForTheDemo, TwoStartsAtOnceMakeOneWholeDemo)
+{
+    for (int round = 0; round < 5; ++round) {
+        QDir(folder).removeRecursively();
+        if (GetParam().folderExists)
+            lay(folder, GetParam().entries);
+        pid_t children[2];
+        for (pid_t &child : children) {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                _exit(createDemoMachine(folder).ok() ? 0 : 1);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        expectWholeOrUntouched(folder, before, "two at once");
+        EXPECT_TRUE(treeOf(folder).contains("machine.ini"));
+        EXPECT_EQ(workshopsBeside(folder), QStringList());
+    }
+}
+
+// A start that was killed while the old folder was set aside, on a file system that
+// cannot exchange two folders in one rename: the next start puts the old folder back
+// before anything else, and keeps what it held.
+TEST(DemoMachineFolder, FolderSetAsideByAKillIsPutBack)
+{
+    TestMachine machine;
+    const QString folder = besideMachine(machine, "set-aside");
+    const QString workshop = besideMachine(machine, ".set-aside.demo-Ab12Cd");
+    lay(workshop, {"old/C/Bootcur/bootcur.exe", "machine/C/LOGO.SYS"});
+    {
+        QFile mark(workshop + "/.bootcur-demo");
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write("Bootcurator makes its demo machine here; a start removes what a kill left.\n");
+    }
+    ASSERT_TRUE(createDemoMachine(folder).ok());
+    EXPECT_EQ(fileBytes(folder + "/C/Bootcur/bootcur.exe"), "old/C/Bootcur/bootcur.exe");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/machine.ini"));
+    EXPECT_FALSE(QFileInfo::exists(workshop));
+}
+
+// A folder of the user's that is only named like a workshop is never removed.
+TEST(DemoMachineFolder, FolderOnlyNamedLikeAWorkshopStays)
+{
+    TestMachine machine;
+    const QString folder = besideMachine(machine, "named-like");
+    const QString unmarked = besideMachine(machine, ".named-like.demo-Ab12Cd");
+    const QString wrongMark = besideMachine(machine, ".named-like.demo-Ef34Gh");
+    lay(unmarked, {"machine/C/LOGO.SYS"});
+    lay(wrongMark, {".bootcur-demo", "mine.txt"});
+    ASSERT_TRUE(createDemoMachine(folder).ok());
+    qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
+    ASSERT_TRUE(openMachine().ok());
+    EXPECT_EQ(fileBytes(unmarked + "/machine/C/LOGO.SYS"), "machine/C/LOGO.SYS");
+    EXPECT_EQ(fileBytes(wrongMark + "/mine.txt"), "mine.txt");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/demo/DemoPictures.h"
+#include "platform/demo/DemoSecondSet.h"
 #include "platform/demo/PixelFont.h"
 #include "platform/pictures/BitmapWriter.h"
 
@@ -65,25 +66,43 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, DemoPicture,
     ::testing::Values(Picture{"StartUp", DemoPictures::startUpPicture, DemoPictures::firstAnimatedIndex},
                       Picture{"Waiting", DemoPictures::waitingPicture, 0},
-                      Picture{"ShutDown", DemoPictures::shutDownPicture, 0}),
+                      Picture{"ShutDown", DemoPictures::shutDownPicture, 0},
+                      Picture{"SecondSetStartUp", DemoSecondSet::startUpPicture, DemoSecondSet::firstAnimatedIndex},
+                      Picture{"SecondSetWaiting", DemoSecondSet::waitingPicture, 0},
+                      Picture{"SecondSetShutDown", DemoSecondSet::shutDownPicture, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Windows 95 rotates the entries from the first animated one to 255: every one of them must
 // be on the screen, and they must differ, or nothing seems to move.
-TEST(DemoPictures, StartUpPictureShowsARampOfEveryAnimatedEntry)
+TEST(DemoPictures, StartUpPicturesShowARampOfEveryAnimatedEntry)
 {
-    const QImage image = QImage::fromData(DemoPictures::startUpPicture());
-    ASSERT_EQ(image.format(), QImage::Format_Indexed8);
-    QSet<int> shown;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelIndex(x, y) >= DemoPictures::firstAnimatedIndex)
-                shown.insert(image.pixelIndex(x, y));
-    EXPECT_EQ(shown.size(), 256 - DemoPictures::firstAnimatedIndex);
-    QSet<QRgb> colours;
-    for (int i = DemoPictures::firstAnimatedIndex; i < 256; ++i)
-        colours.insert(image.color(i));
-    EXPECT_GE(colours.size(), (256 - DemoPictures::firstAnimatedIndex) / 2);
+    for (const Picture &picture : {Picture{"demo", DemoPictures::startUpPicture, DemoPictures::firstAnimatedIndex},
+                                   Picture{"second set", DemoSecondSet::startUpPicture,
+                                           DemoSecondSet::firstAnimatedIndex}}) {
+        const QImage image = QImage::fromData(picture.make());
+        ASSERT_EQ(image.format(), QImage::Format_Indexed8) << picture.name;
+        QSet<int> shown;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelIndex(x, y) >= picture.importantColours)
+                    shown.insert(image.pixelIndex(x, y));
+        EXPECT_EQ(shown.size(), 256 - picture.importantColours) << picture.name;
+        QSet<QRgb> colours;
+        for (int i = picture.importantColours; i < 256; ++i)
+            colours.insert(image.color(i));
+        EXPECT_GE(colours.size(), (256 - picture.importantColours) / 2) << picture.name;
+    }
+}
+
+// The second set is a set of its own: none of its pictures is one of the demo's.
+TEST(DemoPictures, SecondSetDiffersFromTheDemosPictures)
+{
+    const QByteArray demo[] = {DemoPictures::startUpPicture(), DemoPictures::waitingPicture(),
+                               DemoPictures::shutDownPicture()};
+    for (const QByteArray &picture : {DemoSecondSet::startUpPicture(), DemoSecondSet::waitingPicture(),
+                                      DemoSecondSet::shutDownPicture()})
+        for (const QByteArray &own : demo)
+            EXPECT_NE(picture, own);
 }
 
 // Whether the picture shows the text drawn at size in one colour somewhere: every pixel of
@@ -120,7 +139,11 @@ TEST(DemoPictures, ShowOurNameAndNoOtherMakers)
     EXPECT_TRUE(showsText(startUp, QStringLiteral("curator"), {3, 6}));
     EXPECT_TRUE(showsText(waiting, QStringLiteral("curator"), {3, 6}));
     EXPECT_TRUE(showsText(shutDown, QStringLiteral("Bootcurator"), {1, 2}));
-    for (const QImage *picture : {&startUp, &waiting, &shutDown}) {
+    const QImage secondStartUp = QImage::fromData(DemoSecondSet::startUpPicture());
+    const QImage secondWaiting = QImage::fromData(DemoSecondSet::waitingPicture());
+    const QImage secondShutDown = QImage::fromData(DemoSecondSet::shutDownPicture());
+    EXPECT_TRUE(showsText(secondStartUp, QStringLiteral("Bootcurator"), {1, 2}));
+    for (const QImage *picture : {&startUp, &waiting, &shutDown, &secondStartUp, &secondWaiting, &secondShutDown}) {
         for (const PixelFont::Size size : {PixelFont::Size{1, 2}, PixelFont::Size{2, 3},
                                            PixelFont::Size{2, 4}, PixelFont::Size{3, 6}}) {
             for (const char *name : {"Windows", "Microsoft"})

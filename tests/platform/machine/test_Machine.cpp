@@ -88,6 +88,40 @@ TEST(MachineDrives, MachineIniNamesDrivesTypesLabelsAndPrograms)
     EXPECT_TRUE(MkDir("A:\\New").ok()) << "a medium put in later is read";
 }
 
+// machine.ini is read as UTF-8, with or without a byte order mark; a file that is not
+// valid UTF-8 is read as Windows-1252, as before.
+TEST(MachineDrives, MachineIniIsUtf8ElseWindows1252)
+{
+    const QString accented = QString::fromUtf8("Lecteur-\xc3\xa9");
+    const QString greek = QString::fromUtf8("\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString folder;
+    } cases[] = {
+        {"UTF-8", "[Drives]\r\nC=" + accented.toUtf8() + "\r\n", accented},
+        {"UTF-8 beyond the code page", "[Drives]\nC=" + greek.toUtf8() + "\n", greek},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[Drives]\r\nC=" + accented.toUtf8() + "\r\n", accented},
+        {"Windows-1252", "[Drives]\r\nC=Lecteur-\xe9\r\n", accented},
+        {"Windows-1252 that looks half like UTF-8", "[Drives]\r\nC=Lecteur-\xe9\xa9\r\n",
+         QString::fromUtf8("Lecteur-\xc3\xa9\xc2\xa9")},
+    };
+    for (const auto &each : cases) {
+        TestMachine machine;
+        machine.makeFolder(each.folder);
+        machine.writeFile("machine.ini", each.bytes);
+        ASSERT_TRUE(machine.open()) << each.name;
+        EXPECT_EQ(driveStrings(), "C:\\|Z:\\|") << each.name;
+        EXPECT_EQ(hostPathOf("C:\\"), QFileInfo(machine.hostPath(each.folder)).canonicalFilePath()) << each.name;
+    }
+    // A [Programs] line keeps the user's command line as written.
+    TestMachine machine;
+    machine.makeDrive('C');
+    machine.writeFile("machine.ini", "[Programs]\npbrush.exe=" + greek.toUtf8() + " --new\n");
+    ASSERT_TRUE(machine.open());
+    EXPECT_EQ(programStandIn("PBRUSH.EXE"), greek + " --new");
+}
+
 // A pipe in the place of machine.ini is never opened: reading it would block the start.
 TEST(MachineDrives, MachineIniThatIsAPipeIsPassedOver)
 {

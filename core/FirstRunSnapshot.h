@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/vocabulary/ErrorKind.h"
+#include <QString>
+#include <functional>
+
+// The first-run snapshot "Win95 default", whole or not at all: its pictures are copied
+// into a hidden folder of the program folder, marked as ours by a file inside, which is
+// then renamed to the set's name. What a killed start left of one is recognised by its
+// name and its mark (or by holding nothing at all), never listed as a set, and removed
+// by the next start.
+namespace core {
+
+// Builds the snapshot, each step's outcome handed to check. A picture the system lacks
+// is left out, as before; any other failure takes back what was made, so no part of a
+// snapshot is ever kept under the set's name.
+void takeFirstRunSnapshot(const std::function<void(const platform::Status &)> &check);
+
+// Removes a snapshot a killed start left unfinished in the program folder.
+void removeUnfinishedSnapshot();
+
+// Whether an entry of the program folder is an unfinished snapshot of ours.
+bool isUnfinishedSnapshot(const QString &name);
+
+} // namespace core
