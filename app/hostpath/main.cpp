@@ -5,6 +5,7 @@
 //                                   (not a disk image, not Z:), where the organizer goes.
 #include "platform/drives/Machine.h"
 #include "platform/drives/MachineDrives.h"
+#include "platform/drives/MachineStart.h"
 #include "platform/drives/Resolver.h"
 #include <QCoreApplication>
 #include <cstdio>
@@ -48,12 +49,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString windowsPath = QString::fromLocal8Bit(argv[1]);
-    const platform::Status machine = platform::openMachine();
-    if (!machine.ok()) {
-        const QString problem = platform::machineProblem();
-        complain(problem.isEmpty() ? QStringLiteral("cannot open the machine in %1: %2")
-                                         .arg(machine.path, platform::errorDescription(machine.kind))
-                                   : problem);
+    if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty()) {
+        complain(why);
         return 1;
     }
     if (windowsPath == QLatin1String("--program-drive")) {
