@@ -67,7 +67,13 @@ protected:
                     "done\n"
                     "printf 'install ok installed'\n");
         writeScript(fake("bin/apt-get"), "echo \"apt-get $*\" >> \"$FAKE_LOG\"\n");
-        writeScript(fake("bin/cmake"), "echo \"cmake $*\" >> \"$FAKE_LOG\"\n");
+        // The build folder is made, as a configure makes it.
+        writeScript(fake("bin/cmake"), "echo \"cmake $*\" >> \"$FAKE_LOG\"\n"
+                                       "while [ $# -gt 1 ]; do\n"
+                                       "  [ \"$1\" = -B ] && mkdir -p \"$2\" && : > \"$2/CMakeCache.txt\"\n"
+                                       "  shift\n"
+                                       "done\n");
+        writeScript(fake("bin/ctest"), "mkdir -p Testing && : > Testing/LastTest.log\n");
         // Asked whether the display answers, the X tools talk to it: here, as told.
         writeScript(fake("bin/xdpyinfo"), "[ -n \"$DISPLAY\" ] && [ \"$FAKE_ANSWERS\" = yes ]\n");
         writeScript(fake("build/dist/bootcur.exe"),
@@ -157,6 +163,42 @@ TEST_P(RunCommand, InstallsBuildsAndStartsAsTheUserNeeds)
         EXPECT_EQ(lines[0], QStringLiteral("display=") + text(c.display));
         EXPECT_FALSE(said.contains(QStringLiteral("virtual display"))) << said.toStdString();
     }
+}
+
+// Root running the README's commands in someone else's checkout: the owner's next run can
+// still write the build folder, test machines included.
+TEST_F(RunCommand, RootGivesTheBuildBackToTheCheckoutsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root builds in a checkout of someone else's";
+    const QString checkout = fake(QStringLiteral("someone's checkout"));
+    QDir().mkpath(checkout + QStringLiteral("/tools"));
+    for (const char *script : {"run", "test", "packages.sh", "owner.sh"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_SOURCE_DIR "/tools/") + QLatin1String(script),
+                                checkout + QStringLiteral("/tools/") + QLatin1String(script)));
+    const uid_t owner = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(checkout).constData(), owner, owner), 0);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("BOOTCUR_BUILD"));
+    environment.insert(QStringLiteral("PATH"), fake("bin") + QLatin1Char(':') + environment.value("PATH"));
+    environment.insert(QStringLiteral("FAKE_UID"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("FAKE_MISSING"), QString());
+    environment.insert(QStringLiteral("FAKE_LOG"), fake("log"));
+    environment.insert(QStringLiteral("FAKE_ANSWERS"), QStringLiteral("yes"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7"));
+    for (const QStringList &command : {QStringList{QStringLiteral("test")}, QStringList{QStringLiteral("run"), QStringLiteral("setup")}}) {
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral("bash"), QStringList{checkout + QStringLiteral("/tools/") + command.first()} + command.mid(1));
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QString build = checkout + QStringLiteral("/build");
+        ASSERT_TRUE(QFileInfo::exists(build + QStringLiteral("/CMakeCache.txt"))) << run.readAllStandardError().toStdString();
+        for (const QString &path : {build, build + QStringLiteral("/CMakeCache.txt")}) {
+            EXPECT_EQ(QFileInfo(path).ownerId(), owner) << command.first().toStdString() << ": " << path.toStdString();
+        }
+    }
+    EXPECT_EQ(QFileInfo(checkout + QStringLiteral("/build/Testing/LastTest.log")).ownerId(), owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
