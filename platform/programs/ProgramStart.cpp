@@ -122,6 +122,8 @@ QStringList splitHostCommandLine(const QString &commandLine)
         if (!program.contains(QLatin1Char('"')) && !hostCommand(program).isEmpty())
             return QStringList{program} + splitCommandLine(line.mid(end));
     }
+    if (!line.contains(QLatin1Char('"')) && !hostCommand(line).isEmpty())
+        return {line};
     return splitCommandLine(line);
 }
 

@@ -205,16 +205,24 @@ TEST_F(ProgramStart, MachineIniProgramPathMayHoldBlanks)
     QDir().mkpath(tools + QStringLiteral("/my"));
     machine.writeFile("C/APPS/VIEW.EXE", "MZ a Windows program");
     const QByteArray path = QFile::encodeName(standIn);
-    // (A value in quotes from end to end loses them, as a profile value does: hence "end".)
-    for (const QByteArray &line : {path + " --from \"machine ini\" end", "\"" + path + "\" --from \"machine ini\" end",
-                                   path + "   --from \"machine ini\" end"}) {
+    const QStringList given{"[--from]", "[machine ini]", "[end]"};
+    const struct {
+        QByteArray line;
+        QStringList arguments;
+    } cases[] = {
+        // (A value in quotes from end to end loses them, as a profile value does: hence "end".)
+        {path + " --from \"machine ini\" end", given},
+        {"\"" + path + "\" --from \"machine ini\" end", given},
+        {path + "   --from \"machine ini\" end", given},
+        {path, {}},
+    };
+    for (const auto &c : cases) {
         QFile::remove(record);
-        machine.writeFile("machine.ini", "[Drives]\nC=C\n[Programs]\nView.Exe=" + line + "\n");
+        machine.writeFile("machine.ini", "[Drives]\nC=C\n[Programs]\nView.Exe=" + c.line + "\n");
         ASSERT_TRUE(machine.open());
-        ASSERT_TRUE(Shell("c:\\apps\\view C:\\PICS\\ONE.BMP").ok()) << line.constData();
-        EXPECT_EQ(waitForRecord(record),
-                  (QStringList{standIn, "[--from]", "[machine ini]", "[end]", "[" + host("C/PICS/ONE.BMP") + "]"}))
-            << line.constData();
+        ASSERT_TRUE(Shell("c:\\apps\\view C:\\PICS\\ONE.BMP").ok()) << c.line.constData();
+        EXPECT_EQ(waitForRecord(record), QStringList{standIn} + c.arguments + QStringList{"[" + host("C/PICS/ONE.BMP") + "]"})
+            << c.line.constData();
     }
 }
 
