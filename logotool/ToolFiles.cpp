@@ -2,17 +2,18 @@
 #include "platform/files/FileServices.h"
 #include "platform/files/HostFile.h"
 #include "platform/machine/Machine.h"
+#include "platform/machine/MachineStart.h"
 
 namespace logotool {
 
 namespace {
 
 // The machine is opened only for a path on its drives, so working on host files never
-// makes a demo machine.
-platform::Status machineOpened()
+// makes a demo machine; "" once it is open, else why it cannot be.
+QString whyNoMachine()
 {
-    static const platform::Status opened = platform::openMachine();
-    return opened;
+    static const QString why = platform::openMachineSayingWhy();
+    return why;
 }
 
 QString describeFailure(const QString &doing, const platform::Status &status)
@@ -33,9 +34,13 @@ bool readToolFile(const QString &path, QByteArray *bytes, QString *error)
     bytes->clear();
     // One byte past the limit tells a file that is too large from one that fits.
     platform::Status read = platform::Status::success();
+    if (isMachinePath(path) && !whyNoMachine().isEmpty()) {
+        *error = whyNoMachine();
+        return false;
+    }
     if (!isMachinePath(path))
         read = platform::readHostFile(path, bytes, largestInput + 1);
-    else if (read = machineOpened(); read.ok())
+    else
         read = platform::readFile(path, bytes, largestInput + 1);
     if (!read.ok()) {
         *error = describeFailure(QStringLiteral("cannot read"), read);
@@ -52,9 +57,13 @@ bool readToolFile(const QString &path, QByteArray *bytes, QString *error)
 bool writeToolFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     platform::Status written = platform::Status::success();
+    if (isMachinePath(path) && !whyNoMachine().isEmpty()) {
+        *error = whyNoMachine();
+        return false;
+    }
     if (!isMachinePath(path))
         written = platform::writeHostFileReplacing(path, bytes);
-    else if (written = machineOpened(); written.ok())
+    else
         written = platform::writeFileReplacing(path, bytes);
     if (!written.ok()) {
         *error = describeFailure(QStringLiteral("cannot write"), written);

@@ -13,9 +13,45 @@ BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils
                        desktop-file-utils)
 
-# Whether there is a display to show windows on (or Qt is told where to draw instead).
+# Whether there is a display to show windows on, or Qt is told to draw without one. A
+# display is asked, not guessed from its variable: one that does not answer is none.
 has_display() {
-    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]
+    case "${QT_QPA_PLATFORM:-}" in
+        "" | xcb* | wayland*) ;;
+        *) return 0 ;;
+    esac
+    if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        local socket="$WAYLAND_DISPLAY"
+        [ "${socket#/}" != "$socket" ] || socket="${XDG_RUNTIME_DIR:-/nonexistent}/$socket"
+        socket_answers unix "$socket" && return 0
+    fi
+    [ -n "${DISPLAY:-}" ] || return 1
+    # The whole handshake where the X tools are there; else whether the server listens.
+    if command -v xdpyinfo >/dev/null 2>&1; then
+        timeout 10 xdpyinfo >/dev/null 2>&1
+        return
+    fi
+    local host="${DISPLAY%:*}" number="${DISPLAY##*:}"
+    number="${number%%.*}"
+    case "$host" in
+        "" | unix) socket_answers unix "/tmp/.X11-unix/X$number" ;;
+        *) socket_answers tcp "$host" "$((6000 + number))" ;;
+    esac
+}
+
+# Whether something accepts a connection on a local socket (unix PATH) or a port (tcp HOST
+# PORT), within a few seconds. Perl is part of every Debian system.
+socket_answers() {
+    timeout 5 perl -MSocket -e '
+        my ($kind, $where, $port) = @ARGV;
+        if ($kind eq "unix") {
+            socket(my $s, AF_UNIX, SOCK_STREAM, 0) or exit 1;
+            exit(connect($s, pack_sockaddr_un($where)) ? 0 : 1);
+        }
+        my $address = inet_aton($where) or exit 1;
+        socket(my $s, AF_INET, SOCK_STREAM, 0) or exit 1;
+        exit(connect($s, pack_sockaddr_in($port, $address)) ? 0 : 1);
+    ' "$@" 2>/dev/null
 }
 
 # Installs the missing ones of BOOTCUR_PACKAGES and of the packages given, as root; anyone

@@ -7,21 +7,36 @@
 #include "core/RandomSource.h"
 #include "core/Start.h"
 #include "platform/machine/Machine.h"
+#include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
+#include "toolkit/DisplayReach.h"
 #include "toolkit/EndRequests.h"
 #include "toolkit/PointerShower.h"
 #include "toolkit/ReadySignal.h"
 #include "ui/main/Principale.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     // Before QApplication, which takes away the options it handles itself.
     const QString arguments = core::argumentText(argc, argv);
     platform::ignoreFileSizeSignal();
+    const bool randomMode = core::isRandomArgument(arguments);
+    // Qt aborts where its display cannot be reached. Random mode shows nothing, so it
+    // draws into memory and says what it must on standard error; the window cannot.
+    if (const QString noDisplay = toolkit::missingDisplay(); !noDisplay.isEmpty()) {
+        if (!randomMode) {
+            std::fprintf(stderr, "Bootcurator: no window can be shown: %s. Run it in a desktop "
+                                 "session; bootcur.exe /random needs no display.\n",
+                         noDisplay.toLocal8Bit().constData());
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
@@ -37,27 +52,19 @@ int main(int argc, char *argv[])
     toolkit::installPointerShower();
     toolkit::announceReadinessWhenWaiting();
 
-    const auto cannotOpen = [](const QString &folder, const QString &why) {
-        common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.").arg(folder, why),
-                       common::MessageButtons::Ok, common::MessageIcon::Critical);
+    const auto cannotOpen = [](const QString &why) {
+        common::MsgBox(why, common::MessageButtons::Ok, common::MessageIcon::Critical);
         return 1;
     };
-    const platform::Status machine = platform::openMachine();
-    if (!machine.ok()) {
-        // A disk image that cannot be used says why in words of its own.
-        if (const QString problem = platform::machineProblem(); !problem.isEmpty()) {
-            common::MsgBox(problem, common::MessageButtons::Ok, common::MessageIcon::Critical);
-            return 1;
-        }
-        return cannotOpen(machine.path, platform::errorDescription(machine.kind));
-    }
+    if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty())
+        return cannotOpen(why);
 
     QString problem;
     if (!core::fixProgramLocations(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(), &problem))
-        return cannotOpen(platform::machineFolder(), problem);
+        return cannotOpen(platform::cannotOpenMachine(platform::machineFolder(), problem));
 
     core::Organizer &run = core::organizer();
-    run.RandomMode = core::isRandomArgument(arguments);
+    run.RandomMode = randomMode;
 
     // Creating the window runs its load sequence in the normal state.
     ui::Principale window;

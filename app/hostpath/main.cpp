@@ -2,11 +2,15 @@
 // it (machine.ini, letter case, short names), so that scripts need no copy of those rules.
 // Usage: hostpath 'C:\'        exit status 1, and the reason on stderr, when there is none.
 //        hostpath --program-drive   the host folder of the first drive kept in a folder
-//                                   (not a disk image, not Z:), where the organizer goes.
+//                                   (not a disk image, not the host root), where the
+//                                   organizer goes.
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
 #include "platform/machine/Machine.h"
+#include "platform/machine/MachineStart.h"
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -38,6 +42,31 @@ QString reasonFor(const QString &windowsPath, const platform::ResolvedPath &reso
     }
 }
 
+// Why the machine has no drive the organizer could be installed on, and what to do.
+QString noProgramDrive()
+{
+    const QString machine = platform::machineFolder();
+    if (QFileInfo(machine + QStringLiteral("/machine.ini")).isFile()) {
+        QString why;
+        for (const platform::MachineDrive &drive : platform::machineDrives())
+            if (!drive.drive->readOnly() && !drive.hostFolder.isEmpty())
+                why += QStringLiteral("; drive %1: is the folder %2, which is not there")
+                           .arg(drive.letter)
+                           .arg(drive.hostFolder);
+        return QStringLiteral("the machine in %1 has no drive kept in a host folder%2 (see its "
+                              "machine.ini): the organizer needs one")
+            .arg(machine, why);
+    }
+    // Without machine.ini every one-letter sub-folder is a drive, and there is none.
+    if (QDir(machine).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return QStringLiteral("the machine folder %1 is empty: make its sub-folder C for drive C:, "
+                              "or remove the folder to get the demo machine there")
+            .arg(machine);
+    return QStringLiteral("the machine in %1 has no machine.ini and no one-letter sub-folder: make "
+                          "its sub-folder C for drive C:, or write a machine.ini naming the drives")
+        .arg(machine);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -48,26 +77,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString windowsPath = QString::fromLocal8Bit(argv[1]);
-    const platform::Status machine = platform::openMachine();
-    if (!machine.ok()) {
-        const QString problem = platform::machineProblem();
-        complain(problem.isEmpty() ? QStringLiteral("cannot open the machine in %1: %2")
-                                         .arg(machine.path, platform::errorDescription(machine.kind))
-                                   : problem);
+    if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty()) {
+        complain(why);
         return 1;
     }
     if (windowsPath == QLatin1String("--program-drive")) {
         const QString folder = platform::programDriveFolder();
         if (folder.isEmpty()) {
-            QString why;
-            for (const platform::MachineDrive &drive : platform::machineDrives())
-                if (drive.letter != QLatin1Char('Z') && !drive.hostFolder.isEmpty())
-                    why += QStringLiteral("; drive %1: is the folder %2, which is not there")
-                               .arg(drive.letter)
-                               .arg(drive.hostFolder);
-            complain(QStringLiteral("the machine in %1 has no drive kept in a host folder but Z:%2 "
-                                    "(see machine.ini): the organizer needs one")
-                         .arg(platform::machineFolder(), why));
+            complain(noProgramDrive());
             return 1;
         }
         std::printf("%s\n", folder.toLocal8Bit().constData());

@@ -3,6 +3,7 @@
 #include "logotool/ConvertCommand.h"
 #include "platform/programs/ProcessSignals.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/DisplayReach.h"
 #include "ui/logotool/LogoViewer.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,10 +45,11 @@ int main(int argc, char *argv[])
     }
     if (command == QStringLiteral("view") && argc > 2) {
         const QStringList files = argumentsOf(argc, argv, 2);
-        // Said plainly, rather than the toolkit's abort without a display.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            err << "logotool: view needs a display: run it in a desktop session, or under xvfb-run\n";
+        // Said plainly, rather than the toolkit's abort without a display; a virtual one
+        // would show the pictures to nobody.
+        if (const QString noDisplay = toolkit::missingDisplay(); !noDisplay.isEmpty()) {
+            err << "logotool: view needs a display, and " << noDisplay
+                << ": run it in a desktop session (logotool check needs none)\n";
             return 1;
         }
         toolkit::prepareClassicApplication();

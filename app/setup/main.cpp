@@ -2,16 +2,27 @@
 #include "common/MessageBox.h"
 #include "common/StandardErrorMessages.h"
 #include "platform/machine/Machine.h"
+#include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
 #include "setup/main.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
+#include "toolkit/DisplayReach.h"
 #include "toolkit/PointerShower.h"
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     platform::ignoreFileSizeSignal();
+    // A wizard asks its questions: without a display nobody could answer them, and Qt
+    // would abort.
+    if (const QString noDisplay = toolkit::missingDisplay(); !noDisplay.isEmpty()) {
+        std::fprintf(stderr, "Bootcurator 3.0 Setup: no window can be shown: %s. Run it in a "
+                             "desktop session.\n",
+                     noDisplay.toLocal8Bit().constData());
+        return 1;
+    }
 
     toolkit::prepareClassicApplication();
     QApplication application(argc, argv);
@@ -23,11 +34,8 @@ int main(int argc, char *argv[])
         common::installStandardErrorMessages();
     toolkit::installPointerShower();
 
-    const platform::Status machine = platform::openMachine();
-    if (!machine.ok()) {
-        common::MsgBox(QStringLiteral("Cannot open the Windows 95 machine in %1: %2.")
-                           .arg(machine.path, platform::errorDescription(machine.kind)),
-                       common::MessageButtons::Ok, common::MessageIcon::Critical);
+    if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty()) {
+        common::MsgBox(why, common::MessageButtons::Ok, common::MessageIcon::Critical);
         return 1;
     }
 

@@ -261,7 +261,7 @@ QString machineProblem() { return machine().problem; }
 QString programDriveFolder()
 {
     for (const MachineDrive &drive : machineDrives()) {
-        if (drive.letter != QLatin1Char('Z') && !drive.hostFolder.isEmpty() && QFileInfo(drive.hostFolder).isDir())
+        if (!drive.drive->readOnly() && !drive.hostFolder.isEmpty() && QFileInfo(drive.hostFolder).isDir())
             return canonicalOrAbsolute(drive.hostFolder);
     }
     return QString();

@@ -36,7 +36,8 @@ HostFolderProblem writableWindowsPathOfHostPath(const QString &hostPath, QString
 QString hostPathOf(const QString &windowsPath);
 
 // Where the organizer is installed: the host folder of the first drive (in letter
-// order, Z: aside) kept in an existing host folder, not in a disk image; "" when none.
+// order, the read-only host root aside) kept in an existing host folder, not in a disk
+// image; "" when none. A Z that machine.ini names is an ordinary drive.
 QString programDriveFolder();
 
 // The host command line that [Programs] of machine.ini gives a Windows program's file

@@ -109,6 +109,24 @@ QString hostCommand(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
+// A command line of this computer from machine.ini, split as a Windows one. A program path
+// with blanks may go unquoted there: as Windows takes such a path, the shortest run of
+// words that names a program file is the program.
+QStringList splitHostCommandLine(const QString &commandLine)
+{
+    const QString line = commandLine.trimmed();
+    if (!line.startsWith(QLatin1Char('/')))
+        return splitCommandLine(line);
+    for (qsizetype end = line.indexOf(QLatin1Char(' ')); end > 0; end = line.indexOf(QLatin1Char(' '), end + 1)) {
+        const QString program = line.left(end);
+        if (!program.contains(QLatin1Char('"')) && !hostCommand(program).isEmpty())
+            return QStringList{program} + splitCommandLine(line.mid(end));
+    }
+    if (!line.contains(QLatin1Char('"')) && !hostCommand(line).isEmpty())
+        return {line};
+    return splitCommandLine(line);
+}
+
 // The host programs that stand for a Windows program nobody configured: the first found.
 QStringList builtInStandIns(const QString &programFileName)
 {
@@ -147,7 +165,7 @@ Status hostCommandOf(const QString &commandLine, HostCommand *result)
         const QString configured = programStandIn(fileName);
         if (!configured.isEmpty()) {
             // The configured command line is split the same way, never handed to a shell.
-            QStringList standIn = splitCommandLine(configured);
+            QStringList standIn = splitHostCommandLine(configured);
             command = hostCommand(standIn.isEmpty() ? QString() : standIn.takeFirst());
             arguments = standIn + arguments;
         } else {

@@ -1,29 +1,52 @@
 #include "platform/shelllink/LauncherFolders.h"
 #include "platform/machine/Machine.h"
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace platform::shelllink {
 
+namespace {
+
+// A value of user-dirs.dirs: "$HOME/Desktop" or an absolute path, in double quotes, with
+// backslash escapes as a shell reads them.
+QString userDirValue(const QString &quoted)
+{
+    if (quoted.size() < 2 || !quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"')))
+        return {};
+    QString value;
+    const QString inner = quoted.mid(1, quoted.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size())
+            ++i;
+        value.append(inner.at(i));
+    }
+    if (value == QLatin1String("$HOME") || value.startsWith(QLatin1String("$HOME/")))
+        value = QDir::homePath() + value.mid(5);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+} // namespace
+
 QString desktopFolder()
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir"));
-    if (!tool.isEmpty()) {
-        QProcess process;
-        process.start(tool, {QStringLiteral("DESKTOP")});
-        if (process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0) {
-            const QString named = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-            if (!named.isEmpty() && QDir::isAbsolutePath(named))
-                return QDir::cleanPath(named);
-        } else {
-            process.kill();
-            process.waitForFinished(1000);
+    // The file xdg-user-dir reads, read here: that script splits a configuration folder
+    // whose path holds a blank, and runs the file as shell code.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    QString named;
+    if (QFileInfo(dirs.fileName()).isFile() && dirs.open(QIODevice::ReadOnly)) {
+        // The last assignment counts, as when the shell runs the file.
+        for (const QByteArray &line : dirs.read(64 * 1024).split('\n')) {
+            const QString text = QString::fromLocal8Bit(line).trimmed();
+            if (text.startsWith(QLatin1String("XDG_DESKTOP_DIR=")))
+                named = userDirValue(text.mid(16));
         }
     }
-    return QDir::homePath() + QStringLiteral("/Desktop");
+    return named.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : named;
 }
 
 Status launcherFolder(const QString &shortcutFolder, QString *hostFolder)

@@ -5,7 +5,8 @@
 // Where the Windows shortcut folders are on a freedesktop host.
 namespace platform::shelllink {
 
-// What `xdg-user-dir DESKTOP` names, else ~/Desktop.
+// What `xdg-user-dir DESKTOP` names: XDG_DESKTOP_DIR of user-dirs.dirs in the user's
+// configuration folder, else ~/Desktop.
 QString desktopFolder();
 
 // The host folder of a shortcut folder given relative to the Programs menu: "" the

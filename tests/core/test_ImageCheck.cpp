@@ -9,8 +9,9 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using core::ImageVerdict;
@@ -173,6 +174,31 @@ TEST_F(ImageCheckTest, APngIsExaminedByTheBytesWhereABitmapKeepsItsHeader)
     EXPECT_EQ(text(core::informationText(check)), "None image selected");
 }
 
+// For the calling thread, as long as it lives: the permission bits bind even root, whose
+// capabilities to override them are dropped from its effective set, then given back.
+class BoundByPermissionBits {
+public:
+    BoundByPermissionBits()
+    {
+        m_kept = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct bound[2] = {m_saved[0], m_saved[1]};
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        EXPECT_TRUE(m_kept && ::syscall(SYS_capset, &m_header, bound) == 0);
+    }
+    ~BoundByPermissionBits()
+    {
+        if (m_kept)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    BoundByPermissionBits(const BoundByPermissionBits &) = delete;
+    BoundByPermissionBits &operator=(const BoundByPermissionBits &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_kept = false;
+};
+
 // What is no regular file, or cannot be read, fails at once: no hang on a pipe.
 TEST_F(ImageCheckTest, NoRegularReadableFileFails)
 {
@@ -185,12 +211,15 @@ TEST_F(ImageCheckTest, NoRegularReadableFileFails)
     open();
     ::rmdir(qPrintable(machine.hostPath("D")));
 
-    // Root reads whatever the permission bits say: check as another user, as the
-    // programs run.
-    const uid_t previous = ::setfsuid(::geteuid() == 0 ? 65534 : ::geteuid());
-    const core::ImageCheck locked = core::checkImage("C:\\LOCKED.BMP");
-    const core::ImageCheck readable = core::checkImage("C:\\OPEN.BMP");
-    ::setfsuid(previous);
+    // Root reads whatever the permission bits say: check as the files' owner does, with
+    // root's power over the bits set aside (another user could not reach a checkout in
+    // /root at all).
+    core::ImageCheck locked, readable;
+    {
+        const BoundByPermissionBits bound;
+        locked = core::checkImage("C:\\LOCKED.BMP");
+        readable = core::checkImage("C:\\OPEN.BMP");
+    }
     EXPECT_STREQ(verdictName(locked.verdict), "failed");
     EXPECT_STREQ(verdictName(readable.verdict), "accepted");
 

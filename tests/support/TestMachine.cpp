@@ -29,6 +29,13 @@ TestMachine::TestMachine()
     QDir().mkpath(m_folder + QStringLiteral("/data"));
     QDir().mkpath(m_folder + QStringLiteral("/config"));
     QDir().mkpath(m_folder + QStringLiteral("/machine"));
+    // What the test and the programs it starts put into the temporary folder goes with
+    // the machine, never into the system's; beside the machine's surroundings, which
+    // tests compare before and after.
+    m_temporary = m_folder + QStringLiteral(".tmp");
+    QDir().mkpath(m_temporary);
+    m_savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_temporary.toLocal8Bit());
     m_folder += QStringLiteral("/machine");
     qputenv("BOOTCUR_MACHINE", m_folder.toLocal8Bit());
     qputenv("HOME", (m_folder + QStringLiteral("/../home")).toLocal8Bit());
@@ -42,8 +49,13 @@ QString TestMachine::configFolder() const { return QDir::cleanPath(m_folder + QS
 
 TestMachine::~TestMachine()
 {
+    if (m_savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_savedTemporary);
     if (qEnvironmentVariableIsSet("BOOTCUR_KEEP_TEST_MACHINES"))
         return;
+    QDir(m_temporary).removeRecursively();
     QDir parent = QFileInfo(m_folder).dir();
     // Read-only files are no obstacle to removing a folder on Linux; folders without
     // write permission are, so give them back first.

@@ -4,7 +4,9 @@
 
 // A machine folder of a test's own under the build tree, removed when the test ends.
 // Creating one points BOOTCUR_MACHINE, HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at it, so
-// neither the programs nor their children touch a user's machine, menus or desktop.
+// neither the programs nor their children touch a user's machine, menus or desktop, and
+// TMPDIR at a folder beside it (given back when it ends), so they leave nothing in the
+// system's temporary folder.
 class TestMachine {
 public:
     // An empty machine folder (no drives yet: add them with makeDrive).
@@ -34,4 +36,6 @@ public:
 
 private:
     QString m_folder;
+    QString m_temporary;
+    QByteArray m_savedTemporary;
 };

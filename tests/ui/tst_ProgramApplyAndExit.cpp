@@ -20,9 +20,9 @@ const QString Settings = QStringLiteral("machine/C/Bootcur/bootcur.ini");
 
 // Drive C as Windows leaves it: MSDOS.SYS hidden, system and read-only, the system's
 // pictures, and the sets Alpha (the stored default, complete) and Beta as the case makes it.
-bool prepare(WindowMachine &machine, const QByteArray &logoLine = "Logo=1\r\n")
+bool prepare(WindowMachine &machine, const QByteArray &msdos = msdosSys("Logo=1\r\n"))
 {
-    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdosSys(logoLine));
+    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdos);
     machine.writeSystemBitmaps(WindowMachine::allPictures());
     machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
     machine.writeSettings("DefaultLogoSet=Alpha\r\n");
@@ -120,7 +120,7 @@ void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace()
 void ProgramApplyAndExitTest::exitKeepsHiddenAndSystemWhenItWritesTheSwitch()
 {
     WindowMachine machine;
-    QVERIFY(prepare(machine, "Logo=0\r\n"));
+    QVERIFY(prepare(machine, msdosSys("Logo=0\r\n")));
     const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
 
     InstalledProgram program(machine);
@@ -173,8 +173,8 @@ void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
     WindowMachine machine;
     QByteArray msdos = msdosSys("Logo=0\r\n");
     msdos += largeFile(";", 150 * 1024) + "\r\n";
-    QVERIFY(prepare(machine));
-    machine.writeFile(QStringLiteral("C/MSDOS.SYS"), msdos);
+    // Written before it is made read-only, as Windows keeps it: only root could write after.
+    QVERIFY(prepare(machine, msdos));
     machine.makeFolder(QStringLiteral("C/Bootcur/Beta"));
     for (const QString &file : WindowMachine::allPictures())
         machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file, largeFile(file.toLatin1(), 200 * 1024));

@@ -62,6 +62,8 @@ TEST_F(ImageEditing, TheEditorsChangesGoBackIntoTheImage)
     const QString copy = QString::fromLocal8Bit(machine.readFile("paint.got"));
     ASSERT_TRUE(copy.endsWith("/LOGO.SYS")) << copy.toStdString();
     EXPECT_FALSE(copy.startsWith(machine.folder()));
+    // In the test's own temporary folder, which goes with its machine.
+    EXPECT_TRUE(copy.startsWith(QStringLiteral(BOOTCUR_TEST_ROOT "/"))) << copy.toStdString();
     EXPECT_TRUE(imageHolds("picture edited"));
 
     // A save the watcher has not seen yet goes back when the program ends.

@@ -137,7 +137,8 @@ TEST_F(ProgramStart, HostElfProgramRunsItself)
     ASSERT_TRUE(QFile::copy("/bin/cp", machine.hostPath("C/TOOLS/CP.EXE")));
     ASSERT_TRUE(machine.open());
 
-    ASSERT_TRUE(Shell("C:\\TOOLS\\CP.EXE C:\\PICS\\ONE.BMP " + record).ok());
+    // The record is a host path, which may hold blanks: quoted, as any such argument.
+    ASSERT_TRUE(Shell("C:\\TOOLS\\CP.EXE C:\\PICS\\ONE.BMP \"" + record + "\"").ok());
     EXPECT_EQ(waitForRecord(record), QStringList{"picture"});
 }
 
@@ -193,6 +194,36 @@ TEST_F(ProgramStart, MachineIniNamesTheHostCommandOfAWindowsProgram)
     ASSERT_TRUE(Shell("c:\\apps\\view C:\\PICS\\ONE.BMP").ok());
     EXPECT_EQ(waitForRecord(record),
               (QStringList{standIn, "[--from]", "[machine ini]", "[" + host("C/PICS/ONE.BMP") + "]"}));
+}
+
+// A host program's path with blanks, as a user writes it in machine.ini: quoted or not.
+// Unquoted, the shortest run of words that names a program is the program, as Windows
+// takes an unquoted program path.
+TEST_F(ProgramStart, MachineIniProgramPathMayHoldBlanks)
+{
+    const QString standIn = hostRecorder(QStringLiteral("my viewer"));
+    QDir().mkpath(tools + QStringLiteral("/my"));
+    machine.writeFile("C/APPS/VIEW.EXE", "MZ a Windows program");
+    const QByteArray path = QFile::encodeName(standIn);
+    const QStringList given{"[--from]", "[machine ini]", "[end]"};
+    const struct {
+        QByteArray line;
+        QStringList arguments;
+    } cases[] = {
+        // (A value in quotes from end to end loses them, as a profile value does: hence "end".)
+        {path + " --from \"machine ini\" end", given},
+        {"\"" + path + "\" --from \"machine ini\" end", given},
+        {path + "   --from \"machine ini\" end", given},
+        {path, {}},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(record);
+        machine.writeFile("machine.ini", "[Drives]\nC=C\n[Programs]\nView.Exe=" + c.line + "\n");
+        ASSERT_TRUE(machine.open());
+        ASSERT_TRUE(Shell("c:\\apps\\view C:\\PICS\\ONE.BMP").ok()) << c.line.constData();
+        EXPECT_EQ(waitForRecord(record), QStringList{standIn} + c.arguments + QStringList{"[" + host("C/PICS/ONE.BMP") + "]"})
+            << c.line.constData();
+    }
 }
 
 TEST_F(ProgramStart, MachineIniCommandThatIsNotThereIsFileNotFound)

@@ -167,14 +167,31 @@ TEST_F(ShellLinkLibrary, DesktopIsWhatXdgUserDirsNamesElseTheHomeDesktop)
     EXPECT_EQ(call("..\\..\\Desktop", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 1);
     EXPECT_TRUE(QFileInfo::exists(machine.homeFolder() + QStringLiteral("/Desktop/Bootcurator 3.0.desktop")));
 
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir")).isEmpty())
-        GTEST_SKIP() << "xdg-user-dir is not installed (xdg-user-dirs)";
-    QFile dirs(machine.configFolder() + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
-    dirs.close();
-    EXPECT_EQ(call("..\\..\\Desktop", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 1);
-    EXPECT_TRUE(QFileInfo::exists(machine.homeFolder() + QStringLiteral("/Schreibtisch/Bootcurator 3.0.desktop")));
+    // The configuration folder's path may hold a blank, as a checkout's or a home's may.
+    const QString home = machine.homeFolder();
+    const struct {
+        const char *config; // relative to the test's configuration folder
+        QByteArray dirs;
+        QString desktop;
+    } cases[] = {
+        {"", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home + QStringLiteral("/Schreibtisch")},
+        {"/with blank", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Mon bureau\"\n", home + QStringLiteral("/Mon bureau")},
+        {"/absolute", "XDG_DESKTOP_DIR=\"" + QFile::encodeName(home) + "/Pult\"\n", home + QStringLiteral("/Pult")},
+        {"/shell code", "XDG_DESKTOP_DIR=$(touch ran)\n", home + QStringLiteral("/Desktop")},
+    };
+    for (const auto &c : cases) {
+        const QString config = machine.configFolder() + QString::fromUtf8(c.config);
+        QDir().mkpath(config);
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(c.dirs);
+        dirs.close();
+        QFile::remove(c.desktop + QStringLiteral("/Bootcurator 3.0.desktop"));
+        EXPECT_EQ(call("..\\..\\Desktop", "Bootcurator 3.0", "C:\\Bootcur\\bootcur", ""), 1) << c.config;
+        EXPECT_TRUE(QFileInfo::exists(c.desktop + QStringLiteral("/Bootcurator 3.0.desktop"))) << c.config;
+    }
+    qputenv("XDG_CONFIG_HOME", machine.configFolder().toLocal8Bit());
 }
 
 // Blanks, quotes, percent signs, dollars and backslashes in the machine's and the program's
