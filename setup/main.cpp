@@ -6,6 +6,7 @@
 #include "common/Pointer.h"
 #include "common/ProcessEnd.h"
 #include "platform/drives/Machine.h"
+#include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
 #include "platform/profile/Windows1252.h"
 #include "platform/shelllink/ShellLink.h"
@@ -206,7 +207,9 @@ void main::BtnNext_Click()
 platform::Status main::forward()
 {
     if (m_stepIndex == 1) {
-        const QString path = NamePath->text();
+        // Made whole once, against the current drive and folder as Windows does: the
+        // question, the folder made, the copies and the shortcuts all name this path.
+        const QString path = platform::fullWindowsPath(NamePath->text());
         if (platform::Dir(path, platform::AttributeDirectory).isEmpty()) {
             const common::MessageResult answer =
                 common::MsgBox(QStringLiteral("The ") + path + QStringLiteral(" directory does not exist. Would you like to create it?"),

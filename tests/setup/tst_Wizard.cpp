@@ -111,6 +111,8 @@ private slots:
     void existingFolderAsksNothing();
     void missingFolderYesCreatesItNoStays_data();
     void missingFolderYesCreatesItNoStays();
+    void relativeDestinationIsMadeWholeOnce_data();
+    void relativeDestinationIsMadeWholeOnce();
     void destinationErrorsKeepStepOne_data();
     void destinationErrorsKeepStepOne();
     void destinationInsideADiskImageIsRefused();
@@ -236,6 +238,44 @@ void WizardTest::missingFolderYesCreatesItNoStays()
     QCOMPARE(window->StepIndex(), yes ? 2 : 1);
     QCOMPARE(window->DestDir(), yes ? QStringLiteral("C:\\Bootcur\\") : QString());
     QVERIFY(window->BtnNext->isEnabled());
+}
+
+void WizardTest::relativeDestinationIsMadeWholeOnce_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("whole");
+    QTest::newRow("a name") << QStringLiteral("Rel2") << QStringLiteral("C:\\Source\\Rel2");
+    QTest::newRow("the drive's current folder") << QStringLiteral("c:Rel3") << QStringLiteral("c:\\Source\\Rel3");
+    QTest::newRow("up a folder") << QStringLiteral("..\\Up") << QStringLiteral("C:\\Up");
+    QTest::newRow("from the root") << QStringLiteral("\\Top") << QStringLiteral("C:\\Top");
+    QTest::newRow("dots") << QStringLiteral(".\\Sub\\..\\Here") << QStringLiteral("C:\\Source\\Here");
+}
+
+// Setup started from C:\Source: a destination typed relative is the folder Windows makes
+// of it, in the question, on the drive, in DestDir and in the shortcuts' programs.
+void WizardTest::relativeDestinationIsMadeWholeOnce()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, whole);
+    SetupMachine machine;
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    QVERIFY(platform::ChDrive(QStringLiteral("C:")).ok());
+    QVERIFY(platform::ChDir(QStringLiteral("C:\\Source")).ok());
+    ScriptedResponder messages;
+    messages.expect(asked(createQuestion(whole), MessageButtons::YesNo, MessageIcon::Question, MessageResult::Yes));
+    messages.expect(asked(Success, MessageButtons::Ok, MessageIcon::Information, MessageResult::Ok));
+    walkToFinish(*window, typed);
+    QCOMPARE(window->DestDir(), whole + QStringLiteral("\\"));
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+    QCOMPARE(machine.endCodes, QList<int>{0});
+    const QString folder = QStringLiteral("C/") + whole.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString &file : SetupMachine::files())
+        QCOMPARE(machine.readFile(folder + QLatin1Char('/') + file), SetupMachine::contentOf(file));
+    QCOMPARE(machine.shellLinkCalls.size(), 3);
+    for (const QStringList &call : machine.shellLinkCalls)
+        QVERIFY2(call.at(2).startsWith(whole + QStringLiteral("\\bootcur")), qPrintable(call.at(2)));
 }
 
 void WizardTest::destinationErrorsKeepStepOne_data()
