@@ -21,6 +21,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -291,6 +292,12 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
     machine.writeFile(QStringLiteral("C/LOGO.SYS"), "system logo");
     ASSERT_TRUE(hostfiles::setMode(machine.hostPath(QStringLiteral("C/LOGO.SYS")), 0444));
+    // Judged by its size alone: its bytes, all holes, are never read.
+    const QString huge = work + QStringLiteral("/huge.png");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(300 * 1024 * 1024));
+    }
 
     struct Case {
         const char *what;
@@ -302,7 +309,9 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         {"a cut PNG", corrupt, old, "cannot convert"},
         {"no picture", driver, old, "not a picture"},
         {"a missing input", work + QStringLiteral("/missing.png"), old, "File not found"},
-        {"a pipe, which must not block", pipe, old, "cannot read"},
+        {"a pipe, which must not block", pipe, old, "not a regular file"},
+        {"a device", QStringLiteral("/dev/zero"), old, "cannot read /dev/zero: not a regular file"},
+        {"a 300 MB input", huge, old, "huge.png: 300 MB, larger than 256 MB"},
         {"a missing folder", photo, work + QStringLiteral("/none/out.sys"), "Path not found"},
         {"a folder in the way", photo, work + QStringLiteral("/folder.sys"), "cannot write"},
         {"a read-only host file", photo, readOnly, "Path/File access error"},
@@ -320,6 +329,51 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_EQ(TreeSnapshot::of(machine.hostPath(QStringLiteral(".."))).differencesFrom(before), QStringList());
+}
+
+// An output that is the input, however it is named, is refused before the input is read
+// (the input here is no picture, which a read would say first).
+TEST_F(Convert, TheInputIsNeverItsOwnOutput)
+{
+    ASSERT_TRUE(machine.open());
+    const QString photo = put(QStringLiteral("photo.jpg"), jpegOfColour());
+    const QString noPicture = put(QStringLiteral("notes.txt"), "no picture at all");
+    const QString symbolic = work + QStringLiteral("/symbolic.jpg");
+    const QString hard = work + QStringLiteral("/hard.jpg");
+    ASSERT_TRUE(QFile::link(photo, symbolic));
+    ASSERT_EQ(::link(QFile::encodeName(photo).constData(), QFile::encodeName(hard).constData()), 0);
+    machine.writeFile(QStringLiteral("C/PHOTO.JPG"), jpegOfColour());
+    const QString throughZ = QStringLiteral("Z:") + QString(photo).replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    struct Case {
+        const char *what;
+        QString in;
+        QString out;
+    };
+    const std::vector<Case> cases{
+        {"the same name", photo, photo},
+        {"no picture, the same name", noPicture, noPicture},
+        {"a symbolic link to it", photo, symbolic},
+        {"a hard link to it", hard, photo},
+        {"the same name relative to the working folder", QStringLiteral("photo.jpg"), photo},
+        {"its drive letter", throughZ, photo},
+        {"a machine file in another spelling", QStringLiteral("C:\\PHOTO.JPG"), QStringLiteral("c:\\photo.jpg")},
+        {"a machine file by its host path", QStringLiteral("C:\\PHOTO.JPG"), machine.hostPath(QStringLiteral("C/PHOTO.JPG"))},
+    };
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work);
+    const TreeSnapshot snapshot = TreeSnapshot::of(machine.hostPath(QStringLiteral("..")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = convert({c.in, c.out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("is the input file itself"))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_EQ(TreeSnapshot::of(machine.hostPath(QStringLiteral(".."))).differencesFrom(snapshot), QStringList());
+    // A new file beside it is no file of its own yet: that converts.
+    EXPECT_EQ(convert({QStringLiteral("photo.jpg"), QStringLiteral("photo.sys")}).status, 0);
+    QDir::setCurrent(before);
 }
 
 TEST_F(Convert, FileSizeLimitLeavesTheOldFileWhole)
