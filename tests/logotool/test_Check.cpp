@@ -1,9 +1,11 @@
 #include "logotool/CheckCommand.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTextStream>
 #include <QtEndian>
@@ -35,6 +37,19 @@ QByteArray runLengthCoded()
     bytes.append(pixels);
     qToLittleEndian(quint32(bytes.size()), bytes.data() + 2);
     return bytes;
+}
+
+QImage boot(QImage::Format format)
+{
+    QImage image(320, 400, format);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+QString otherPicture(const char *kind)
+{
+    return QStringLiteral("not usable (%1 picture, not a Windows bitmap: convert it with `logotool convert`)")
+        .arg(QLatin1String(kind));
 }
 
 struct CheckCase {
@@ -79,6 +94,19 @@ TEST_F(Check, OneLinePerFileByTheManagersRule)
         {"CUT.BMP", withImportantColours(bitmap(320, 400, 8), 236).left(60000),
          "not usable (does not load as a picture); warning: truncated pixel data; animated 236-255"},
     };
+    // Other pictures, even of the boot picture's size, are said to be what they are.
+    const std::vector<std::pair<const char *, std::pair<QByteArray, QString>>> others{
+        {"photo.jpg", {testpictures::encoded(boot(QImage::Format_RGB32), "JPEG"), otherPicture("a JPEG")}},
+        {"logo.sys", {testpictures::encoded(boot(QImage::Format_RGB32), "PNG"), otherPicture("a PNG")}},
+        {"clip.gif", {testpictures::checkerboardGif(320, 400), otherPicture("a GIF")}},
+        {"icon.ico", {testpictures::encoded(boot(QImage::Format_RGB32).copy(0, 0, 32, 32), "ICO"), otherPicture("an ICO")}},
+    };
+    for (const auto &[name, other] : others) {
+        SCOPED_TRACE(name);
+        const QString path = put(QString::fromLatin1(name), other.first);
+        EXPECT_EQ(logotool::reportLine(logotool::checkFile(path)).toStdString(),
+                  (path + QStringLiteral(": ") + other.second).toStdString());
+    }
     QStringList paths;
     for (const CheckCase &c : cases) {
         SCOPED_TRACE(c.name);
