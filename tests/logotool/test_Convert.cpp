@@ -6,6 +6,7 @@
 #include "platform/demo/BitmapWriter.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/TreeSnapshot.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QTextStream>
@@ -374,6 +376,74 @@ TEST_F(Convert, TheInputIsNeverItsOwnOutput)
     // A new file beside it is no file of its own yet: that converts.
     EXPECT_EQ(convert({QStringLiteral("photo.jpg"), QStringLiteral("photo.sys")}).status, 0);
     QDir::setCurrent(before);
+}
+
+namespace {
+
+QByteArray progressiveJpeg()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(QImage::fromData(jpegOfColour()));
+    return bytes;
+}
+
+// A JPEG with a segment in front that holds an end-of-image marker of its own, as an
+// embedded thumbnail does.
+QByteArray jpegWithThumbnail()
+{
+    const QByteArray thumbnail = QByteArray("Exif\0\0\xff\xd8 a thumbnail \xff\xd9", 22);
+    QByteArray segment("\xff\xe1");
+    segment.append(char((thumbnail.size() + 2) >> 8)).append(char((thumbnail.size() + 2) & 0xff)).append(thumbnail);
+    return jpegOfColour().insert(2, segment);
+}
+
+QByteArray bitmap24()
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 90));
+    return encoded(image, "BMP");
+}
+
+} // namespace
+
+// A picture whose file was cut short is refused with a clear message, whatever its
+// decoder makes of the part that is there; whole, each converts.
+TEST_F(Convert, PicturesCutShortAreRefused)
+{
+    const std::vector<std::pair<const char *, QByteArray>> pictures{
+        {"photo.jpg", jpegOfColour()},
+        {"progressive.jpg", progressiveJpeg()},
+        {"camera.jpg", jpegWithThumbnail()},
+        {"clip.gif", testpictures::checkerboardGif(200, 100)},
+        {"true colour.bmp", bitmap24()},
+        {"mono.bmp", oneBitBitmap()},
+        {"alpha.png", pngWithAlpha()},
+    };
+    const QString old = put(QStringLiteral("old.sys"), "old bytes");
+    for (const auto &[name, whole] : pictures) {
+        SCOPED_TRACE(name);
+        for (const double part : {0.5, 0.9}) {
+            const QString cut = put(QStringLiteral("cut ") + QLatin1String(name), whole.left(qsizetype(whole.size() * part)));
+            const Outcome run = convert({cut, old});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("cannot convert"))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty());
+            EXPECT_EQ(read(old), QByteArray("old bytes"));
+        }
+        const QString path = put(QLatin1String(name), whole);
+        const Outcome run = convert({path, path + QStringLiteral(".sys")});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        // Whatever follows the end of the picture is no matter.
+        const Outcome trailing = convert({put(QLatin1String(name), whole + QByteArray(100, '\0')), path + QStringLiteral(".sys")});
+        EXPECT_EQ(trailing.status, 0) << trailing.err.toStdString();
+    }
+    const Outcome run = convert({put(QStringLiteral("cut.jpg"), jpegOfColour().left(3000)), old});
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("cut.jpg: the JPEG picture is incomplete: its file ends before the picture does\n")))
+        << run.err.toStdString();
 }
 
 TEST_F(Convert, FileSizeLimitLeavesTheOldFileWhole)
