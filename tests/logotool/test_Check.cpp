@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testbitmaps::bitmap;
 
@@ -118,6 +119,13 @@ TEST_F(Check, OneLinePerFileByTheManagersRule)
     EXPECT_EQ(logotool::reportLine(logotool::checkFile(folder + QStringLiteral("/missing.bmp"))).toStdString(),
               (folder + QStringLiteral("/missing.bmp: not usable (cannot read ") + folder
                + QStringLiteral("/missing.bmp: File not found)")).toStdString());
+
+    // What is no regular file is said to be so, and never read (a pipe would block).
+    const QString pipe = folder + QStringLiteral("/pipe.sys");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    for (const QString &path : {pipe, QStringLiteral("/dev/zero")})
+        EXPECT_EQ(logotool::reportLine(logotool::checkFile(path)).toStdString(),
+                  (path + QStringLiteral(": not usable (cannot read ") + path + QStringLiteral(": not a regular file)")).toStdString());
 
     QString out;
     QString err;

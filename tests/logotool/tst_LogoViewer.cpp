@@ -3,6 +3,7 @@
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/TestPictures.h"
 #include "ui/logotool/LogoScreen.h"
 #include "ui/logotool/LogoViewer.h"
 
@@ -145,6 +146,29 @@ private slots:
         QVERIFY(!viewer.viewedFile().picture.isNull());
         QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("640 x 480 x 256, not 320 x 400 x 256")));
         keepLook(&viewer, QStringLiteral("viewer-other-picture"));
+    }
+
+    // A picture of another kind shows still, said to be what it is; cut short, it is not
+    // shown, and why.
+    void otherPicturesSayWhatTheyAre()
+    {
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(qRgb(200, 120, 40));
+        const QByteArray jpeg = testpictures::encoded(photo, "JPEG");
+        const QString whole = put(QStringLiteral("photo.jpg"), jpeg);
+        const QString cut = put(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2));
+        ui::LogoViewer viewer({whole, cut});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QVERIFY(!viewer.viewedFile().picture.isNull());
+        QVERIFY2(viewer.FileStatus->text().endsWith(
+                     QStringLiteral(": a JPEG picture, not a Windows bitmap: convert it with `logotool convert`")),
+                 qPrintable(viewer.FileStatus->text()));
+        viewer.nextFile();
+        QVERIFY(viewer.viewedFile().picture.isNull());
+        QVERIFY2(viewer.FileStatus->text().endsWith(QStringLiteral(": the JPEG picture is incomplete: its file ends before the picture does")),
+                 qPrintable(viewer.FileStatus->text()));
+        keepLook(&viewer, QStringLiteral("viewer-cut-jpeg"));
     }
 
     // Long names and reasons are cut or wrapped inside the window, which keeps its size
