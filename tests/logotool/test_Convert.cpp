@@ -49,14 +49,7 @@ QRgb paletteColour(const QByteArray &bitmap, int index)
     return qRgb(quint8(bitmap.at(at + 2)), quint8(bitmap.at(at + 1)), quint8(bitmap.at(at)));
 }
 
-QByteArray encoded(const QImage &image, const char *format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return bytes;
-}
+using testpictures::encoded;
 
 // Left half opaque red, right half fully transparent: the right half must come out in
 // the border colour.
