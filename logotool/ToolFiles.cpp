@@ -50,7 +50,7 @@ QString refusedBeforeReading(const QString &path)
         if (S_ISREG(status.st_mode))
             length = status.st_size;
     } else if (isMachinePath(path) && machineOpened().ok() && !platform::FileLen(path, &length).ok()) {
-        length = -1;
+        length = -1; // a file inside a disk image, or none: the read says which
     }
     if (length > largestInput)
         return QStringLiteral("cannot read %1: %2 MB, larger than %3 MB")
