@@ -1,17 +1,23 @@
 // logotool's costs against baselines of the same run: converting a 4000 x 3000 photo
-// against decoding it with Qt alone, and drawing one frame of the viewer against the
-// 16.7 ms of a 60 Hz screen refresh.
+// against decoding it with Qt alone, drawing one frame of the viewer against the
+// 16.7 ms of a 60 Hz screen refresh, and refusing a 300 MB input against reading a
+// boot picture (with the memory the process grew by).
 #include "logotool/Conversion.h"
+#include "logotool/ToolFiles.h"
 #include "logotool/ViewedFile.h"
 #include "platform/pictures/BitmapWriter.h"
 #include "ui/logotool/LogoScreen.h"
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <sys/resource.h>
 
 namespace {
 
@@ -111,6 +117,43 @@ void ViewFrame(benchmark::State &state)
     }
 }
 BENCHMARK(ViewFrame)->Arg(0)->Arg(1)->ArgName("fullscreen")->Unit(benchmark::kMicrosecond);
+
+// A boot picture's size and a 300 MB file of holes, in a folder of their own.
+const QString &inputFolder()
+{
+    static QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/bench-logotool-XXXXXX"));
+    static const bool made = [] {
+        QFile small(folder.filePath(QStringLiteral("small.sys")));
+        QFile huge(folder.filePath(QStringLiteral("huge.png")));
+        return small.open(QIODevice::WriteOnly) && small.write(QByteArray(129078, 'x')) == 129078
+            && huge.open(QIODevice::WriteOnly) && huge.resize(300 * 1024 * 1024);
+    }();
+    static const QString path = made ? folder.path() : QString();
+    return path;
+}
+
+long peakKilobytes()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Reading an input as the tool does; the counter is how far the process's peak memory
+// rose over the run (0 for a file refused by its size).
+void ReadInput(benchmark::State &state, const char *name)
+{
+    const QString path = inputFolder() + QLatin1Char('/') + QLatin1String(name);
+    const long before = peakKilobytes();
+    for (auto _ : state) {
+        QByteArray bytes;
+        QString error;
+        benchmark::DoNotOptimize(logotool::readToolFile(path, &bytes, &error));
+    }
+    state.counters["peak_growth_MB"] = double(peakKilobytes() - before) / 1024.0;
+}
+BENCHMARK_CAPTURE(ReadInput, boot_picture, "small.sys")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadInput, refused_300MB, "huge.png")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

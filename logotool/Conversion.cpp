@@ -1,5 +1,6 @@
 #include "logotool/Conversion.h"
 #include "logotool/PaletteCycle.h"
+#include "logotool/PictureEnd.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -149,6 +150,8 @@ QImage decodePicture(const QByteArray &bytes, ConvertOptions::Framing framing, Q
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // Asked before the read, which forgets it.
+    const QByteArray format = reader.format();
     const QSize size = reader.size();
     if (size.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // Either way up, as the orientation may turn the picture.
@@ -163,6 +166,13 @@ QImage decodePicture(const QByteArray &bytes, ConvertOptions::Framing framing, Q
         *error = reader.error() == QImageReader::UnsupportedFormatError
             ? QStringLiteral("not a picture that can be read")
             : QStringLiteral("not a readable picture (%1)").arg(reader.errorString());
+        return picture;
+    }
+    // What a decoder made of a file cut short is partly grey or black: no picture to take.
+    if (!pictureComplete(bytes, format)) {
+        *error = QStringLiteral("the %1 picture is incomplete: its file ends before the picture does")
+                     .arg(QString::fromLatin1(format).toUpper());
+        return {};
     }
     return picture;
 }

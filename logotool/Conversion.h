@@ -33,7 +33,8 @@ int firstAnimatedOf(const ConvertOptions &options);
 QString optionsProblem(const ConvertOptions &options);
 
 // A picture file's bytes decoded by their content whatever the name, turned upright as
-// its orientation says; a null image and *error when they are no picture Qt can read.
+// its orientation says; a null image and *error when they are no picture Qt can read,
+// or one whose file ends before its picture does.
 // A decoder that can shrink while it reads (a JPEG's) gives a smaller picture, still
 // twice as fine as the framing needs.
 QImage decodePicture(const QByteArray &bytes, ConvertOptions::Framing framing, QString *error);

@@ -73,6 +73,12 @@ int runConvert(const QStringList &arguments, QTextStream &out, QTextStream &err)
             << "usage: logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n";
         return 2;
     }
+    // Refused before anything is read: the bitmap would replace the picture it is made of.
+    if (sameToolFile(line.input, line.output)) {
+        err << "logotool: cannot convert " << line.input << ": the output " << line.output
+            << " is the input file itself; name another output file\n";
+        return 1;
+    }
     QByteArray input;
     if (!readToolFile(line.input, &input, &error)) {
         err << "logotool: " << error << "\n";

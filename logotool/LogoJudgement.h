@@ -11,6 +11,9 @@ struct LogoJudgement {
     // The manager's information text when the picture loaded ("640 x 480 x 16"); "" when
     // the file is no picture.
     QString information;
+    // The kind of picture the file is when it is one but no Windows bitmap ("JPEG",
+    // "PNG"); the manager's numbers mean nothing for it.
+    QString otherKind;
     // "" for a usable file; else why not, for the user.
     QString whyNot() const;
 };

@@ -1,8 +1,12 @@
 #include "logotool/ToolFiles.h"
+#include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
 #include "platform/files/HostFile.h"
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
+
+#include <QFile>
+#include <sys/stat.h>
 
 namespace logotool {
 
@@ -21,6 +25,42 @@ QString describeFailure(const QString &doing, const platform::Status &status)
     return QStringLiteral("%1 %2: %3").arg(doing, status.path, platform::errorDescription(status.kind));
 }
 
+// The host file a tool path names: itself, or for a machine path the file of its folder
+// drive; "" for a file inside a disk image or none at all.
+QString hostFileOf(const QString &path)
+{
+    if (!isMachinePath(path))
+        return path;
+    return whyNoMachine().isEmpty() ? platform::hostPathOf(path) : QString();
+}
+
+bool hostStatus(const QString &hostPath, struct stat *status)
+{
+    return !hostPath.isEmpty() && ::stat(QFile::encodeName(hostPath).constData(), status) == 0;
+}
+
+// Why the file cannot be an input, judged from what the file system says of it; "" when
+// nothing speaks against reading it (or it is missing, which the read then says).
+QString refusedBeforeReading(const QString &path)
+{
+    qint64 length = -1;
+    struct stat status {};
+    if (hostStatus(hostFileOf(path), &status)) {
+        if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+            return QStringLiteral("cannot read %1: not a regular file").arg(path);
+        if (S_ISREG(status.st_mode))
+            length = status.st_size;
+    } else if (isMachinePath(path) && whyNoMachine().isEmpty() && !platform::FileLen(path, &length).ok()) {
+        length = -1; // a file inside a disk image, or none: the read says which
+    }
+    if (length > largestInput)
+        return QStringLiteral("cannot read %1: %2 MB, larger than %3 MB")
+            .arg(path)
+            .arg((length + (1 << 20) - 1) >> 20)
+            .arg(largestInput >> 20);
+    return {};
+}
+
 } // namespace
 
 bool isMachinePath(const QString &path)
@@ -32,6 +72,10 @@ bool isMachinePath(const QString &path)
 bool readToolFile(const QString &path, QByteArray *bytes, QString *error)
 {
     bytes->clear();
+    if (const QString refused = refusedBeforeReading(path); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     // One byte past the limit tells a file that is too large from one that fits.
     platform::Status read = platform::Status::success();
     if (isMachinePath(path) && !whyNoMachine().isEmpty()) {
@@ -52,6 +96,20 @@ bool readToolFile(const QString &path, QByteArray *bytes, QString *error)
         return false;
     }
     return true;
+}
+
+bool sameToolFile(const QString &first, const QString &second)
+{
+    struct stat one {};
+    struct stat other {};
+    if (hostStatus(hostFileOf(first), &one) && hostStatus(hostFileOf(second), &other))
+        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    // Inside a disk image an entry is its drive and its path as the drive spells it.
+    if (!isMachinePath(first) || !isMachinePath(second) || !whyNoMachine().isEmpty())
+        return false;
+    const platform::ResolvedPath a = platform::resolvePath(first);
+    const platform::ResolvedPath b = platform::resolvePath(second);
+    return a.found() && b.found() && a.letter == b.letter && a.path() == b.path();
 }
 
 bool writeToolFile(const QString &path, const QByteArray &bytes, QString *error)

@@ -13,8 +13,13 @@ constexpr qint64 largestInput = 256 * 1024 * 1024;
 
 bool isMachinePath(const QString &path);
 
-// Failures come back as the text the user reads: "cannot read X: File not found".
+// Failures come back as the text the user reads: "cannot read X: File not found". What
+// is no regular file (a pipe, a device) or is larger than largestInput is refused
+// before a byte of it is read.
 bool readToolFile(const QString &path, QByteArray *bytes, QString *error);
+// Whether two paths name one existing file: the same host file by its identity (through
+// symbolic and hard links, and through a drive letter), or one entry of a disk image.
+bool sameToolFile(const QString &first, const QString &second);
 // Replaces or creates the file whole, or leaves it as it was.
 bool writeToolFile(const QString &path, const QByteArray &bytes, QString *error);
 

@@ -31,6 +31,9 @@ ViewedFile loadViewedFile(const QString &path)
     // Decoded as the converter decodes it: what shows is what a conversion would take.
     QString notDecoded;
     viewed.picture = decodePicture(bytes, ConvertOptions::Framing::Fit, &notDecoded);
+    // A picture of another kind that would not convert either: why, instead of the advice.
+    if (viewed.picture.isNull() && !judgement.otherKind.isEmpty())
+        viewed.notUsable = notDecoded;
     return viewed;
 }
 

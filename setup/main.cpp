@@ -5,10 +5,12 @@
 #include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "common/ProcessEnd.h"
+#include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "platform/shelllink/ShellLink.h"
 #include "platform/vocabulary/Windows1252.h"
+#include "setup/ShellLinkLibrary.h"
 #include "setup/SidePicture.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/ClassicLook.h"
@@ -25,7 +27,6 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <dlfcn.h>
 
 namespace setup {
 
@@ -44,17 +45,6 @@ toolkit::Label *titleLabel(const QString &caption, QWidget *panel, const char *n
     title->setFont(font);
     title->setForeColor(Qt::black);
     return title;
-}
-
-// The shortcut library of the setup's own folder, looked up at the first call.
-CreateShellLinkFunction shellLinkRoutine()
-{
-    static CreateShellLinkFunction routine = [] {
-        const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/" SHELL_LINK_LIBRARY);
-        void *handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-        return handle ? reinterpret_cast<CreateShellLinkFunction>(dlsym(handle, "fCreateShellLink")) : nullptr;
-    }();
-    return routine;
 }
 
 } // namespace
@@ -206,7 +196,9 @@ void main::BtnNext_Click()
 platform::Status main::forward()
 {
     if (m_stepIndex == 1) {
-        const QString path = NamePath->text();
+        // Made whole once, against the current drive and folder as Windows does: the
+        // question, the folder made, the copies and the shortcuts all name this path.
+        const QString path = platform::fullWindowsPath(NamePath->text());
         if (platform::Dir(path, platform::AttributeDirectory).isEmpty()) {
             const common::MessageResult answer =
                 common::MsgBox(QStringLiteral("The ") + path + QStringLiteral(" directory does not exist. Would you like to create it?"),
@@ -247,6 +239,7 @@ platform::Status main::install()
     BtnNext->setEnabled(false);
     BtnExit->setEnabled(false);
     m_installing = true;
+    QStringList missing;
     {
         const common::HourglassScope hourglass;
         // The organizer runs from a host folder: a drive inside a disk image holds no
@@ -268,16 +261,16 @@ platform::Status main::install()
         }
         LblFileCopied->setCaption(QStringLiteral("Creating shortcuts..."));
         LblFileCopied->repaint();
-        if (!createShortcuts().ok()) {
-            m_shortcutsFailed = true;
-        } else {
+        missing = createShortcuts();
+        if (missing.isEmpty())
             m_progressBar.setValue(BarMaximum);
-        }
     }
-    if (m_shortcutsFailed) {
-        // The files are in place; what is missing is said plainly, and the setup ends.
+    if (!missing.isEmpty()) {
+        // The files are in place; which shortcuts are missing is said plainly, and the
+        // setup ends.
         common::MsgBox(QStringLiteral("Bootcurator 3.0 was installed in ") + m_destDir
-                           + QStringLiteral(", but setup could not create its shortcuts."),
+                           + QStringLiteral(", but setup could not create ") + missing.join(QStringLiteral(" and "))
+                           + QStringLiteral("."),
                        common::MessageButtons::Ok, common::MessageIcon::Exclamation);
         common::endProcess(1);
         return platform::Status::success();
@@ -288,34 +281,40 @@ platform::Status main::install()
     return platform::Status::success();
 }
 
-platform::Status main::createShortcuts()
+QStringList main::createShortcuts()
 {
+    // Each shortcut asked for is tried, whichever failed before it.
     const QString name = QStringLiteral("Bootcurator 3.0");
+    QStringList missing;
+    int asked = 0;
+    const auto make = [&](const QString &folder, const QString &shortcut, const QString &program,
+                          const QString &arguments, const QString &place) {
+        ++asked;
+        if (!callShellLink(folder, shortcut, program, arguments))
+            missing.append(QStringLiteral("the shortcut \"") + shortcut + QStringLiteral("\" ") + place);
+    };
     if (ChkAddDesktop->value() == toolkit::CheckBox::Checked) {
         LblFileCopied->setCaption(QStringLiteral("Creating shortcuts..."));
-        if (!callShellLink(QStringLiteral("..\\..\\Desktop"), name, m_destDir + QStringLiteral("bootcur"), QString()))
-            return platform::Status::failure(platform::ErrorKind::DeviceIO, m_destDir);
+        make(QStringLiteral("..\\..\\Desktop"), name, m_destDir + QStringLiteral("bootcur"), QString(),
+             QStringLiteral("on the desktop"));
     }
     if (CkYes->value()) {
         LblFileCopied->setCaption(QStringLiteral("Creating shortcuts..."));
-        if (!callShellLink(QString(), name, m_destDir + QStringLiteral("bootcur"), QString())
-            || !callShellLink(QString(), QStringLiteral("Randomly change logos"), m_destDir + QStringLiteral("bootcur.exe"),
-                              QStringLiteral("/random")))
-            return platform::Status::failure(platform::ErrorKind::DeviceIO, m_destDir);
+        make(QString(), name, m_destDir + QStringLiteral("bootcur"), QString(), QStringLiteral("in the Programs menu"));
+        make(QString(), QStringLiteral("Randomly change logos"), m_destDir + QStringLiteral("bootcur.exe"),
+             QStringLiteral("/random"), QStringLiteral("in the Programs menu"));
     }
-    return platform::Status::success();
+    // None of several made: the library itself is missing or refuses, said in a word.
+    if (asked > 1 && missing.size() == asked)
+        return {QStringLiteral("its shortcuts")};
+    return missing;
 }
 
 bool main::callShellLink(const QString &folder, const QString &name, const QString &program, const QString &arguments)
 {
     if (m_shellLink)
         return m_shellLink(folder, name, program, arguments);
-    const CreateShellLinkFunction routine = shellLinkRoutine();
-    if (!routine)
-        return false;
-    const QByteArray ansi[] = {platform::toWindows1252(folder), platform::toWindows1252(name),
-                               platform::toWindows1252(program), platform::toWindows1252(arguments)};
-    return routine(ansi[0].constData(), ansi[1].constData(), ansi[2].constData(), ansi[3].constData()) != 0;
+    return createShellLinkWith(QCoreApplication::applicationDirPath(), folder, name, program, arguments);
 }
 
 void main::showError(const platform::Status &status)

@@ -3,6 +3,7 @@
 #include "setup/CProgressBar.h"
 #include "toolkit/Form.h"
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -100,7 +101,8 @@ private:
     // The steps of BtnNext; a failure ends the action and is shown by its number.
     platform::Status forward();
     platform::Status install();
-    platform::Status createShortcuts();
+    // The shortcuts asked for that could not be made, as the message names them.
+    QStringList createShortcuts();
     void showError(const platform::Status &status);
     void giveButtonsBack();
     bool callShellLink(const QString &folder, const QString &name, const QString &program, const QString &arguments);
@@ -114,7 +116,6 @@ private:
     bool m_installing = false;
     // The entry of SetupFiles whose copy is under way, for the error messages.
     int m_currentFile = 0;
-    bool m_shortcutsFailed = false;
     bool m_centreWhenShown = false;
     ShellLinkCall m_shellLink;
     std::function<void(int, int)> m_copyObserver;

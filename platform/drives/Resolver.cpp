@@ -163,6 +163,18 @@ ResolvedPath resolveFolderOf(const QString &windowsPath, QString *last)
     return resolved;
 }
 
+QString fullWindowsPath(const QString &windowsPath)
+{
+    const ParsedPath parsed = parse(windowsPath);
+    if (parsed.problem != Resolution::Found)
+        return windowsPath;
+    const bool lettered = windowsPath.size() >= 2 && windowsPath.at(1) == QLatin1Char(':');
+    QString full = windowsPathOf(lettered ? windowsPath.at(0) : parsed.letter, parsed.components.join(QLatin1Char('/')));
+    if (parsed.endsInSeparator && !parsed.components.isEmpty())
+        full += QLatin1Char('\\');
+    return full;
+}
+
 QString windowsPathOf(QChar letter, const QString &drivePath)
 {
     return QString(letter) + QStringLiteral(":\\") + QString(drivePath).replace(QLatin1Char('/'), QLatin1Char('\\'));

@@ -43,6 +43,12 @@ ResolvedPath resolvePath(const QString &windowsPath);
 // names only a drive. The outcome tells of the folder.
 ResolvedPath resolveFolderOf(const QString &windowsPath, QString *last);
 
+// A path made whole as Windows makes it: against the current drive and that drive's
+// current folder, "." and ".." taken out as text ("Rel2" from C:\SOURCE is
+// "C:\SOURCE\Rel2"); the drive letter as typed. A path no drive could have comes back
+// as given, for the services to refuse.
+QString fullWindowsPath(const QString &windowsPath);
+
 // The Windows path of a drive-relative path: "C:\WINDOWS\LOGOW.SYS", "C:\".
 QString windowsPathOf(QChar letter, const QString &drivePath);
 

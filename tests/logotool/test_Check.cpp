@@ -1,13 +1,16 @@
 #include "logotool/CheckCommand.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTextStream>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testbitmaps::bitmap;
 
@@ -35,6 +38,19 @@ QByteArray runLengthCoded()
     bytes.append(pixels);
     qToLittleEndian(quint32(bytes.size()), bytes.data() + 2);
     return bytes;
+}
+
+QImage boot(QImage::Format format)
+{
+    QImage image(320, 400, format);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+QString otherPicture(const char *kind)
+{
+    return QStringLiteral("not usable (%1 picture, not a Windows bitmap: convert it with `logotool convert`)")
+        .arg(QLatin1String(kind));
 }
 
 struct CheckCase {
@@ -79,6 +95,19 @@ TEST_F(Check, OneLinePerFileByTheManagersRule)
         {"CUT.BMP", withImportantColours(bitmap(320, 400, 8), 236).left(60000),
          "not usable (does not load as a picture); warning: truncated pixel data; animated 236-255"},
     };
+    // Other pictures, even of the boot picture's size, are said to be what they are.
+    const std::vector<std::pair<const char *, std::pair<QByteArray, QString>>> others{
+        {"photo.jpg", {testpictures::encoded(boot(QImage::Format_RGB32), "JPEG"), otherPicture("a JPEG")}},
+        {"logo.sys", {testpictures::encoded(boot(QImage::Format_RGB32), "PNG"), otherPicture("a PNG")}},
+        {"clip.gif", {testpictures::checkerboardGif(320, 400), otherPicture("a GIF")}},
+        {"icon.ico", {testpictures::encoded(boot(QImage::Format_RGB32).copy(0, 0, 32, 32), "ICO"), otherPicture("an ICO")}},
+    };
+    for (const auto &[name, other] : others) {
+        SCOPED_TRACE(name);
+        const QString path = put(QString::fromLatin1(name), other.first);
+        EXPECT_EQ(logotool::reportLine(logotool::checkFile(path)).toStdString(),
+                  (path + QStringLiteral(": ") + other.second).toStdString());
+    }
     QStringList paths;
     for (const CheckCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +119,13 @@ TEST_F(Check, OneLinePerFileByTheManagersRule)
     EXPECT_EQ(logotool::reportLine(logotool::checkFile(folder + QStringLiteral("/missing.bmp"))).toStdString(),
               (folder + QStringLiteral("/missing.bmp: not usable (cannot read ") + folder
                + QStringLiteral("/missing.bmp: File not found)")).toStdString());
+
+    // What is no regular file is said to be so, and never read (a pipe would block).
+    const QString pipe = folder + QStringLiteral("/pipe.sys");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    for (const QString &path : {pipe, QStringLiteral("/dev/zero")})
+        EXPECT_EQ(logotool::reportLine(logotool::checkFile(path)).toStdString(),
+                  (path + QStringLiteral(": not usable (cannot read ") + path + QStringLiteral(": not a regular file)")).toStdString());
 
     QString out;
     QString err;

@@ -6,6 +6,7 @@
 #include "platform/pictures/BitmapWriter.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/TreeSnapshot.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QTextStream>
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,14 +49,7 @@ QRgb paletteColour(const QByteArray &bitmap, int index)
     return qRgb(quint8(bitmap.at(at + 2)), quint8(bitmap.at(at + 1)), quint8(bitmap.at(at)));
 }
 
-QByteArray encoded(const QImage &image, const char *format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return bytes;
-}
+using testpictures::encoded;
 
 // Left half opaque red, right half fully transparent: the right half must come out in
 // the border colour.
@@ -291,6 +287,12 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
     machine.writeFile(QStringLiteral("C/LOGO.SYS"), "system logo");
     ASSERT_TRUE(hostfiles::setMode(machine.hostPath(QStringLiteral("C/LOGO.SYS")), 0444));
+    // Judged by its size alone: its bytes, all holes, are never read.
+    const QString huge = work + QStringLiteral("/huge.png");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(300 * 1024 * 1024));
+    }
 
     struct Case {
         const char *what;
@@ -302,7 +304,9 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         {"a cut PNG", corrupt, old, "cannot convert"},
         {"no picture", driver, old, "not a picture"},
         {"a missing input", work + QStringLiteral("/missing.png"), old, "File not found"},
-        {"a pipe, which must not block", pipe, old, "cannot read"},
+        {"a pipe, which must not block", pipe, old, "not a regular file"},
+        {"a device", QStringLiteral("/dev/zero"), old, "cannot read /dev/zero: not a regular file"},
+        {"a 300 MB input", huge, old, "huge.png: 300 MB, larger than 256 MB"},
         {"a missing folder", photo, work + QStringLiteral("/none/out.sys"), "Path not found"},
         {"a folder in the way", photo, work + QStringLiteral("/folder.sys"), "cannot write"},
         {"a read-only host file", photo, readOnly, "Path/File access error"},
@@ -320,6 +324,119 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_EQ(TreeSnapshot::of(machine.hostPath(QStringLiteral(".."))).differencesFrom(before), QStringList());
+}
+
+// An output that is the input, however it is named, is refused before the input is read
+// (the input here is no picture, which a read would say first).
+TEST_F(Convert, TheInputIsNeverItsOwnOutput)
+{
+    ASSERT_TRUE(machine.open());
+    const QString photo = put(QStringLiteral("photo.jpg"), jpegOfColour());
+    const QString noPicture = put(QStringLiteral("notes.txt"), "no picture at all");
+    const QString symbolic = work + QStringLiteral("/symbolic.jpg");
+    const QString hard = work + QStringLiteral("/hard.jpg");
+    ASSERT_TRUE(QFile::link(photo, symbolic));
+    ASSERT_EQ(::link(QFile::encodeName(photo).constData(), QFile::encodeName(hard).constData()), 0);
+    machine.writeFile(QStringLiteral("C/PHOTO.JPG"), jpegOfColour());
+    const QString throughZ = QStringLiteral("Z:") + QString(photo).replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    struct Case {
+        const char *what;
+        QString in;
+        QString out;
+    };
+    const std::vector<Case> cases{
+        {"the same name", photo, photo},
+        {"no picture, the same name", noPicture, noPicture},
+        {"a symbolic link to it", photo, symbolic},
+        {"a hard link to it", hard, photo},
+        {"the same name relative to the working folder", QStringLiteral("photo.jpg"), photo},
+        {"its drive letter", throughZ, photo},
+        {"a machine file in another spelling", QStringLiteral("C:\\PHOTO.JPG"), QStringLiteral("c:\\photo.jpg")},
+        {"a machine file by its host path", QStringLiteral("C:\\PHOTO.JPG"), machine.hostPath(QStringLiteral("C/PHOTO.JPG"))},
+    };
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work);
+    const TreeSnapshot snapshot = TreeSnapshot::of(machine.hostPath(QStringLiteral("..")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = convert({c.in, c.out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("is the input file itself"))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_EQ(TreeSnapshot::of(machine.hostPath(QStringLiteral(".."))).differencesFrom(snapshot), QStringList());
+    // A new file beside it is no file of its own yet: that converts.
+    EXPECT_EQ(convert({QStringLiteral("photo.jpg"), QStringLiteral("photo.sys")}).status, 0);
+    QDir::setCurrent(before);
+}
+
+namespace {
+
+QByteArray progressiveJpeg()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(QImage::fromData(jpegOfColour()));
+    return bytes;
+}
+
+// A JPEG with a segment in front that holds an end-of-image marker of its own, as an
+// embedded thumbnail does.
+QByteArray jpegWithThumbnail()
+{
+    const QByteArray thumbnail = QByteArray("Exif\0\0\xff\xd8 a thumbnail \xff\xd9", 22);
+    QByteArray segment("\xff\xe1");
+    segment.append(char((thumbnail.size() + 2) >> 8)).append(char((thumbnail.size() + 2) & 0xff)).append(thumbnail);
+    return jpegOfColour().insert(2, segment);
+}
+
+QByteArray bitmap24()
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 90));
+    return encoded(image, "BMP");
+}
+
+} // namespace
+
+// A picture whose file was cut short is refused with a clear message, whatever its
+// decoder makes of the part that is there; whole, each converts.
+TEST_F(Convert, PicturesCutShortAreRefused)
+{
+    const std::vector<std::pair<const char *, QByteArray>> pictures{
+        {"photo.jpg", jpegOfColour()},
+        {"progressive.jpg", progressiveJpeg()},
+        {"camera.jpg", jpegWithThumbnail()},
+        {"clip.gif", testpictures::checkerboardGif(200, 100)},
+        {"true colour.bmp", bitmap24()},
+        {"mono.bmp", oneBitBitmap()},
+        {"alpha.png", pngWithAlpha()},
+    };
+    const QString old = put(QStringLiteral("old.sys"), "old bytes");
+    for (const auto &[name, whole] : pictures) {
+        SCOPED_TRACE(name);
+        for (const double part : {0.5, 0.9}) {
+            const QString cut = put(QStringLiteral("cut ") + QLatin1String(name), whole.left(qsizetype(whole.size() * part)));
+            const Outcome run = convert({cut, old});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.err.contains(QStringLiteral("cannot convert"))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty());
+            EXPECT_EQ(read(old), QByteArray("old bytes"));
+        }
+        const QString path = put(QLatin1String(name), whole);
+        const Outcome run = convert({path, path + QStringLiteral(".sys")});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        // Whatever follows the end of the picture is no matter.
+        const Outcome trailing = convert({put(QLatin1String(name), whole + QByteArray(100, '\0')), path + QStringLiteral(".sys")});
+        EXPECT_EQ(trailing.status, 0) << trailing.err.toStdString();
+    }
+    const Outcome run = convert({put(QStringLiteral("cut.jpg"), jpegOfColour().left(3000)), old});
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("cut.jpg: the JPEG picture is incomplete: its file ends before the picture does\n")))
+        << run.err.toStdString();
 }
 
 TEST_F(Convert, FileSizeLimitLeavesTheOldFileWhole)

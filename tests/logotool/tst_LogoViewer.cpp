@@ -3,9 +3,11 @@
 #include "tests/support/ClassicTestMain.h"
 #include "tests/support/TestBitmaps.h"
 #include "tests/support/TestMachine.h"
+#include "tests/support/TestPictures.h"
 #include "ui/logotool/LogoScreen.h"
 #include "ui/logotool/LogoViewer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -144,6 +146,61 @@ private slots:
         QVERIFY(!viewer.viewedFile().picture.isNull());
         QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("640 x 480 x 256, not 320 x 400 x 256")));
         keepLook(&viewer, QStringLiteral("viewer-other-picture"));
+    }
+
+    // A picture of another kind shows still, said to be what it is; cut short, it is not
+    // shown, and why.
+    void otherPicturesSayWhatTheyAre()
+    {
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(qRgb(200, 120, 40));
+        const QByteArray jpeg = testpictures::encoded(photo, "JPEG");
+        const QString whole = put(QStringLiteral("photo.jpg"), jpeg);
+        const QString cut = put(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2));
+        ui::LogoViewer viewer({whole, cut});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QVERIFY(!viewer.viewedFile().picture.isNull());
+        QVERIFY2(viewer.FileStatus->text().endsWith(
+                     QStringLiteral(": a JPEG picture, not a Windows bitmap: convert it with `logotool convert`")),
+                 qPrintable(viewer.FileStatus->text()));
+        viewer.nextFile();
+        QVERIFY(viewer.viewedFile().picture.isNull());
+        QVERIFY2(viewer.FileStatus->text().endsWith(QStringLiteral(": the JPEG picture is incomplete: its file ends before the picture does")),
+                 qPrintable(viewer.FileStatus->text()));
+        keepLook(&viewer, QStringLiteral("viewer-cut-jpeg"));
+    }
+
+    // Long names and reasons are cut or wrapped inside the window, which keeps its size
+    // from file to file and stays on a 1024-pixel screen.
+    void theWindowKeepsItsSizeOverLongNames()
+    {
+        ui::LogoViewer plain({logo});
+        const QString longName = put(QString(200, QLatin1Char('n')) + QStringLiteral(".bmp"), testbitmaps::driverLike());
+        const QString longLogo = put(QStringLiteral("LOGO ") + QString(180, QLatin1Char('x')) + QStringLiteral(".SYS"), cyclingLogo());
+        const QString deepMissing = folder + QLatin1Char('/') + QString(120, QLatin1Char('d')) + QLatin1Char('/')
+            + QString(120, QLatin1Char('e')) + QStringLiteral("/missing.sys");
+        ui::LogoViewer viewer({longName, logo, deepMissing, driver, longLogo, wide});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        keepLook(&viewer, QStringLiteral("viewer-long-name"));
+        const QSize size = viewer.size();
+        QCOMPARE(size, plain.size());
+        QVERIFY(size.width() <= 1024);
+        const QSize screen = viewer.Screen->size();
+        for (const Qt::Key key : {Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_P, Qt::Key_P, Qt::Key_N}) {
+            QTest::keyClick(&viewer, key);
+            QCoreApplication::processEvents();
+            QCOMPARE(viewer.size(), size);
+            QCOMPARE(viewer.Screen->size(), screen);
+        }
+        QCOMPARE(viewer.fileIndex(), 4);
+        keepLook(&viewer, QStringLiteral("viewer-long-logo-name"));
+        viewer.showFile(2);
+        QCoreApplication::processEvents();
+        QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("File not found")));
+        QCOMPARE(viewer.size(), size);
+        keepLook(&viewer, QStringLiteral("viewer-long-reason"));
     }
 
 private:

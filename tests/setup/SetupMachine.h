@@ -1,15 +1,17 @@
 #pragma once
 // A machine for the setup wizard's tests: drive C holding the setup's own folder
 // C:\Source with the four files to install, the process end recorded, and the shortcut
-// library of dist/ standing ready, so the launchers land in the test's own XDG folders.
+// library of dist/ standing ready, loaded as setup loads it from its own folder, so the
+// launchers land in the test's own XDG folders.
 #include "common/ProcessEnd.h"
 #include "platform/shelllink/ShellLink.h"
 #include "platform/vocabulary/Windows1252.h"
+#include "setup/ShellLinkLibrary.h"
 #include "tests/support/TestMachine.h"
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QStringList>
-#include <dlfcn.h>
 
 class SetupMachine : public TestMachine {
 public:
@@ -41,21 +43,17 @@ public:
     QString menuFolder() const { return dataFolder() + QStringLiteral("/applications"); }
     QString desktopFolder() const { return homeFolder() + QStringLiteral("/Desktop"); }
 
-    // The shortcut library of dist/, called as setup calls it; each call is recorded.
+    // The shortcut library of dist/, called as setup calls it; each call is recorded, and
+    // the calls numbered in failingCalls (from 0) fail without reaching the library.
     bool createShellLink(const QString &folder, const QString &name, const QString &program, const QString &arguments)
     {
         shellLinkCalls.append(QStringList{folder, name, program, arguments});
-        static const auto routine = [] {
-            void *library = dlopen(BOOTCUR_DIST_DIR "/" SHELL_LINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-            return library ? reinterpret_cast<CreateShellLinkFunction>(dlsym(library, "fCreateShellLink")) : nullptr;
-        }();
-        if (!routine)
+        if (failingCalls.contains(int(shellLinkCalls.size()) - 1))
             return false;
-        return routine(platform::toWindows1252(folder).constData(), platform::toWindows1252(name).constData(),
-                       platform::toWindows1252(program).constData(),
-                       platform::toWindows1252(arguments).constData()) != 0;
+        return setup::createShellLinkWith(QStringLiteral(BOOTCUR_DIST_DIR), folder, name, program, arguments);
     }
 
     QList<int> endCodes;
     QList<QStringList> shellLinkCalls;
+    QSet<int> failingCalls;
 };

@@ -64,12 +64,57 @@ public:
     }
 };
 
+// Starts a setup program on the test's display for the machine folder given.
+void startSetup(QProcess &setup, const QString &program, const QString &machine)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("BOOTCUR_MACHINE"), machine);
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    setup.setProcessEnvironment(environment);
+    setup.setWorkingDirectory(QFileInfo(program).path());
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(program, {});
+}
+
+// The install as offered, by the access keys, into C:\Bootcur, which the wizard is asked
+// to create, to the message at its end, answered: "" when it went so, else what did not.
+QString installByKeys(const SetupWindows &display, QProcess &setup, const QString &machine)
+{
+    if (!setup.waitForStarted(10000))
+        return QStringLiteral("setup did not start");
+    const auto output = [&] { return QString::fromLocal8Bit(setup.readAll()); };
+    const QString wizard = display.waitForWindows(1);
+    if (wizard.isEmpty())
+        return QStringLiteral("no wizard: ") + output();
+    if (!QFileInfo(machine + QStringLiteral("/machine.ini")).isFile())
+        return QStringLiteral("no demo machine made");
+    display.type(wizard, QStringLiteral("alt+n"));               // to the destination
+    // The demo's C:\Bootcur holds its second set already: setup asks nothing about it.
+    if (!QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir())
+        return QStringLiteral("the demo machine has no C:\\Bootcur");
+    display.type(wizard, QStringLiteral("alt+n"));               // C:\Bootcur is there
+    if (display.waitForWindows(1).isEmpty())
+        return QStringLiteral("the wizard went away at the destination");
+    display.type(wizard, QStringLiteral("alt+n"));               // shortcuts as offered
+    display.type(wizard, QStringLiteral("alt+f"));               // Finish
+    const QString ending = display.waitForWindows(2);
+    if (ending.isEmpty())
+        return QStringLiteral("no message after the installation");
+    display.type(ending, QStringLiteral("Return"));
+    if (!setup.waitForFinished(20000))
+        return QStringLiteral("setup did not end: ") + output();
+    return {};
+}
+
 } // namespace
 
 class WholeInstallTest : public QObject {
     Q_OBJECT
 private slots:
     void setupFromDistThenTheRandomLauncher();
+    void setupWithoutItsShortcutLibrary();
 };
 
 void WholeInstallTest::setupFromDistThenTheRandomLauncher()
@@ -85,32 +130,9 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     const SetupWindows display;
 
     QProcess setup;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("BOOTCUR_MACHINE"), machine);
-    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
-    setup.setProcessEnvironment(environment);
-    setup.setWorkingDirectory(QStringLiteral(BOOTCUR_DIST_DIR));
-    setup.setProcessChannelMode(QProcess::MergedChannels);
-    setup.start(QStringLiteral(BOOTCUR_DIST_DIR "/setup"), {});
-    QVERIFY(setup.waitForStarted(10000));
-    const auto output = [&] { return QString::fromLocal8Bit(setup.readAll()); };
-
-    const QString wizard = display.waitForWindows(1);
-    QVERIFY2(!wizard.isEmpty(), qPrintable(output()));
-    QVERIFY(QFileInfo(machine + QStringLiteral("/machine.ini")).isFile());
-    // The demo's C:\Bootcur holds its second set already: setup asks nothing about it.
-    QVERIFY(QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir());
-    display.type(wizard, QStringLiteral("alt+n"));               // to the destination
-    display.type(wizard, QStringLiteral("alt+n"));               // C:\Bootcur is there
-    QVERIFY(!display.waitForWindows(1).isEmpty());
-    display.type(wizard, QStringLiteral("alt+n"));               // shortcuts as offered
-    display.type(wizard, QStringLiteral("alt+f"));               // Finish
-    const QString success = display.waitForWindows(2);
-    QVERIFY2(!success.isEmpty(), "no message after the installation");
-    display.type(success, QStringLiteral("Return"));
-    QVERIFY2(setup.waitForFinished(20000), qPrintable(output()));
+    startSetup(setup, QStringLiteral(BOOTCUR_DIST_DIR "/setup"), machine);
+    const QString walked = installByKeys(display, setup, machine);
+    QVERIFY2(walked.isEmpty(), qPrintable(walked));
     QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
     QCOMPARE(setup.exitCode(), 0);
 
@@ -154,6 +176,37 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     QCOMPARE(drawn, system);
     QVERIFY(!snapshot.isEmpty() && snapshot != system);
     QVERIFY(read(program + QStringLiteral("/bootcur.ini")).contains("DefaultLogoSet=Moonlit Bay\r\n"));
+}
+
+// Setup copied with the organizer's files but not the shortcut library: the files are
+// installed, no launcher is made, and the setup ends with a failure after saying so.
+void WholeInstallTest::setupWithoutItsShortcutLibrary()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed (bash tools/test installs it)");
+    TestMachine test;
+    const QString machine = test.folder() + QStringLiteral("/fresh");
+    const QString copied = test.folder() + QStringLiteral("/setup disk");
+    QVERIFY(QDir().mkpath(copied));
+    for (const char *file : {"setup", "bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"})
+        QVERIFY(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/") + QLatin1String(file), copied + QLatin1Char('/') + QLatin1String(file)));
+    QVERIFY(!QFileInfo::exists(copied + QStringLiteral("/libstkit432.so")));
+    const XServer server;
+    if (!server.failure().isEmpty())
+        QSKIP(qPrintable(server.failure()));
+    const SetupWindows display;
+
+    QProcess setup;
+    startSetup(setup, copied + QStringLiteral("/setup"), machine);
+    const QString walked = installByKeys(display, setup, machine);
+    QVERIFY2(walked.isEmpty(), qPrintable(walked));
+    QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(setup.exitCode(), 1);
+    for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"})
+        QCOMPARE(read(machine + QStringLiteral("/C/Bootcur/") + QLatin1String(file)),
+                 read(QStringLiteral(BOOTCUR_DIST_DIR "/") + QLatin1String(file)));
+    QVERIFY(!QFileInfo::exists(test.dataFolder() + QStringLiteral("/applications/Bootcurator 3.0.desktop")));
+    QVERIFY(!QFileInfo::exists(test.homeFolder() + QStringLiteral("/Desktop/Bootcurator 3.0.desktop")));
 }
 
 QTEST_GUILESS_MAIN(WholeInstallTest)

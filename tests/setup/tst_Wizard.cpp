@@ -14,6 +14,7 @@
 #include "toolkit/Label.h"
 #include "toolkit/OptionButton.h"
 #include "toolkit/PictureBox.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -111,6 +112,8 @@ private slots:
     void existingFolderAsksNothing();
     void missingFolderYesCreatesItNoStays_data();
     void missingFolderYesCreatesItNoStays();
+    void relativeDestinationIsMadeWholeOnce_data();
+    void relativeDestinationIsMadeWholeOnce();
     void destinationErrorsKeepStepOne_data();
     void destinationErrorsKeepStepOne();
     void destinationInsideADiskImageIsRefused();
@@ -119,7 +122,9 @@ private slots:
     void barAdvancesByTheWeights();
     void missingSourceFileEndsTheSetup();
     void unwritableDestinationGivesTheButtonsBack();
-    void shortcutLibraryMissingIsReported();
+    void failingShortcutsAreNamed_data();
+    void failingShortcutsAreNamed();
+    void shortcutLibraryMissingBesideTheProgram();
     void abortQuestion();
     void closeRefusedWhileCopying();
     // moc cannot tell whether the lists are built yet, so these are always slots.
@@ -236,6 +241,44 @@ void WizardTest::missingFolderYesCreatesItNoStays()
     QCOMPARE(window->StepIndex(), yes ? 2 : 1);
     QCOMPARE(window->DestDir(), yes ? QStringLiteral("C:\\Bootcur\\") : QString());
     QVERIFY(window->BtnNext->isEnabled());
+}
+
+void WizardTest::relativeDestinationIsMadeWholeOnce_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("whole");
+    QTest::newRow("a name") << QStringLiteral("Rel2") << QStringLiteral("C:\\Source\\Rel2");
+    QTest::newRow("the drive's current folder") << QStringLiteral("c:Rel3") << QStringLiteral("c:\\Source\\Rel3");
+    QTest::newRow("up a folder") << QStringLiteral("..\\Up") << QStringLiteral("C:\\Up");
+    QTest::newRow("from the root") << QStringLiteral("\\Top") << QStringLiteral("C:\\Top");
+    QTest::newRow("dots") << QStringLiteral(".\\Sub\\..\\Here") << QStringLiteral("C:\\Source\\Here");
+}
+
+// Setup started from C:\Source: a destination typed relative is the folder Windows makes
+// of it, in the question, on the drive, in DestDir and in the shortcuts' programs.
+void WizardTest::relativeDestinationIsMadeWholeOnce()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, whole);
+    SetupMachine machine;
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    QVERIFY(platform::ChDrive(QStringLiteral("C:")).ok());
+    QVERIFY(platform::ChDir(QStringLiteral("C:\\Source")).ok());
+    ScriptedResponder messages;
+    messages.expect(asked(createQuestion(whole), MessageButtons::YesNo, MessageIcon::Question, MessageResult::Yes));
+    messages.expect(asked(Success, MessageButtons::Ok, MessageIcon::Information, MessageResult::Ok));
+    walkToFinish(*window, typed);
+    QCOMPARE(window->DestDir(), whole + QStringLiteral("\\"));
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+    QCOMPARE(machine.endCodes, QList<int>{0});
+    const QString folder = QStringLiteral("C/") + whole.mid(3).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString &file : SetupMachine::files())
+        QCOMPARE(machine.readFile(folder + QLatin1Char('/') + file), SetupMachine::contentOf(file));
+    QCOMPARE(machine.shellLinkCalls.size(), 3);
+    for (const QStringList &call : machine.shellLinkCalls)
+        QVERIFY2(call.at(2).startsWith(whole + QStringLiteral("\\bootcur")), qPrintable(call.at(2)));
 }
 
 void WizardTest::destinationErrorsKeepStepOne_data()
@@ -452,13 +495,56 @@ void WizardTest::unwritableDestinationGivesTheButtonsBack()
     QCOMPARE(machine.endCodes, QList<int>{0});
 }
 
-void WizardTest::shortcutLibraryMissingIsReported()
+void WizardTest::failingShortcutsAreNamed_data()
 {
+    QTest::addColumn<QList<int>>("failing");
+    QTest::addColumn<QString>("missing");
+    const QString desktop = QStringLiteral("the shortcut \"Bootcurator 3.0\" on the desktop");
+    const QString random = QStringLiteral("the shortcut \"Randomly change logos\" in the Programs menu");
+    QTest::newRow("the desktop's") << QList<int>{0} << desktop;
+    QTest::newRow("the menu's organizer") << QList<int>{1}
+                                          << QStringLiteral("the shortcut \"Bootcurator 3.0\" in the Programs menu");
+    QTest::newRow("Randomly change logos") << QList<int>{2} << random;
+    QTest::newRow("two of them") << QList<int>{0, 2} << desktop + QStringLiteral(" and ") + random;
+    QTest::newRow("all of them") << QList<int>{0, 1, 2} << QStringLiteral("its shortcuts");
+}
+
+// Any shortcut that could not be made is named after the copy, the others are made all
+// the same, and the setup ends with a failure.
+void WizardTest::failingShortcutsAreNamed()
+{
+    QFETCH(QList<int>, failing);
+    QFETCH(QString, missing);
+    SetupMachine machine;
+    machine.makeFolder(QStringLiteral("C/Bootcur"));
+    machine.failingCalls = QSet<int>(failing.begin(), failing.end());
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    ScriptedResponder messages;
+    messages.expect(asked(QStringLiteral("Bootcurator 3.0 was installed in C:\\Bootcur\\, but setup could not create ")
+                              + missing + QStringLiteral("."),
+                          MessageButtons::Ok, MessageIcon::Exclamation, MessageResult::Ok));
+    walkToFinish(*window, QStringLiteral("C:\\Bootcur"));
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+    QCOMPARE(machine.endCodes, QList<int>{1});
+    QCOMPARE(machine.shellLinkCalls.size(), 3);
+    QCOMPARE(entriesOf(machine.hostPath(QStringLiteral("C/Bootcur"))).size(), 4);
+    QCOMPARE(entriesOf(machine.desktopFolder()).size(), failing.contains(0) ? 0 : 1);
+    QCOMPARE(entriesOf(machine.menuFolder()).size(), 2 - int(failing.contains(1)) - int(failing.contains(2)));
+    QVERIFY(window->progressBar().Value() < 170);
+}
+
+// Setup's own way to the library: from the folder of the running program, which here
+// holds no shortcut library.
+void WizardTest::shortcutLibraryMissingBesideTheProgram()
+{
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/libstkit432.so")));
     SetupMachine machine;
     machine.makeFolder(QStringLiteral("C/Bootcur"));
     auto window = openWizard(machine);
     QVERIFY(window);
-    window->setShellLinkCall([](const QString &, const QString &, const QString &, const QString &) { return false; });
+    window->setShellLinkCall(nullptr);
     ScriptedResponder messages;
     messages.expect(asked(QStringLiteral("Bootcurator 3.0 was installed in C:\\Bootcur\\, but setup could not create its shortcuts."),
                           MessageButtons::Ok, MessageIcon::Exclamation, MessageResult::Ok));
@@ -467,6 +553,8 @@ void WizardTest::shortcutLibraryMissingIsReported()
     QVERIFY(messages.verifyAllAsked());
     QCOMPARE(machine.endCodes, QList<int>{1});
     QCOMPARE(entriesOf(machine.hostPath(QStringLiteral("C/Bootcur"))).size(), 4);
+    QVERIFY(entriesOf(machine.menuFolder()).isEmpty());
+    QVERIFY(entriesOf(machine.desktopFolder()).isEmpty());
 }
 
 void WizardTest::abortQuestion()

@@ -2,6 +2,7 @@
 #include "toolkit/ClassicLook.h"
 
 #include <QPainter>
+#include <QTextOption>
 #include <algorithm>
 
 namespace ui {
@@ -57,8 +58,15 @@ void paintLogoScreen(QPainter &painter, const QRect &area, const QRect &within,
     font.setPixelSize(16);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(picture.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
-                     logoFileName(file.path) + QStringLiteral("\n\nNot a usable logo: ") + file.notUsable);
+    // A name or reason longer than a line breaks between words, or anywhere when one word
+    // is longer; what the picture cannot hold is cut at its edge.
+    const QRect text = picture.adjusted(24, 24, -24, -24);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.setClipRect(text);
+    painter.drawText(QRectF(text), logoFileName(file.path) + QStringLiteral("\n\nNot a usable logo: ") + file.notUsable,
+                     option);
+    painter.setClipping(false);
 }
 
 LogoScreen::LogoScreen(QWidget *parent)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -12,13 +13,34 @@ namespace ui {
 
 namespace {
 
+// A status panel asks for no width of its own, so a long name or reason never widens
+// the window: what does not fit is cut in the middle, where "..." shows it was.
+class StatusPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect();
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
+
 QLabel *statusPanel(QWidget *parent)
 {
-    auto *panel = new QLabel(parent);
+    auto *panel = new StatusPanel(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFont(toolkit::dialogFont());
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setFixedHeight(19);
+    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return panel;
 }
 

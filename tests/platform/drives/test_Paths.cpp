@@ -1,3 +1,4 @@
+#include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/TestMachine.h"
@@ -99,6 +100,29 @@ TEST_F(PathMachine, RelativePathsUseTheCurrentFolderOfTheirDrive)
     ASSERT_TRUE(ChDrive("E:").ok());
     EXPECT_EQ(hostPathOf("x.bin").toStdString(), host("E/Data/x.bin"));
     EXPECT_EQ(CurDir("Q"), "");
+}
+
+// A path made whole as text, whether or not it exists: against the current drive and
+// the current folder of the drive it names, "." and ".." taken out.
+TEST_F(PathMachine, WholePathsAreMadeAsWindowsMakesThem)
+{
+    ASSERT_TRUE(ChDrive("C").ok());
+    ASSERT_TRUE(ChDir("c:\windows").ok());
+    const std::vector<std::pair<const char *, const char *>> cases{
+        {"Rel2", "C:\\WINDOWS\\Rel2"},
+        {"c:Rel2\\", "c:\\WINDOWS\\Rel2\\"},
+        {"..\\New\\.\\Sub", "C:\\New\\Sub"},
+        {"\\Top", "C:\\Top"},
+        {"/Top/Down", "C:\\Top\\Down"},
+        {"C:\\..\\..", "C:\\"},
+        {"D:Rel", "D:\\Rel"},
+        {"C:\\A|B", "C:\\A|B"},
+        {"", ""},
+        {"1:\\x", "1:\\x"},
+        {"\\\\server\\share", "\\\\server\\share"},
+    };
+    for (const auto &[given, whole] : cases)
+        EXPECT_EQ(fullWindowsPath(QString::fromLatin1(given)).toStdString(), whole) << given;
 }
 
 struct CurrentFolderCase {
