@@ -447,9 +447,8 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
     // leaves nothing Windows shows), then put in the old one's place in one step: a
     // failure leaves the old file whole.
     const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
-    int error = m_tools.run(QStringLiteral("mmd"), {Mtools::path(staging, true)});
-    if (error == 0)
-        error = m_tools.run(QStringLiteral("mattrib"), {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(staging)});
+    int error = m_tools.runThen(QStringLiteral("mmd"), {Mtools::path(staging, true)}, QStringLiteral("mattrib"),
+                                {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(staging)});
     const QString temporary = staging + QLatin1Char('/') + temporaryName(nameOf(path));
     if (error == 0)
         error = m_tools.run(QStringLiteral("mcopy"), {QStringLiteral("-D"), QStringLiteral("o"), host.path(),

@@ -1,21 +1,26 @@
 // The installed organizer's "/random" as processes on one disk image, on FAT12, FAT16
 // and FAT32: two started together never both write it, and one killed at any moment
-// leaves whole pictures, a clean volume, nothing Windows shows and no host file.
+// leaves whole pictures, a clean volume, nothing Windows shows and no host file; one on
+// an image it cannot write says so and records nothing.
 #include "tests/support/DiskImages.h"
 #include "tests/support/DriveKinds.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/TestMachine.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +63,16 @@ bool openAnywhere(const QString &file)
 QStringList ourHostFiles(const QString &folder)
 {
     return hostfiles::allNames(folder).filter(QRegularExpression("^bootcur"));
+}
+
+QByteArray hashOf(const QString &file)
+{
+    QFile opened(file);
+    if (!opened.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&opened);
+    return hash.result();
 }
 
 class ProgramsOnAnImage : public ::testing::TestWithParam<DriveKind> {
@@ -175,6 +190,41 @@ TEST_P(ProgramsOnAnImage, KilledAtAnyMomentItLeavesNothingWindowsShowsAndNoHostF
     EXPECT_FALSE(root.contains("~BC")) << root.toStdString();
     EXPECT_EQ(ourHostFiles(machine.hostPath("tmp")), QStringList());
     EXPECT_EQ(diskimages::fsckProblems(image, offset), "");
+}
+
+// An image that cannot be written ends the start with its reason: nothing is written,
+// nothing recorded, and the status says so.
+TEST_P(ProgramsOnAnImage, AnImageThatCannotBeWrittenEndsTheStartAndRecordsNothing)
+{
+    const qint64 whole = QFileInfo(image).size();
+    struct Case {
+        const char *name;
+        const char *says;
+        std::function<void()> spoil, mend;
+    };
+    const Case cases[] = {
+        {"read-only", "read-only", [&] { hostfiles::setMode(image, 0444); }, [&] { hostfiles::setMode(image, 0644); }},
+        {"cut short", "shorter",
+         [&] { ASSERT_EQ(::truncate(QFile::encodeName(image).constData(), whole - 16 * 512), 0); },
+         [&] { ASSERT_EQ(::truncate(QFile::encodeName(image).constData(), whole), 0); }},
+    };
+    for (const Case &spoilt : cases) {
+        SCOPED_TRACE(spoilt.name);
+        ASSERT_NO_FATAL_FAILURE(spoilt.spoil());
+        const QByteArray before = hashOf(image);
+        const qint64 size = QFileInfo(image).size();
+        std::unique_ptr<QProcess> process = started();
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_NE(process->exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
+        EXPECT_TRUE(errors.contains(spoilt.says)) << errors.toStdString();
+        EXPECT_EQ(hashOf(image), before);
+        EXPECT_EQ(QFileInfo(image).size(), size);
+        EXPECT_EQ(machine.readFile("D/Bootcur/bootcur.ini"), "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+        EXPECT_FALSE(machine.exists("D/Bootcur/Win95 default"));
+        ASSERT_NO_FATAL_FAILURE(spoilt.mend());
+        EXPECT_EQ(diskimages::fsckProblems(image, offset), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProgramsOnAnImage, ::testing::ValuesIn(imageKinds()),
