@@ -1,4 +1,5 @@
 #include "platform/drives/FatVolume.h"
+#include "platform/drives/Descriptor.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -13,18 +14,9 @@ namespace {
 constexpr qint64 sectorSize = 512;
 
 // Exactly count bytes at offset, or false.
-bool readAt(int fd, qint64 offset, char *buffer, qint64 count)
+bool readWhole(int fd, qint64 offset, char *buffer, qint64 count)
 {
-    qint64 got = 0;
-    while (got < count) {
-        const ssize_t n = ::pread(fd, buffer + got, size_t(count - got), offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += n;
-    }
-    return true;
+    return readAt(fd, offset, buffer, count) == count;
 }
 
 struct Layout {
@@ -85,7 +77,7 @@ QString needsChecking(const QString &imageFile, const QString &why)
 QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
 {
     char boot[sectorSize];
-    if (!readAt(fd, offset, boot, sectorSize))
+    if (!readWhole(fd, offset, boot, sectorSize))
         return needsChecking(imageFile, QStringLiteral("its boot sector cannot be read"));
     const Layout layout = layoutOf(boot);
     if (layout.bits == 0 || layout.fats == 0)
@@ -98,7 +90,7 @@ QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
     if (first >= layout.fats)
         return needsChecking(imageFile, QStringLiteral("its boot sector names a FAT it does not have"));
     QByteArray fat(layout.usedBytes, Qt::Uninitialized);
-    if (!readAt(fd, offset + layout.fatOffset + first * layout.fatBytes, fat.data(), fat.size()))
+    if (!readWhole(fd, offset + layout.fatOffset + first * layout.fatBytes, fat.data(), fat.size()))
         return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
     // Windows clears these bits of FAT entry 1 while the volume is in use or once it met
     // a disk error, and sets them again after a clean shut-down; FAT12 has none.
@@ -119,7 +111,7 @@ QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
         return QString();
     QByteArray copy(layout.usedBytes, Qt::Uninitialized);
     for (unsigned other = 1; other < layout.fats; ++other) {
-        if (!readAt(fd, offset + layout.fatOffset + other * layout.fatBytes, copy.data(), copy.size()))
+        if (!readWhole(fd, offset + layout.fatOffset + other * layout.fatBytes, copy.data(), copy.size()))
             return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
         if (copy != fat)
             return needsChecking(imageFile, QStringLiteral("its copies of the FAT differ"));

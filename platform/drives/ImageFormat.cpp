@@ -19,16 +19,7 @@ constexpr qint64 sectorSize = 512;
 qint64 readSector(int fd, qint64 offset, char *sector)
 {
     std::memset(sector, 0, sectorSize);
-    qint64 got = 0;
-    while (got < sectorSize) {
-        const ssize_t n = ::pread(fd, sector + got, size_t(sectorSize - got), offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
+    return readAt(fd, offset, sector, sectorSize);
 }
 
 quint32 little32(const char *bytes) { return qFromLittleEndian<quint32>(bytes); }

@@ -8,7 +8,6 @@
 #include "tests/support/MsdosSys.h"
 #include "tests/support/TestMachine.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,16 +28,6 @@ const QStringList pictures{"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
 QString imagePathOf(const QString &picture)
 {
     return picture == "LOGO.SYS" ? "::/LOGO.SYS" : "::/WINDOWS/" + picture;
-}
-
-std::vector<DriveKind> imageKinds()
-{
-    std::vector<DriveKind> kinds;
-    for (const DriveKind &kind : driveKinds()) {
-        if (kind.volumeOffset >= 0)
-            kinds.push_back(kind);
-    }
-    return kinds;
 }
 
 // Whether any process has the file open (the tools a killed program started included).
@@ -63,16 +52,6 @@ bool openAnywhere(const QString &file)
 QStringList ourHostFiles(const QString &folder)
 {
     return hostfiles::allNames(folder).filter(QRegularExpression("^bootcur"));
-}
-
-QByteArray hashOf(const QString &file)
-{
-    QFile opened(file);
-    if (!opened.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&opened);
-    return hash.result();
 }
 
 class ProgramsOnAnImage : public ::testing::TestWithParam<DriveKind> {
@@ -211,14 +190,14 @@ TEST_P(ProgramsOnAnImage, AnImageThatCannotBeWrittenEndsTheStartAndRecordsNothin
     for (const Case &spoilt : cases) {
         SCOPED_TRACE(spoilt.name);
         ASSERT_NO_FATAL_FAILURE(spoilt.spoil());
-        const QByteArray before = hashOf(image);
+        const QByteArray before = hostfiles::contentHash(image);
         const qint64 size = QFileInfo(image).size();
         std::unique_ptr<QProcess> process = started();
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_NE(process->exitCode(), 0);
         const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
         EXPECT_TRUE(errors.contains(spoilt.says)) << errors.toStdString();
-        EXPECT_EQ(hashOf(image), before);
+        EXPECT_EQ(hostfiles::contentHash(image), before);
         EXPECT_EQ(QFileInfo(image).size(), size);
         EXPECT_EQ(machine.readFile("D/Bootcur/bootcur.ini"), "[Options]\r\nDefaultLogoSet=Alpha\r\n");
         EXPECT_FALSE(machine.exists("D/Bootcur/Win95 default"));
@@ -227,7 +206,7 @@ TEST_P(ProgramsOnAnImage, AnImageThatCannotBeWrittenEndsTheStartAndRecordsNothin
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ProgramsOnAnImage, ::testing::ValuesIn(imageKinds()),
+INSTANTIATE_TEST_SUITE_P(Kinds, ProgramsOnAnImage, ::testing::ValuesIn(imageDriveKinds()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

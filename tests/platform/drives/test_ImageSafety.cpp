@@ -8,7 +8,6 @@
 #include "tests/support/DriveKinds.h"
 #include "tests/support/HostFiles.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -19,26 +18,6 @@
 using namespace platform;
 
 namespace {
-
-std::vector<DriveKind> imageKinds()
-{
-    std::vector<DriveKind> kinds;
-    for (const DriveKind &kind : driveKinds()) {
-        if (kind.volumeOffset >= 0)
-            kinds.push_back(kind);
-    }
-    return kinds;
-}
-
-QByteArray hashOf(const QString &file)
-{
-    QFile image(file);
-    if (!image.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&image);
-    return hash.result();
-}
 
 QByteArray readAt(const QString &file, qint64 offset, qint64 count)
 {
@@ -131,13 +110,13 @@ protected:
     // Every way of writing the volume fails, and the image keeps every byte.
     void expectNothingWritten()
     {
-        const QByteArray before = hashOf(image);
+        const QByteArray before = hostfiles::contentHash(image);
         const qint64 size = QFileInfo(image).size();
         EXPECT_NE(replace("LOGO.SYS", "new picture"), 0);
         EXPECT_NE(replace("NEW.SYS", "new picture"), 0);
         EXPECT_NE(drive->makeFolder("NEWDIR"), 0);
         EXPECT_NE(drive->removeFile("LOGO.SYS"), 0);
-        EXPECT_EQ(hashOf(image), before);
+        EXPECT_EQ(hostfiles::contentHash(image), before);
         EXPECT_EQ(QFileInfo(image).size(), size);
     }
 
@@ -349,7 +328,7 @@ TEST_P(ImageSafety, AReplaceLeavesNoStagingFolderAndNoHostFile)
     EXPECT_EQ(diskimages::fsckProblems(image, offset), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ImageSafety, ::testing::ValuesIn(imageKinds()),
+INSTANTIATE_TEST_SUITE_P(Kinds, ImageSafety, ::testing::ValuesIn(imageDriveKinds()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
