@@ -121,6 +121,7 @@ TEST_P(ProgramsOnAnImage, TwoStartedTogetherNeverBothWriteTheImage)
     for (int pair = 0; pair < 6; ++pair) {
         std::unique_ptr<QProcess> first = started();
         std::unique_ptr<QProcess> second = started();
+        const qint64 pids[] = {first->processId(), second->processId()};
         for (QProcess *process : {first.get(), second.get()}) {
             ASSERT_TRUE(process->waitForFinished(60000)) << "pair " << pair << ": still running";
             const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
@@ -128,6 +129,9 @@ TEST_P(ProgramsOnAnImage, TwoStartedTogetherNeverBothWriteTheImage)
                 ++refused;
                 EXPECT_TRUE(errors.contains("another Bootcurator program")) << errors.toStdString();
                 EXPECT_FALSE(errors.contains("emulator")) << errors.toStdString();
+                // The holder by its process number.
+                const qint64 other = process == first.get() ? pids[1] : pids[0];
+                EXPECT_TRUE(errors.contains(QString::number(other))) << errors.toStdString();
             }
         }
         EXPECT_FALSE(first->exitCode() != 0 && second->exitCode() != 0) << "pair " << pair << ": both refused";
