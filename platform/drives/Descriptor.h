@@ -52,4 +52,20 @@ inline int writeAll(int fd, const char *data, long long size)
     return 0;
 }
 
+// Reads up to count bytes at offset, going on after an interrupted or partial read: the
+// bytes read, fewer only at the end of the file or on an error.
+inline long long readAt(int fd, long long offset, char *buffer, long long count)
+{
+    long long got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, buffer + got, size_t(count - got), offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 } // namespace platform

@@ -372,7 +372,7 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
     const bool onFat = m_caseBlind && isOnFatFileSystem(folder);
     // Whatever fails before the rename leaves the old file as it was and no temporary.
     TemporaryFile temporary;
-    if (const int error = temporary.create(folder, onFat))
+    if (const int error = temporary.create(folder, onFat, true))
         return error;
     const int fd = temporary.fd();
 
@@ -391,11 +391,11 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
                 return error;
         }
     } else if (!m_caseBlind) {
+        // In place of the temporary's hidden and system, also when there are none.
         const unsigned attributes = options.attributes & keptAttributeBits;
-        if (attributes != 0) {
-            if (const int error = storeAttributeValue(fd, "0x" + QByteArray::number(attributes, 16)))
-                return error;
-        }
+        if (const int error = storeAttributeValue(fd, attributes != 0 ? "0x" + QByteArray::number(attributes, 16)
+                                                                       : QByteArray()))
+            return error;
     }
     // The bytes reach the disk before the name does: a crash leaves the old file or the
     // new one, never an empty one.

@@ -79,8 +79,11 @@ QByteArray storedAttributeValue(const QByteArray &hostPath)
 
 int storeAttributeValue(int fd, const QByteArray &value)
 {
-    if (value.isEmpty())
-        return 0;
+    if (value.isEmpty()) {
+        if (::fremovexattr(fd, attributeName) == 0)
+            return 0;
+        return errno == ENODATA || isUnsupported(errno) ? 0 : errno;
+    }
     if (::fsetxattr(fd, attributeName, value.constData(), value.size(), 0) == 0)
         return 0;
     return isUnsupported(errno) ? 0 : errno;

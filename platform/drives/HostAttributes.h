@@ -22,6 +22,7 @@ int storeKeptAttributes(const QByteArray &hostPath, unsigned attributes, bool on
 
 // The stored value as it is, so that a replaced file keeps what the servers wrote.
 QByteArray storedAttributeValue(const QByteArray &hostPath);
+// Stores a value on an open file; "" removes it. Where the file system keeps none, 0.
 int storeAttributeValue(int fd, const QByteArray &value);
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/drives/ImageDrive.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/drives/FatVolume.h"
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/MtoolsListing.h"
+#include "platform/drives/ScratchFile.h"
 #include "platform/vocabulary/Attributes.h"
 #include "platform/vocabulary/WindowsNames.h"
 
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <cerrno>
 #include <sys/stat.h>
@@ -36,7 +37,7 @@ QString joinedPath(const QString &folder, const QString &name)
     return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
-// The temporaries of a replace: an 8.3 name of ours, which no listing shows.
+// The 8.3 names a replace gives what it makes: its staging folder and the file in it.
 bool isTemporaryName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^~BC[0-9A-Z]{5}\\.TMP$"),
@@ -61,6 +62,8 @@ QStringList attributeSwitches(unsigned attributes)
             set(AttributeArchive, "a")};
 }
 
+constexpr unsigned stagingAttributes = AttributeHidden | AttributeSystem;
+
 } // namespace
 
 ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<ImageLock> lock)
@@ -71,6 +74,12 @@ ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<
     , m_lock(std::move(lock))
 {
     checkImage();
+    // The factory checked the volume just now, under the lock this drive holds.
+    m_volumeChecked = true;
+    // What killed replaces left goes when the machine opens.
+    Listing *root = nullptr;
+    if (m_lock && folderListing(QString(), &root) == 0)
+        removeLeftovers(root);
 }
 
 ImageDrive::~ImageDrive() = default;
@@ -90,6 +99,8 @@ void ImageDrive::checkImage()
         return;
     m_state = now;
     ++m_epoch;
+    // Someone else wrote the image: the volume is looked at again before a write.
+    m_volumeChecked = false;
     m_listings.clear();
     m_generations.clear();
     m_contentKey.clear();
@@ -157,14 +168,15 @@ int ImageDrive::folderListing(const QString &folder, Listing **listing)
     const QHash<QString, unsigned> bits = attributesOfMattrib(attributes);
     Listing made;
     for (DriveEntry &entry : entriesOfMdir(names)) {
-        if (!entry.folder && isTemporaryName(entry.name)) {
-            made.leftovers.append(entry.name);
-            continue;
-        }
         // A name another system wrote that Windows 95 could not spell is no entry.
         if (!isWindowsName(entry.name))
             continue;
         entry.attributes |= bits.value(entry.name) & settableAttributes;
+        // Staging folders lie only in the root; a file of such a name is the user's.
+        if (folder.isEmpty() && entry.folder && isTemporaryName(entry.name) && isStagingFolder(entry)) {
+            made.leftovers.append(entry.name);
+            continue;
+        }
         made.entries.push_back(std::move(entry));
     }
     *listing = &m_listings.insert_or_assign(key, std::move(made)).first->second;
@@ -344,19 +356,75 @@ QString ImageDrive::temporaryName(const QString &finalName) const
     return base + QLatin1Char('.') + extension;
 }
 
-void ImageDrive::removeLeftovers(const QString &folder, Listing *listing)
+bool ImageDrive::isStagingFolder(const DriveEntry &folder)
+{
+    QByteArray names;
+    if (m_tools.run(QStringLiteral("mdir"),
+                    {QStringLiteral("-a"), QStringLiteral("-f"), Mtools::path(folder.name) + QLatin1Char('/')}, &names)
+        != 0)
+        return false;
+    const std::vector<DriveEntry> inside = entriesOfMdir(names);
+    // Hidden and system before anything went in; a replace killed before it could say
+    // so left it empty.
+    if ((folder.attributes & stagingAttributes) != stagingAttributes && !inside.empty())
+        return false;
+    // Nothing in it but files a replace put there: a folder of the user's stays.
+    for (const DriveEntry &entry : inside) {
+        if (entry.folder || !isTemporaryName(entry.name))
+            return false;
+    }
+    return true;
+}
+
+bool ImageDrive::removeStaging(const QString &name)
+{
+    // Empty once its file took the old one's place.
+    if (m_tools.run(QStringLiteral("mrd"), {Mtools::path(name)}) == 0)
+        return true;
+    QByteArray names;
+    if (m_tools.run(QStringLiteral("mdir"), {QStringLiteral("-a"), QStringLiteral("-f"), Mtools::path(name) + QLatin1Char('/')},
+                    &names) != 0)
+        return false;
+    for (const DriveEntry &inside : entriesOfMdir(names)) {
+        if (!inside.folder && isTemporaryName(inside.name))
+            m_tools.run(QStringLiteral("mdel"), {Mtools::path(name + QLatin1Char('/') + inside.name)});
+    }
+    return m_tools.run(QStringLiteral("mrd"), {Mtools::path(name)}) == 0;
+}
+
+void ImageDrive::removeLeftovers(Listing *root)
 {
     // Only this process writes the image while it holds it: what is there is stale.
-    for (const QString &name : std::as_const(listing->leftovers))
-        m_tools.run(QStringLiteral("mdel"), {Mtools::path(joinedPath(folder, name))});
-    if (!listing->leftovers.isEmpty())
-        wroteImage();
-    listing->leftovers.clear();
+    if (root->leftovers.isEmpty() || mayWrite() != 0)
+        return;
+    for (const QString &name : std::as_const(root->leftovers))
+        removeStaging(name);
+    wroteImage();
+    root->leftovers.clear();
+    // What could not go is looked at again by the next listing.
+    m_listings.erase(QString());
+}
+
+int ImageDrive::mayWrite()
+{
+    if (m_volumeChecked)
+        return 0;
+    const Descriptor image(openReadOnly(m_imageBytes.constData()));
+    if (image.fd() < 0)
+        return errno;
+    if (!fatVolumeProblem(image.fd(), m_offset, m_image).isEmpty())
+        return EIO;
+    m_volumeChecked = true;
+    return 0;
 }
 
 int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const ReplaceOptions &options)
 {
     checkImage();
+    if (const int error = mayWrite())
+        return error;
+    if (Listing *root = nullptr; folderListing(QString(), &root) == 0)
+        removeLeftovers(root);
     const QString folder = parentOf(path);
     Listing *listing = nullptr;
     if (const int error = folderListing(folder, &listing))
@@ -368,25 +436,29 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
         return EISDIR;
 
     // The bytes go to a host file first, so a source that fails touches no image.
-    QTemporaryFile host(QDir::tempPath() + QStringLiteral("/bootcur-XXXXXX"));
-    if (!host.open())
-        return host.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+    ScratchFile host;
+    if (const int error = host.open())
+        return error;
     qint64 total = 0;
-    if (const int error = writeSource(source, int(host.handle()), &total))
+    if (const int error = writeSource(source, host.fd(), &total))
         return error;
 
-    removeLeftovers(folder, listing);
-    // Written under a new name, then put in the old one's place in one step: a failure
-    // leaves the old file whole.
-    const QString temporary = joinedPath(folder, temporaryName(nameOf(path)));
-    int error = m_tools.run(QStringLiteral("mcopy"),
-                            {QStringLiteral("-D"), QStringLiteral("o"), host.fileName(), Mtools::path(temporary, true)});
+    // Written in a folder of its own, hidden and system before any byte goes in (a kill
+    // leaves nothing Windows shows), then put in the old one's place in one step: a
+    // failure leaves the old file whole.
+    const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
+    int error = m_tools.runThen(QStringLiteral("mmd"), {Mtools::path(staging, true)}, QStringLiteral("mattrib"),
+                                {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(staging)});
+    const QString temporary = staging + QLatin1Char('/') + temporaryName(nameOf(path));
     if (error == 0)
-        error = m_tools.run(QStringLiteral("mren"), {QStringLiteral("-D"), QStringLiteral("o"), Mtools::path(temporary),
-                                                     Mtools::path(path, true)});
-    // What a full volume let through of the copy goes again.
-    if (error != 0)
-        m_tools.run(QStringLiteral("mdel"), {Mtools::path(temporary)});
+        error = m_tools.run(QStringLiteral("mcopy"), {QStringLiteral("-D"), QStringLiteral("o"), host.path(),
+                                                      Mtools::path(temporary, true)});
+    if (error == 0)
+        error = m_tools.run(QStringLiteral("mmove"), {QStringLiteral("-D"), QStringLiteral("o"), Mtools::path(temporary),
+                                                      Mtools::path(path, true)});
+    // The folder goes, with what a full volume let through of the copy; one that stays
+    // is found by the root's next listing.
+    const bool stagingLeft = !removeStaging(staging);
     const unsigned wanted = options.keepExisting && exists
         ? old.attributes & settableAttributes
         : options.attributes & (settableAttributes & ~AttributeReadOnly);
@@ -394,8 +466,9 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
         error = m_tools.run(QStringLiteral("mattrib"), attributeSwitches(wanted) + QStringList{Mtools::path(path)});
     wroteImage();
     touched(folder);
-    if (error != 0 || !isOwnAlias(nameOf(path))) {
+    if (error != 0 || !isOwnAlias(nameOf(path)) || stagingLeft) {
         m_listings.erase(folded(folder));
+        m_listings.erase(QString());
         return error;
     }
     // The new entry is known in full: the listing needs no new scan.
@@ -410,6 +483,8 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
 int ImageDrive::removeFile(const QString &path)
 {
     checkImage();
+    if (const int error = mayWrite())
+        return error;
     DriveEntry found;
     Listing *listing = nullptr;
     size_t index = 0;
@@ -431,6 +506,8 @@ int ImageDrive::removeFile(const QString &path)
 int ImageDrive::makeFolder(const QString &path)
 {
     checkImage();
+    if (const int error = mayWrite())
+        return error;
     const QString folder = parentOf(path);
     Listing *listing = nullptr;
     if (const int error = folderListing(folder, &listing))
@@ -464,7 +541,8 @@ int ImageDrive::removeFolder(const QString &path)
         return error;
     if (!inside->entries.empty())
         return ENOTEMPTY;
-    removeLeftovers(path, inside);
+    if (const int error = mayWrite())
+        return error;
     const int error = m_tools.run(QStringLiteral("mrd"), {Mtools::path(path)});
     wroteImage();
     forgetUnder(path);
@@ -483,6 +561,8 @@ int ImageDrive::renameSkippingClashes(const QString &from, const QString &to)
 int ImageDrive::rename(const QString &from, const QString &to)
 {
     checkImage();
+    if (const int error = mayWrite())
+        return error;
     DriveEntry source;
     if (const int error = find(from, &source))
         return error;
@@ -534,6 +614,8 @@ int ImageDrive::setAttributes(const QString &path, unsigned attributes)
     // The volume holds these already (an exit that keeps MSDOS.SYS as it found it).
     if ((found.attributes & settableAttributes) == wanted)
         return 0;
+    if (const int error = mayWrite())
+        return error;
     const int error = m_tools.run(QStringLiteral("mattrib"), attributeSwitches(wanted) + QStringList{Mtools::path(path)});
     wroteImage();
     touched(parentOf(path));

@@ -42,7 +42,7 @@ public:
 private:
     struct Listing {
         std::vector<DriveEntry> entries;
-        QStringList leftovers; // temporaries of a replace that did not finish
+        QStringList leftovers; // staging folders of replaces that did not finish
     };
     struct ImageState {
         qint64 modified = 0, changed = 0, size = 0;
@@ -66,7 +66,15 @@ private:
     void forgetUnder(const QString &folder);
     // A free 8.3 name for a file that is to be called finalName.
     QString temporaryName(const QString &finalName) const;
-    void removeLeftovers(const QString &folder, Listing *listing);
+    // Whether a folder of our name in the root is one a killed replace left: hidden and
+    // system, holding only files of our names (or empty).
+    bool isStagingFolder(const DriveEntry &folder);
+    // Removes a staging folder and the files of our names in it; false if it stays.
+    bool removeStaging(const QString &name);
+    void removeLeftovers(Listing *root);
+    // 0 when the volume may be written: checked again once something else wrote the
+    // image (its FATs agree, it is clean); else EIO.
+    int mayWrite();
     int renameSkippingClashes(const QString &from, const QString &to);
 
     QString m_image;
@@ -75,6 +83,7 @@ private:
     Mtools m_tools;
     std::shared_ptr<ImageLock> m_lock;
     ImageState m_state;
+    bool m_volumeChecked = false;
     qint64 m_epoch = 1;
     quint64 m_counter = 0;
     std::map<QString, Listing> m_listings; // by case-folded folder path; entries stay put

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,16 +19,7 @@ constexpr qint64 sectorSize = 512;
 qint64 readSector(int fd, qint64 offset, char *sector)
 {
     std::memset(sector, 0, sectorSize);
-    qint64 got = 0;
-    while (got < sectorSize) {
-        const ssize_t n = ::pread(fd, sector + got, size_t(sectorSize - got), offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
+    return readAt(fd, offset, sector, sectorSize);
 }
 
 quint32 little32(const char *bytes) { return qFromLittleEndian<quint32>(bytes); }
@@ -73,6 +65,23 @@ QString foreignFormat(const char *first, const char *footer, bool fixedVhd)
     return QString();
 }
 
+// The volume's length in bytes by its own boot sector.
+qint64 volumeLength(const char *boot)
+{
+    const quint32 small = qFromLittleEndian<quint16>(boot + 19);
+    return qint64(small != 0 ? small : little32(boot + 32)) * sectorSize;
+}
+
+QString cutShort(const QString &file, qint64 size, qint64 claimed, const char *what)
+{
+    return QStringLiteral("The disk image %1 is shorter than its %2 says (%3 bytes, not %4): it may have "
+                          "been cut short.\n\nBootcurator does not write to it, which would make it longer. "
+                          "Restore the image whole, then start Bootcurator again.")
+        .arg(file, QLatin1String(what))
+        .arg(size)
+        .arg(claimed);
+}
+
 } // namespace
 
 bool isFatBootSector(const char *sector)
@@ -111,9 +120,15 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
         return layout;
     }
 
+    // What the volume may fill: a fixed VHD's footer is no part of the disk.
+    const qint64 usable = status.st_size - (fixedVhd ? sectorSize : 0);
     // A floppy image holds its volume from the first sector, without a partition table.
-    if (isFatBootSector(first) && partition <= 0)
+    if (isFatBootSector(first) && partition <= 0) {
+        // A write past the end would grow the file rather than fail.
+        if (volumeLength(first) > usable)
+            layout.problem = cutShort(imageFile, usable, volumeLength(first), "drive");
         return layout;
+    }
     if (static_cast<unsigned char>(first[510]) != 0x55 || static_cast<unsigned char>(first[511]) != 0xAA) {
         layout.problem = QStringLiteral("The disk image %1 holds neither a partition table nor a FAT drive.")
                              .arg(imageFile);
@@ -143,12 +158,32 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
                                  .arg(number).arg(imageFile);
             return layout;
         }
+        const qint64 partitionEnd = offset + qint64(little32(slot + 12)) * sectorSize;
+        if (partitionEnd > usable)
+            layout.problem = cutShort(imageFile, usable, partitionEnd, "partition table");
+        else if (offset + volumeLength(boot) > usable)
+            layout.problem = cutShort(imageFile, usable, offset + volumeLength(boot), "drive");
         layout.offset = offset;
         return layout;
     }
     layout.problem = QStringLiteral("The disk image %1 has no FAT partition among its primary partitions.")
                          .arg(imageFile);
     return layout;
+}
+
+QString writeProblem(const QString &imageFile)
+{
+    const QByteArray path = QFile::encodeName(imageFile);
+    struct stat status {};
+    // Root may write any file: a mode without write bits says what the user meant, as
+    // read-only does on folder drives.
+    const bool readOnly = ::stat(path.constData(), &status) == 0
+        && (::access(path.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0);
+    if (!readOnly)
+        return QString();
+    return QStringLiteral("The disk image %1 is read-only, so Bootcurator cannot change the drive in it.\n\n"
+                          "Make it writable (chmod u+w), then start Bootcurator again.")
+        .arg(imageFile);
 }
 
 } // namespace platform

@@ -9,12 +9,17 @@ namespace platform {
 
 struct ImageLayout {
     qint64 offset = 0; // of the volume's boot sector, in bytes
-    // Why the image cannot be used, as a sentence naming the file; "" when it can.
+    // Why the image cannot be used (another format, no FAT volume, shorter than its
+    // partition or volume says), as a sentence naming the file; "" when it can.
     QString problem;
 };
 
 // partition: the primary partition to use (1 to 4), 0 for the first FAT partition.
 ImageLayout imageLayout(const QString &imageFile, int partition);
+
+// Why an image that can be used cannot be written (a read-only file), as a sentence
+// naming the file; "" when it can.
+QString writeProblem(const QString &imageFile);
 
 // Whether 512 bytes are a FAT boot sector: a jump instruction, 512 bytes per sector, a
 // power-of-two cluster size and one or two FATs.

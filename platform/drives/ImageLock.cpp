@@ -11,7 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -112,15 +114,41 @@ pid_t writerOf(const struct stat &image, QByteArray *command)
     return 0;
 }
 
+// The process that holds the flock(2) lock on an image, from the kernel's table of
+// locks; 0 when it does not tell.
+pid_t flockHolderOf(const struct stat &image)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray file = QByteArray::number(major(image.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(image.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(image.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"; waiters' lines carry "->".
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" && fields.at(5) == file)
+            return pid_t(fields.at(4).toInt());
+    }
+    return 0;
+}
+
+QString emulatorProblem(const QString &imageFile)
+{
+    return QStringLiteral("The disk image %1 is in use by a running emulator.\n\n"
+                          "Shut the emulated machine down, then start Bootcurator again.")
+        .arg(imageFile);
+}
+
 } // namespace
 
 ImageLock::~ImageLock()
 {
-    // Closing the description releases its locks.
+    // Closing the description releases its locks, ours and QEMU's.
     ::close(m_fd);
 }
 
-std::shared_ptr<ImageLock> ImageLock::take(const QString &imageFile, QString *problem)
+std::shared_ptr<ImageLock> ImageLock::takeOwn(const QString &imageFile, QString *problem)
 {
     const QByteArray path = QFile::encodeName(imageFile);
     const int fd = openReadOnly(path.constData());
@@ -137,28 +165,56 @@ std::shared_ptr<ImageLock> ImageLock::take(const QString &imageFile, QString *pr
         ::close(fd);
         return held;
     }
-    std::shared_ptr<ImageLock> lock(new ImageLock(fd));
-    if (lockedByOther(fd)) {
-        *problem = QStringLiteral("The disk image %1 is in use by a running emulator.\n\n"
-                                  "Shut the emulated machine down, then start Bootcurator again.")
-                       .arg(imageFile);
+    std::shared_ptr<ImageLock> lock(new ImageLock(fd, imageFile));
+    // One step that either gets the image or finds it taken: two programs started
+    // together never both get in.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const pid_t holder = errno == EWOULDBLOCK ? flockHolderOf(image) : 0;
+        *problem = QStringLiteral("The disk image %1 is in use by another Bootcurator program%2.\n\n"
+                                  "Close that program, then start Bootcurator again.")
+                       .arg(imageFile,
+                            holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
         return nullptr;
+    }
+    heldLocks().insert(key, lock);
+    return lock;
+}
+
+bool ImageLock::takeEmulatorLocks(QString *problem)
+{
+    if (m_emulatorLocks)
+        return true;
+    struct stat image {};
+    if (::fstat(m_fd, &image) != 0) {
+        *problem = QStringLiteral("The disk image %1 cannot be opened: %2.")
+                       .arg(m_image, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (lockedByOther(m_fd)) {
+        *problem = emulatorProblem(m_image);
+        return false;
     }
     QByteArray command;
     if (const pid_t writer = writerOf(image, &command)) {
         *problem = QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3).\n\n"
                                   "Close it, then start Bootcurator again.")
-                       .arg(imageFile, QString::fromLocal8Bit(command))
+                       .arg(m_image, QString::fromLocal8Bit(command))
                        .arg(writer);
-        return nullptr;
+        return false;
     }
-    if (!lockByte(fd, 101) || !lockByte(fd, 201)) {
-        *problem = QStringLiteral("The disk image %1 is in use by a running emulator.\n\n"
-                                  "Shut the emulated machine down, then start Bootcurator again.")
-                       .arg(imageFile);
-        return nullptr;
+    if (!lockByte(m_fd, 101) || !lockByte(m_fd, 201)) {
+        *problem = emulatorProblem(m_image);
+        return false;
     }
-    heldLocks().insert(key, lock);
+    m_emulatorLocks = true;
+    return true;
+}
+
+std::shared_ptr<ImageLock> ImageLock::take(const QString &imageFile, QString *problem)
+{
+    std::shared_ptr<ImageLock> lock = takeOwn(imageFile, problem);
+    if (lock && !lock->takeEmulatorLocks(problem))
+        return nullptr;
     return lock;
 }
 

@@ -2,12 +2,15 @@
 #include <QString>
 #include <memory>
 
-// An emulator must never run a machine whose disk we write, nor we write one it runs.
-// QEMU takes shared open-file-description locks on byte 100 + i of an image for each
-// permission it holds and on byte 200 + i for each it does not share (i: 0 consistent
-// read, 1 write, 2 write-unchanged, 3 resize). While a program of ours has the machine
-// open it holds the same locks for write (bytes 101 and 201), so a QEMU started
-// meanwhile finds the image in use.
+// An image is written by one program at a time, and an emulator never runs a machine
+// whose disk we write, nor we write one it runs.
+// Our own programs exclude each other with an exclusive flock(2) on the image, which
+// QEMU neither takes nor checks; it is taken the moment the image is opened, before
+// anything of it is read. QEMU takes shared open-file-description locks on byte 100 + i
+// of an image for each permission it holds and on byte 200 + i for each it does not
+// share (i: 0 consistent read, 1 write, 2 write-unchanged, 3 resize). While a program of
+// ours has an image open directly it also holds QEMU's locks for write (bytes 101 and
+// 201), so a QEMU started meanwhile finds the image in use.
 namespace platform {
 
 class ImageLock {
@@ -16,14 +19,22 @@ public:
     ImageLock(const ImageLock &) = delete;
     ImageLock &operator=(const ImageLock &) = delete;
 
-    // Locks an image for this process (once however many drives it holds), or says
-    // why it is busy in *problem, naming the file: another process's lock, or another
-    // process of the user with the image open for writing.
+    // Both locks, for an image this process opens directly.
     static std::shared_ptr<ImageLock> take(const QString &imageFile, QString *problem);
 
+    // Only our own lock, once for this process however many drives it holds; or why the
+    // image is busy in *problem, naming the file (another program of ours holds it).
+    static std::shared_ptr<ImageLock> takeOwn(const QString &imageFile, QString *problem);
+    // Then QEMU's locks, once no emulator and no other program of the user has the
+    // image open for writing; false with the reason in *problem. Taking them again is
+    // no failure.
+    bool takeEmulatorLocks(QString *problem);
+
 private:
-    explicit ImageLock(int fd) : m_fd(fd) {}
+    ImageLock(int fd, QString imageFile) : m_fd(fd), m_image(std::move(imageFile)) {}
     int m_fd;
+    QString m_image;
+    bool m_emulatorLocks = false;
 };
 
 } // namespace platform

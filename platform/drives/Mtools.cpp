@@ -58,6 +58,25 @@ Mtools::Mtools(const QString &imageFile, qint64 offset)
 
 int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const
 {
+    return execute(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments, output, outputLimit);
+}
+
+int Mtools::runThen(const QString &first, const QStringList &firstArguments, const QString &second,
+                    const QStringList &secondArguments) const
+{
+    // The script holds no name of the volume's, only references to its arguments.
+    const QStringList one = QStringList{toolProgram(first), QStringLiteral("-i"), m_image} + firstArguments;
+    const QStringList two = QStringList{toolProgram(second), QStringLiteral("-i"), m_image} + secondArguments;
+    QString script;
+    for (qsizetype i = 1; i <= one.size(); ++i)
+        script += QStringLiteral("\"${%1}\" ").arg(i);
+    script += QStringLiteral("|| exit $?; shift %1; exec \"$@\"").arg(one.size());
+    return execute(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + one + two,
+                   nullptr, -1);
+}
+
+int Mtools::execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const
+{
     QProcess process;
     process.setProcessEnvironment(environmentOfTools());
     process.setStandardInputFile(QProcess::nullDevice());
@@ -67,7 +86,7 @@ int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *o
     if (output == nullptr)
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;
-    process.start(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted(toolTimeoutMs))
         return ENOEXEC;
     QByteArray out;

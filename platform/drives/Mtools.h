@@ -4,10 +4,11 @@
 #include <QStringList>
 
 // Debian's mtools, the tools that read and write a FAT volume inside an image file
-// without mounting it. Each is started with an argument vector (never a shell), with
-// standard input from /dev/null (so a question ends the tool instead of waiting), with
-// a session of its own (no terminal to ask on), a configuration of its own that no user
-// file changes, and in a UTF-8 locale so that long names come and go as UTF-8.
+// without mounting it. Each is started with an argument vector (a shell only to run two
+// in one child, every name among its arguments and none in its script), with standard
+// input from /dev/null (so a question ends the tool instead of waiting), with a session
+// of its own (no terminal to ask on), a configuration of its own that no user file
+// changes, and in a UTF-8 locale so that long names come and go as UTF-8.
 namespace platform {
 
 class Mtools {
@@ -22,6 +23,11 @@ public:
     int run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr,
             qint64 outputLimit = -1) const;
 
+    // Runs one tool and, once it succeeded, another, in one child of their own: the
+    // second runs even when this process is killed in between. 0 or the errno.
+    int runThen(const QString &first, const QStringList &firstArguments, const QString &second,
+                const QStringList &secondArguments) const;
+
     // A path of the volume as mtools takes it: "::/A/B" with every character that
     // mtools reads as a wildcard escaped; lastIsName leaves the last component as it
     // stands, for the tools that take it as a new name and never as a pattern.
@@ -31,6 +37,7 @@ public:
     static quint64 started();
 
 private:
+    int execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const;
     QString m_image;
 };
 

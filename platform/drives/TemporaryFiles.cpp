@@ -24,6 +24,8 @@ const QByteArray lockedFirst = ".tmp";
 // Named before its lock could be taken (no O_TMPFILE here), or left by an older build.
 const QByteArray namedFirst = ".new";
 constexpr qint64 youngSeconds = 60;
+// What Windows is told of a temporary while it is one (replaced by the file's own).
+const QByteArray hiddenSystem = "0x" + QByteArray::number(AttributeHidden | AttributeSystem, 16);
 
 QByteArray randomPart()
 {
@@ -92,7 +94,7 @@ TemporaryFile::~TemporaryFile()
         ::close(m_fd);
 }
 
-int TemporaryFile::create(const QByteArray &folder, bool onFat)
+int TemporaryFile::create(const QByteArray &folder, bool onFat, bool forWindows)
 {
     m_folder = folder;
     if (canNameUnnamedFiles()) {
@@ -101,6 +103,10 @@ int TemporaryFile::create(const QByteArray &folder, bool onFat)
         if (unnamed >= 0) {
             m_fd = unnamed;
             ::flock(m_fd, LOCK_EX);
+            // Named only just before it takes the target's place, and hidden already if
+            // a kill comes in between.
+            if (forWindows)
+                storeAttributeValue(m_fd, hiddenSystem);
             return 0;
         }
         // A file system without unnamed files (FAT among them) says so in one of these.
@@ -119,9 +125,11 @@ int TemporaryFile::create(const QByteArray &folder, bool onFat)
             return errno;
     }
     ::flock(m_fd, LOCK_EX);
-    // Windows shows a dot name like any other; FAT can hide it from Windows.
+    // Windows shows a dot name like any other: hidden and system before any byte goes in.
     if (onFat)
-        storeKeptAttributes(m_name, AttributeHidden, true);
+        storeKeptAttributes(m_name, AttributeHidden | AttributeSystem, true);
+    else if (forWindows)
+        storeAttributeValue(m_fd, hiddenSystem);
     return 0;
 }
 

@@ -20,9 +20,11 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
     // Opens a new temporary in a host folder, locked. Where the file system can, it has
-    // no name at all until replace(); elsewhere it is named at once and, on FAT, hidden.
+    // no name at all until replace(); elsewhere it is named at once. On FAT, and for a
+    // drive's file (forWindows) in its DOS attributes, it is hidden and system before
+    // any byte goes in; the writer gives the file its own attributes before replace().
     // 0 or an errno.
-    int create(const QByteArray &folder, bool onFat);
+    int create(const QByteArray &folder, bool onFat, bool forWindows = false);
     int fd() const { return m_fd; }
     // Puts the written temporary in the place of target (in the same folder), atomically.
     int replace(const QByteArray &target);

@@ -1,15 +1,28 @@
 #include "platform/machine/DriveFactory.h"
+#include "platform/drives/Descriptor.h"
+#include "platform/drives/FatVolume.h"
 #include "platform/drives/FolderDrive.h"
 #include "platform/drives/ImageDrive.h"
 #include "platform/drives/ImageFormat.h"
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/ReadOnlyDrive.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 namespace platform {
 
 namespace {
+
+QString volumeProblem(const QString &image, qint64 offset)
+{
+    const Descriptor file(openReadOnly(QFile::encodeName(image).constData()));
+    if (file.fd() < 0)
+        return QStringLiteral("The disk image %1 cannot be read: %2.")
+            .arg(image, QString::fromLocal8Bit(std::strerror(errno)));
+    return fatVolumeProblem(file.fd(), offset, image);
+}
 
 MadeDrive made(const QString &hostPath, int partition)
 {
@@ -21,14 +34,25 @@ MadeDrive made(const QString &hostPath, int partition)
         return made;
     }
     const QString image = medium.canonicalFilePath();
-    ImageLayout layout = imageLayout(image, partition);
+    // Ours first, before anything of the image is read: a second program of ours
+    // started at the same moment is refused here, whatever it would have read.
+    QString problem;
+    std::shared_ptr<ImageLock> lock = ImageLock::takeOwn(image, &problem);
+    ImageLayout layout;
+    if (lock)
+        layout = imageLayout(image, partition);
+    else
+        layout.problem = problem;
     // mtools reads "@@" as the start of the offset.
     if (layout.problem.isEmpty() && image.contains(QLatin1String("@@")))
         layout.problem = QStringLiteral("The disk image %1 cannot be used: its path holds \"@@\". "
                                         "Rename it or its folder.").arg(image);
-    std::shared_ptr<ImageLock> lock;
     if (layout.problem.isEmpty())
-        lock = ImageLock::take(image, &layout.problem);
+        layout.problem = writeProblem(image);
+    if (layout.problem.isEmpty())
+        lock->takeEmulatorLocks(&layout.problem);
+    if (layout.problem.isEmpty())
+        layout.problem = volumeProblem(image, layout.offset);
     made.problem = layout.problem;
     // A refused image is a drive without its medium: every operation on it fails as
     // "disk not ready".

@@ -43,6 +43,16 @@ std::vector<DriveKind> driveKinds()
     return kinds;
 }
 
+std::vector<DriveKind> imageDriveKinds()
+{
+    std::vector<DriveKind> kinds;
+    for (const DriveKind &kind : driveKinds()) {
+        if (kind.volumeOffset >= 0)
+            kinds.push_back(kind);
+    }
+    return kinds;
+}
+
 platform::Drive *DriveMachine::open(const DriveKind &kind)
 {
     m_medium = kind.makeMedium(m_machine);

@@ -28,6 +28,8 @@ struct DriveKind {
 
 // Folder drives and, where mtools is there, image drives.
 std::vector<DriveKind> driveKinds();
+// Only the image drives: FAT16 and FAT32 partitions, a FAT12 floppy.
+std::vector<DriveKind> imageDriveKinds();
 
 // A test machine whose drive C is of one kind.
 class DriveMachine {

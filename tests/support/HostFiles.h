@@ -15,6 +15,8 @@ bool setModifiedTime(const QString &hostPath, qint64 nanoseconds);
 // user.DOSATTRIB as stored; "" when there is none.
 QByteArray dosAttributeValue(const QString &hostPath);
 bool setDosAttributeValue(const QString &hostPath, const QByteArray &value);
+// A digest of a file's bytes, to tell that nothing in it changed; "" when unreadable.
+QByteArray contentHash(const QString &hostPath);
 // Every file name in a folder, hidden ones included: no temporary may stay behind.
 QStringList allNames(const QString &hostFolder);
 

@@ -5,12 +5,15 @@
 #include "platform/machine/Machine.h"
 #include "tests/support/ImageMachine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -50,6 +53,35 @@ bool conflictsWithWriteLock(const QString &image, off_t byte)
     const bool conflict = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     ::close(fd);
     return conflict;
+}
+
+// Waits until the process has the file itself open (its loader opens libraries on low
+// descriptors first); false when it never does.
+bool waitUntilOpenIn(qint64 pid, const QString &file)
+{
+    struct stat wanted {};
+    if (::stat(QFile::encodeName(file).constData(), &wanted) != 0)
+        return false;
+    const QString descriptors = QString("/proc/%1/fd").arg(pid);
+    for (int wait = 0; wait < 1000; ++wait) {
+        for (const QString &name : QDir(descriptors).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            struct stat target {};
+            if (::stat(QFile::encodeName(descriptors + '/' + name).constData(), &target) == 0
+                && target.st_dev == wanted.st_dev && target.st_ino == wanted.st_ino)
+                return true;
+        }
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// Whether some process holds a flock(2) lock on the file.
+bool flockedByOther(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
 }
 
 class ImageLock : public ::testing::Test {
@@ -109,14 +141,12 @@ TEST_F(ImageLock, AnImageAnotherProgramHasOpenForWritingIsRefused)
     qint64 pid = 0;
     ASSERT_TRUE(QProcess::startDetached("/bin/sh", {"-c", "exec 3<>\"$0\"; exec sleep 30", machine.image()},
                                         QString(), &pid));
-    const QString descriptor = QString("/proc/%1/fd/3").arg(pid);
-    for (int wait = 0; wait < 200 && !QFile::exists(descriptor); ++wait)
-        QThread::msleep(10);
+    ASSERT_TRUE(waitUntilOpenIn(pid, machine.image()));
     EXPECT_FALSE(machine.open());
     EXPECT_TRUE(machineProblem().contains(machine.image())) << machineProblem().toStdString();
     EXPECT_TRUE(machineProblem().contains(QString::number(pid))) << machineProblem().toStdString();
     ::kill(pid_t(pid), SIGKILL);
-    for (int wait = 0; wait < 200 && QFile::exists(descriptor); ++wait)
+    for (int wait = 0; wait < 500 && QDir(QString("/proc/%1").arg(pid)).exists(); ++wait)
         QThread::msleep(10);
     EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
 }
@@ -126,11 +156,42 @@ TEST_F(ImageLock, AnImageOpenOnlyForReadingIsNoObstacle)
     qint64 pid = 0;
     ASSERT_TRUE(QProcess::startDetached("/bin/sh", {"-c", "exec 3<\"$0\"; exec sleep 30", machine.image()},
                                         QString(), &pid));
-    const QString descriptor = QString("/proc/%1/fd/3").arg(pid);
-    for (int wait = 0; wait < 200 && !QFile::exists(descriptor); ++wait)
-        QThread::msleep(10);
+    ASSERT_TRUE(waitUntilOpenIn(pid, machine.image()));
     EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
     ::kill(pid_t(pid), SIGKILL);
+}
+
+// Our programs exclude each other with a lock QEMU neither takes nor checks: one held
+// elsewhere refuses the image by its holder's name and nothing of it is read or written.
+TEST_F(ImageLock, AnImageAnotherOfOurProgramsHoldsIsRefusedAsSuch)
+{
+    qint64 pid = 0;
+    // The lock stays with the descriptor the shell keeps, in the process that is killed.
+    ASSERT_TRUE(QProcess::startDetached("/bin/sh", {"-c", "exec 3<\"$0\"; flock --exclusive 3 && exec sleep 30", machine.image()},
+                                        QString(), &pid));
+    for (int wait = 0; wait < 500 && !flockedByOther(machine.image()); ++wait)
+        QThread::msleep(10);
+    ASSERT_TRUE(flockedByOther(machine.image()));
+    EXPECT_FALSE(machine.open());
+    EXPECT_TRUE(machineProblem().contains("another Bootcurator program")) << machineProblem().toStdString();
+    EXPECT_FALSE(machineProblem().contains("emulator")) << machineProblem().toStdString();
+    EXPECT_TRUE(machineProblem().contains(machine.image())) << machineProblem().toStdString();
+    EXPECT_EQ(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").number(), 71);
+    EXPECT_EQ(machine.bytes("::/LOGO.SYS"), "picture");
+    ::kill(pid_t(pid), SIGKILL);
+    for (int wait = 0; wait < 500 && flockedByOther(machine.image()); ++wait)
+        QThread::msleep(10);
+    EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+}
+
+TEST_F(ImageLock, AnOpenMachineHoldsOurOwnLockUntilAnotherOpens)
+{
+    ASSERT_TRUE(machine.open());
+    EXPECT_TRUE(flockedByOther(machine.image()));
+    TestMachine elsewhere;
+    elsewhere.makeDrive('C');
+    ASSERT_TRUE(elsewhere.open());
+    EXPECT_FALSE(flockedByOther(machine.image()));
 }
 
 } // namespace

@@ -97,4 +97,25 @@ TEST(MtoolsRun, AsksNoQuestionEvenWithATerminal)
     EXPECT_EQ(diskimages::fileBytes(image, 0, "::/A.TXT"), "a");
 }
 
+// Two tools in one child: names reach both as they stand, whatever a shell would make
+// of them, and the second runs only after the first succeeded.
+TEST(MtoolsRun, RunsTwoToolsInOneChildWithNamesAsTheyStand)
+{
+    if (!diskimages::toolsPresent())
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    TestMachine machine;
+    const QString image = machine.hostPath("floppy.img");
+    ASSERT_TRUE(diskimages::makeFloppyFat12(image));
+    const Mtools tools(image, 0);
+    const QString name = "it's $(touch x) `y` $HOME; & {z}";
+    EXPECT_EQ(tools.runThen("mmd", {Mtools::path(name, true)}, "mattrib", {"+h", "+s", Mtools::path(name)}), 0);
+    EXPECT_TRUE(diskimages::attributeLine(image, 0, "::/" + name).contains("SH"))
+        << diskimages::attributeLine(image, 0, "::/" + name).toStdString();
+    // A first that fails stops there, and its message is read.
+    EXPECT_NE(tools.runThen("mmd", {Mtools::path(name, true)}, "mattrib", {"-h", Mtools::path(name)}), 0);
+    EXPECT_TRUE(diskimages::attributeLine(image, 0, "::/" + name).contains("SH"));
+    EXPECT_EQ(tools.runThen("mdir", {"::/NONE"}, "mmd", {"::/MADE"}), ENOENT);
+    EXPECT_FALSE(diskimages::mtools("mdir", image, 0, {"::/MADE"}).ok);
+}
+
 } // namespace

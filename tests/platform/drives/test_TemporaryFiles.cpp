@@ -1,5 +1,6 @@
 // The temporaries of a replace: none survives its writer's death, a stale one goes when
 // its folder is next written, and one that a living writer holds is never touched.
+#include "platform/drives/TemporaryFiles.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/HostFiles.h"
@@ -13,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -42,6 +44,38 @@ protected:
 
     TestMachine machine;
 };
+
+unsigned keptBits(const QByteArray &value)
+{
+    bool ok = false;
+    const unsigned bits = value.toUInt(&ok, 16);
+    return ok ? bits : 0;
+}
+
+// Windows never shows a temporary of ours, even one a kill left between its naming and
+// its rename: it is hidden and system before any byte goes in, and the file it becomes
+// has only its own attributes.
+TEST_F(Temporaries, ATemporaryIsHiddenAndSystemBeforeAnyByteAndTheFileGetsItsOwn)
+{
+    TemporaryFile temporary;
+    ASSERT_EQ(temporary.create(QFile::encodeName(machine.hostPath("C/WINDOWS")), false, true), 0);
+    char value[64];
+    const ssize_t size = ::fgetxattr(temporary.fd(), "user.DOSATTRIB", value, sizeof value);
+    if (size < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(keptBits(QByteArray(value, int(size))), unsigned(AttributeHidden | AttributeSystem));
+
+    ASSERT_TRUE(FileCopy("C:\\big.bin", "C:\\WINDOWS\\NEW.SYS").ok());
+    ASSERT_TRUE(writeFileReplacing("C:\\WINDOWS\\LOGOS.SYS", "rewritten").ok());
+    for (const char *file : {"C/WINDOWS/NEW.SYS", "C/WINDOWS/LOGOS.SYS"})
+        EXPECT_EQ(keptBits(hostfiles::dosAttributeValue(machine.hostPath(file))) & (AttributeHidden | AttributeSystem), 0u)
+            << file;
+    // A file that is hidden keeps being so, and only that.
+    ASSERT_TRUE(hostfiles::setDosAttributeValue(machine.hostPath("C/WINDOWS/LOGOS.SYS"), "0x2"));
+    ASSERT_TRUE(writeFileReplacing("C:\\WINDOWS\\LOGOS.SYS", "again").ok());
+    EXPECT_EQ(hostfiles::dosAttributeValue(machine.hostPath("C/WINDOWS/LOGOS.SYS")), "0x2");
+}
 
 struct KilledWrite {
     const char *name;

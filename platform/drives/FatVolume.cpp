@@ -1,0 +1,122 @@
+#include "platform/drives/FatVolume.h"
+#include "platform/drives/Descriptor.h"
+
+#include <QByteArray>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 sectorSize = 512;
+
+// Exactly count bytes at offset, or false.
+bool readWhole(int fd, qint64 offset, char *buffer, qint64 count)
+{
+    return readAt(fd, offset, buffer, count) == count;
+}
+
+struct Layout {
+    int bits = 0; // 12, 16 or 32
+    qint64 fatOffset = 0; // of the first FAT, from the volume's start
+    qint64 fatBytes = 0; // of each FAT
+    qint64 usedBytes = 0; // of each FAT, the entries of its clusters
+    unsigned fats = 0;
+    bool mirrored = true;
+    unsigned activeFat = 0;
+    bool markedDirty = false; // by the boot sector's flag, as Windows NT and Linux set it
+};
+
+Layout layoutOf(const char *boot)
+{
+    const auto byte = [&](int at) { return static_cast<unsigned char>(boot[at]); };
+    Layout layout;
+    const unsigned perCluster = byte(13);
+    const unsigned reserved = qFromLittleEndian<quint16>(boot + 14);
+    layout.fats = byte(16);
+    const unsigned rootEntries = qFromLittleEndian<quint16>(boot + 17);
+    const quint32 total16 = qFromLittleEndian<quint16>(boot + 19);
+    const quint32 fat16Size = qFromLittleEndian<quint16>(boot + 22);
+    const quint64 total = total16 != 0 ? total16 : qFromLittleEndian<quint32>(boot + 32);
+    const quint64 fatSectors = fat16Size != 0 ? fat16Size : qFromLittleEndian<quint32>(boot + 36);
+    const quint64 rootSectors = (quint64(rootEntries) * 32 + sectorSize - 1) / sectorSize;
+    const quint64 meta = reserved + layout.fats * fatSectors + rootSectors;
+    if (perCluster == 0 || fatSectors == 0 || total <= meta)
+        return layout;
+    const quint64 clusters = (total - meta) / perCluster;
+    // FAT32 keeps no fixed root and its FAT size in the longer field.
+    layout.bits = fat16Size == 0 ? 32 : clusters < 4085 ? 12 : 16;
+    layout.fatOffset = qint64(reserved) * sectorSize;
+    layout.fatBytes = qint64(fatSectors) * sectorSize;
+    layout.usedBytes = qMin(layout.fatBytes, qint64(((clusters + 2) * layout.bits + 7) / 8));
+    int flags = 36; // the extended boot record of FAT12 and FAT16
+    if (layout.bits == 32) {
+        const unsigned extended = qFromLittleEndian<quint16>(boot + 40);
+        layout.mirrored = (extended & 0x80) == 0;
+        layout.activeFat = extended & 0x0F;
+        flags = 64;
+    }
+    // Only an extended boot record has the flag byte; older volumes have code there.
+    if (byte(flags + 2) == 0x29 || byte(flags + 2) == 0x28)
+        layout.markedDirty = (byte(flags + 1) & 0x01) != 0;
+    return layout;
+}
+
+QString needsChecking(const QString &imageFile, const QString &why)
+{
+    return QStringLiteral("The drive in the disk image %1 needs checking before Bootcurator writes to it: %2.\n\n"
+                          "Check it with fsck.fat (or Windows' ScanDisk), then start Bootcurator again.")
+        .arg(imageFile, why);
+}
+
+} // namespace
+
+QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
+{
+    char boot[sectorSize];
+    if (!readWhole(fd, offset, boot, sectorSize))
+        return needsChecking(imageFile, QStringLiteral("its boot sector cannot be read"));
+    const Layout layout = layoutOf(boot);
+    if (layout.bits == 0 || layout.fats == 0)
+        return needsChecking(imageFile, QStringLiteral("its boot sector describes no FAT drive"));
+    if (layout.markedDirty)
+        return needsChecking(imageFile, QStringLiteral("it is marked as not shut down properly"));
+    // With mirroring off only the active FAT is in use; the others may say anything.
+    const bool compares = layout.bits != 32 || layout.mirrored;
+    const unsigned first = compares ? 0 : layout.activeFat;
+    if (first >= layout.fats)
+        return needsChecking(imageFile, QStringLiteral("its boot sector names a FAT it does not have"));
+    QByteArray fat(layout.usedBytes, Qt::Uninitialized);
+    if (!readWhole(fd, offset + layout.fatOffset + first * layout.fatBytes, fat.data(), fat.size()))
+        return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
+    // Windows clears these bits of FAT entry 1 while the volume is in use or once it met
+    // a disk error, and sets them again after a clean shut-down; FAT12 has none.
+    if (layout.bits == 16) {
+        const quint16 entry = qFromLittleEndian<quint16>(fat.constData() + 2);
+        if ((entry & 0x8000) == 0)
+            return needsChecking(imageFile, QStringLiteral("it is marked as not shut down properly"));
+        if ((entry & 0x4000) == 0)
+            return needsChecking(imageFile, QStringLiteral("it is marked as having had disk errors"));
+    } else if (layout.bits == 32) {
+        const quint32 entry = qFromLittleEndian<quint32>(fat.constData() + 4);
+        if ((entry & 0x08000000) == 0)
+            return needsChecking(imageFile, QStringLiteral("it is marked as not shut down properly"));
+        if ((entry & 0x04000000) == 0)
+            return needsChecking(imageFile, QStringLiteral("it is marked as having had disk errors"));
+    }
+    if (!compares)
+        return QString();
+    QByteArray copy(layout.usedBytes, Qt::Uninitialized);
+    for (unsigned other = 1; other < layout.fats; ++other) {
+        if (!readWhole(fd, offset + layout.fatOffset + other * layout.fatBytes, copy.data(), copy.size()))
+            return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
+        if (copy != fat)
+            return needsChecking(imageFile, QStringLiteral("its copies of the FAT differ"));
+    }
+    return QString();
+}
+
+} // namespace platform
