@@ -216,22 +216,22 @@ void removeFolder(const KeeperPlan &plan)
 
     const pid_t server = startHelper(plan, plan.serverArgv.data());
     for (int waited = 0; !(exists(plan.serverPid) && exists(plan.socket)); ++waited) {
-        if (server < 0 || ended(server, 0) || waited > startSeconds * 100) {
+        if (server < 0 || ended(server, 0) || waited > startSeconds * 500) {
             endHelper(server, endSeconds);
             report(plan, 'S');
             ::_exit(1);
         }
-        sleepMs(10);
+        sleepMs(2);
     }
     const pid_t view = startHelper(plan, plan.viewArgv.data());
     for (int waited = 0; !exists(plan.viewPid); ++waited) {
-        if (view < 0 || ended(view, 0) || waited > startSeconds * 100) {
+        if (view < 0 || ended(view, 0) || waited > startSeconds * 500) {
             endHelper(view, endSeconds);
             endHelper(server, endSeconds);
             report(plan, 'V');
             ::_exit(1);
         }
-        sleepMs(10);
+        sleepMs(2);
     }
     report(plan, 'R');
     ::close(plan.statusWrite);
@@ -254,6 +254,12 @@ void removeFolder(const KeeperPlan &plan)
         endHelper(server, endSeconds);
     removeFolder(plan);
     ::_exit(0);
+}
+
+std::vector<std::weak_ptr<ServedImage>> &servedImages()
+{
+    static std::vector<std::weak_ptr<ServedImage>> served;
+    return served;
 }
 
 std::vector<char *> argvOf(std::vector<QByteArray> &arguments)
@@ -387,6 +393,8 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     ::close(status[0]);
     if (state == 'R') {
         served->m_view = QFile::decodeName(plan.mount + "/nbd");
+        std::erase_if(servedImages(), [](const std::weak_ptr<ServedImage> &image) { return image.expired(); });
+        servedImages().push_back(served);
         return served;
     }
     QFile errors(QFile::decodeName(plan.errors));
@@ -408,17 +416,22 @@ int ServedImage::flush() const
     return result;
 }
 
-ServedImage::~ServedImage()
+ServedImage::~ServedImage() { end(); }
+
+void ServedImage::end()
 {
     // QEMU writes what it holds before the view goes.
     flush();
+    m_view.clear();
     if (m_lifeLine >= 0)
         ::close(m_lifeLine);
+    m_lifeLine = -1;
     if (m_keeper > 0) {
         if (!ended(m_keeper, 3 * endSeconds)) {
             ::kill(m_keeper, SIGKILL);
             ended(m_keeper, endSeconds);
         }
+        m_keeper = -1;
     }
     if (!m_folder.isEmpty()) {
         // What a keeper that failed to start left behind.
@@ -427,9 +440,19 @@ ServedImage::~ServedImage()
             ::unlink((folder + file).constData());
         ::rmdir((folder + "/view").constData());
         ::rmdir(folder.constData());
+        m_folder.clear();
     }
     if (m_ownLock >= 0)
         ::close(m_ownLock);
+    m_ownLock = -1;
+}
+
+void endServedImages()
+{
+    for (const std::weak_ptr<ServedImage> &image : servedImages()) {
+        if (const std::shared_ptr<ServedImage> served = image.lock())
+            served->end();
+    }
 }
 
 } // namespace platform

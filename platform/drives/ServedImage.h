@@ -49,6 +49,9 @@ public:
 
 private:
     ServedImage() = default;
+    friend void endServedImages();
+    // Flushes, lets the keeper end the helpers and waits for it; once.
+    void end();
     QString m_image;
     QString m_folder;
     QString m_view;
@@ -56,5 +59,9 @@ private:
     int m_lifeLine = -1;
     pid_t m_keeper = -1;
 };
+
+// Ends every image this process serves and waits for their helpers, so that an emulator
+// started as soon as the program has ended finds the images free.
+void endServedImages();
 
 } // namespace platform
