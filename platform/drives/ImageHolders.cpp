@@ -28,7 +28,6 @@ ImageHolder imageHolder(const QString &imageFile)
     struct stat image {};
     if (::stat(QFile::encodeName(imageFile).constData(), &image) != 0)
         return {};
-    const QByteArray self = QByteArray::number(::getpid());
     const QDir processes(QStringLiteral("/proc"));
     for (const QString &pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -40,13 +39,11 @@ ImageHolder imageHolder(const QString &imageFile)
         if (::stat(QFile::encodeName(process).constData(), &owner) != 0 || owner.st_uid != ::getuid())
             continue;
         const QDir descriptors(process + QStringLiteral("/fd"));
-        for (const QString &fd : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
             struct stat target {};
             if (::stat(QFile::encodeName(descriptors.filePath(fd)).constData(), &target) != 0
                 || target.st_dev != image.st_dev || target.st_ino != image.st_ino)
                 continue;
-            if (statusField(process, "PPid:") == self)
-                break;
             return {id, QString::fromLocal8Bit(statusField(process, "Name:"))};
         }
     }

@@ -10,7 +10,7 @@ struct ImageHolder {
     QString name;
 };
 
-// A process of the user's, other than this one and its children, with the file open.
+// A process of the user's, other than this one, with the file open.
 ImageHolder imageHolder(const QString &imageFile);
 
 } // namespace platform

@@ -103,7 +103,8 @@ QString problems(const QString &format, const QString &path, int *leaks)
 
 DriveKind kind(const QString &format)
 {
-    static const QByteArray name = format.toLatin1();
+    // A test name holds letters, digits and underscores only.
+    static const QByteArray name = QString(format).replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
     DriveKind kind{name.constData(),
                    [format](TestMachine &machine) {
                        const QString image = machine.hostPath(QStringLiteral("win95.") + format);
