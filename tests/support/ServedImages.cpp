@@ -104,8 +104,8 @@ QString problems(const QString &format, const QString &path, int *leaks)
 DriveKind kind(const QString &format)
 {
     // A test name holds letters, digits and underscores only.
-    static const QByteArray name = QString(format).replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
-    DriveKind kind{name.constData(),
+    const char *name = qstrdup(QString(format).replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1());
+    DriveKind kind{name,
                    [format](TestMachine &machine) {
                        const QString image = machine.hostPath(QStringLiteral("win95.") + format);
                        make(format, image);
