@@ -309,6 +309,13 @@ QString servingToolsProblem(const QString &imageFile, const QString &formatName,
                               "FUSE device %3 is missing.\n\nLoad the kernel's fuse module (modprobe fuse; the "
                               "Debian package fuse3 brings the rest), or give a container the device %3.")
             .arg(imageFile, formatName, tools.fuseDevice);
+    // Debian gives every user the device (mode 666); some hosts and containers keep it
+    // to root, and then nbdfuse cannot mount.
+    if (::access(QFile::encodeName(tools.fuseDevice).constData(), R_OK | W_OK) != 0)
+        return QStringLiteral("The disk image %1 is a %2 image, which Bootcurator shows through FUSE, but this "
+                              "user may not open the FUSE device %3 (%4).\n\nGive users the device as Debian's "
+                              "fuse3 does (mode 666), or let a container's user have it.")
+            .arg(imageFile, formatName, tools.fuseDevice, QString::fromLocal8Bit(std::strerror(errno)));
     return QString();
 }
 
