@@ -45,14 +45,15 @@ QString busyMessage(const QString &image)
 }
 
 // What QEMU says, made ours: a lock held elsewhere is an emulator at work.
-QString qemuProblem(const QString &image, const QByteArray &errors)
+QString qemuProblem(const QString &image, const QString &formatName, const QByteArray &errors)
 {
     if (errors.contains("lock"))
         return busyMessage(image);
     QString said = QString::fromLocal8Bit(errors).trimmed();
     said.remove(QStringLiteral("qemu-img: "));
     said.remove(QStringLiteral("qemu-nbd: "));
-    return QStringLiteral("QEMU cannot open the disk image %1: %2\n\nNothing was written to it.").arg(image, said);
+    return QStringLiteral("QEMU cannot open the disk image %1 as a %2 image: %3\n\nNothing was written to it.")
+        .arg(image, formatName, said);
 }
 
 struct Ran {
@@ -84,12 +85,13 @@ Ran runTool(const QString &program, const QStringList &arguments)
 
 // Everything QEMU must be able to open before a byte is written: the image itself, not
 // encrypted, its backing chain, and no damage qemu-img check can find.
-QString imageProblem(const QString &image, const QString &format, const ServingTools &tools)
+QString imageProblem(const QString &image, const QString &format, const QString &formatName,
+                     const ServingTools &tools)
 {
     const Ran info = runTool(tools.qemuImg, {QStringLiteral("info"), QStringLiteral("--output=json"),
                                              QStringLiteral("-f"), format, image});
     if (info.exitCode != 0)
-        return qemuProblem(image, info.errors);
+        return qemuProblem(image, formatName, info.errors);
     const QJsonObject about = QJsonDocument::fromJson(info.output).object();
     if (about.value(QStringLiteral("encrypted")).toBool())
         return QStringLiteral("The disk image %1 is encrypted, which Bootcurator cannot use.\n\n"
@@ -107,7 +109,7 @@ QString imageProblem(const QString &image, const QString &format, const ServingT
             .arg(image);
     // A format without a check, or only leaked clusters (room lost, no data), is fine.
     if (check.exitCode != 0 && check.exitCode != 3 && !check.errors.contains("does not support checks"))
-        return qemuProblem(image, check.errors);
+        return qemuProblem(image, formatName, check.errors);
     return QString();
 }
 
@@ -274,7 +276,7 @@ std::vector<char *> argvOf(std::vector<QByteArray> &arguments)
 QString startProblem(const QString &image, const QString &formatName, char status, const QByteArray &errors)
 {
     if (status == 'S')
-        return qemuProblem(image, errors);
+        return qemuProblem(image, formatName, errors);
     const QString said = QString::fromLocal8Bit(errors).trimmed();
     if (status == 'V')
         return QStringLiteral("The disk image %1 is a %2 image, which Bootcurator shows through FUSE, but the "
@@ -331,7 +333,7 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     served->m_ownLock = takeOwnImageLock(imageFile, problem);
     if (served->m_ownLock < 0)
         return nullptr;
-    if (*problem = imageProblem(imageFile, format, tools); !problem->isEmpty())
+    if (*problem = imageProblem(imageFile, format, formatName, tools); !problem->isEmpty())
         return nullptr;
 
     const QByteArray folder = privateFolder();
