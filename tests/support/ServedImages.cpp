@@ -26,6 +26,21 @@ QByteArray digestOf(const QString &path)
 QString basePath(const QString &path) { return QFileInfo(path).dir().filePath(QStringLiteral("base.qcow2")); }
 QString digestPath(const QString &path) { return path + QStringLiteral(".base-sha1"); }
 
+// VMware splits its sparse disks into extents of 2 GB: the volume lies across the first
+// boundary, its FATs in one extent and its data in the next.
+constexpr qint64 splitVolumeSector = 4 * 1024 * 1024 - 128;
+
+bool makeSplitDisk(const QString &raw)
+{
+    QFile file(raw);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(qint64(2100) << 20))
+        return false;
+    file.close();
+    const QByteArray start = QByteArray::number(splitVolumeSector);
+    return diskimages::run("sfdisk", {"-q", raw}, "start=" + start + ", size=81920, type=06\n").ok
+        && diskimages::run("mkfs.fat", {"-F", "16", "--offset", QString::fromLatin1(start), raw, "40960"}).ok;
+}
+
 QString qemuFormat(const QString &format) { return format == QLatin1String("qcow2-backing") ? QStringLiteral("qcow2") : format; }
 
 } // namespace
@@ -54,7 +69,7 @@ bool make(const QString &format, const QString &path)
 {
     QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/raw-XXXXXX"));
     const QString raw = folder.filePath(QStringLiteral("disk.img"));
-    if (!diskimages::makePartitionedFat16(raw))
+    if (!(format == QLatin1String("vmdk") ? makeSplitDisk(raw) : diskimages::makePartitionedFat16(raw)))
         return false;
     QFile::remove(path);
     if (format == QLatin1String("qcow2-backing")) {
@@ -98,7 +113,12 @@ QString problems(const QString &format, const QString &path, int *leaks)
     const QString raw = folder.filePath(QStringLiteral("disk.img"));
     if (!diskimages::run(qemuImg(), {"convert", "-f", qemu, "-O", "raw", path, raw}).ok)
         return QStringLiteral("qemu-img cannot read the image back");
-    return diskimages::fsckProblems(raw, diskimages::partitionOffset);
+    return diskimages::fsckProblems(raw, volumeOffset(format));
+}
+
+qint64 volumeOffset(const QString &format)
+{
+    return format == QLatin1String("vmdk") ? splitVolumeSector * 512 : diskimages::partitionOffset;
 }
 
 DriveKind kind(const QString &format)

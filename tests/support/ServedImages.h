@@ -11,9 +11,11 @@ namespace servedimages {
 QString unavailable();
 
 // An image of a format ("qcow2", "qcow2-backing", "vdi", "vmdk", "vpc", "vhdx") at
-// path, over a raw disk with a FAT16 partition at diskimages::partitionOffset. The
-// backing case puts base.qcow2 beside it and an internal snapshot in it.
+// path, over a raw disk with a FAT16 partition at volumeOffset(format). The backing case
+// puts base.qcow2 beside it and an internal snapshot in it; the VMDK is split into
+// extents of 2 GB with its volume across the first boundary.
 bool make(const QString &format, const QString &path);
+qint64 volumeOffset(const QString &format);
 
 // What QEMU's and fsck.fat's checks find wrong with an image no one serves: "" when
 // nothing; a backing file changed or a snapshot lost count as wrong. The leaked clusters
