@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,9 @@ namespace platform {
 
 namespace {
 
-QByteArray statusField(const QString &process, const QByteArray &name)
+QByteArray field(const QString &file, const QByteArray &name)
 {
-    QFile status(process + QStringLiteral("/status"));
+    QFile status(file);
     if (!status.open(QIODevice::ReadOnly))
         return {};
     for (const QByteArray &line : status.read(8192).split('\n')) {
@@ -23,7 +24,7 @@ QByteArray statusField(const QString &process, const QByteArray &name)
 
 } // namespace
 
-ImageHolder imageHolder(const QString &imageFile)
+ImageHolder imageHolder(const QString &imageFile, bool writersOnly)
 {
     struct stat image {};
     if (::stat(QFile::encodeName(imageFile).constData(), &image) != 0)
@@ -44,7 +45,11 @@ ImageHolder imageHolder(const QString &imageFile)
             if (::stat(QFile::encodeName(descriptors.filePath(fd)).constData(), &target) != 0
                 || target.st_dev != image.st_dev || target.st_ino != image.st_ino)
                 continue;
-            return {id, QString::fromLocal8Bit(statusField(process, "Name:"))};
+            bool octal = false;
+            const int flags = field(process + QStringLiteral("/fdinfo/") + fd, "flags:").toInt(&octal, 8);
+            if (writersOnly && (!octal || (flags & O_ACCMODE) == O_RDONLY))
+                continue;
+            return {id, QString::fromLocal8Bit(field(process + QStringLiteral("/status"), "Name:"))};
         }
     }
     return {};

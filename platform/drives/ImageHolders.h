@@ -10,7 +10,8 @@ struct ImageHolder {
     QString name;
 };
 
-// A process of the user's, other than this one, with the file open.
-ImageHolder imageHolder(const QString &imageFile);
+// A process of the user's, other than this one, with the file open (for writing only,
+// when asked so).
+ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false);
 
 } // namespace platform

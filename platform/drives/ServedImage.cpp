@@ -333,6 +333,14 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     served->m_ownLock = takeOwnImageLock(imageFile, problem);
     if (served->m_ownLock < 0)
         return nullptr;
+    // An emulator without QEMU's locks (VirtualBox, VMware) still has its disk open.
+    if (const ImageHolder writer = imageHolder(imageFile, true); writer.pid > 0) {
+        *problem = QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3).\n\n"
+                                  "Close it, then start Bootcurator again.")
+                       .arg(imageFile, writer.name)
+                       .arg(writer.pid);
+        return nullptr;
+    }
     if (*problem = imageProblem(imageFile, format, formatName, tools); !problem->isEmpty())
         return nullptr;
 

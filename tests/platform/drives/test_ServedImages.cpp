@@ -17,6 +17,7 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,17 +79,19 @@ protected:
 
     // The machine refuses the image with a message that names it and says why; the
     // image is not written.
-    void expectRefused(const QString &image, const QString &why)
+    QString expectRefused(const QString &image, const QString &why)
     {
         const QByteArray before = digestOf(image);
         name(image);
         EXPECT_FALSE(machine.open());
         EXPECT_TRUE(machineProblem().contains(image)) << machineProblem().toStdString();
         EXPECT_TRUE(machineProblem().contains(why)) << machineProblem().toStdString();
+        const QString problem = machineProblem();
         EXPECT_EQ(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").number(), 71);
         machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
         machine.open();
         EXPECT_EQ(digestOf(image), before) << "the refused image was written";
+        return problem;
     }
 
     TestMachine machine;
@@ -166,6 +169,37 @@ TEST_F(ServedImages, AnImageAnEmulatorServesIsRefusedNamingTheEmulator)
     emulator.waitForFinished();
     name(image);
     EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+}
+
+TEST_F(ServedImages, QemusLocksOfAnotherUsersEmulatorRefuseTheImage)
+{
+    const QString image = machine.hostPath("win95.vhdx");
+    ASSERT_TRUE(servedimages::make("vhdx", image));
+    // QEMU's lock that refuses to share writing, on a descriptor no process scan finds.
+    const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 201;
+    lock.l_len = 1;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+    const QString problem = expectRefused(image, "in use by a running emulator");
+    EXPECT_FALSE(problem.contains("lock")) << "QEMU's own words: " << problem.toStdString();
+    close(fd);
+}
+
+TEST_F(ServedImages, AnImageAnotherProgramHasOpenForWritingIsRefusedNamingIt)
+{
+    const QString image = machine.hostPath("win95.vmdk");
+    ASSERT_TRUE(servedimages::make("vmdk", image));
+    // As VirtualBox or VMware keep their disks, without QEMU's locks.
+    QProcess writer;
+    writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", image});
+    ASSERT_TRUE(writer.waitForStarted());
+    QThread::msleep(200);
+    expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
+    writer.kill();
+    writer.waitForFinished();
 }
 
 TEST_F(ServedImages, TwoOfOurProgramsNeverServeOneImage)
