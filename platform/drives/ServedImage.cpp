@@ -132,6 +132,8 @@ struct KeeperPlan {
     std::vector<QByteArray> serverArguments, viewArguments;
     std::vector<char *> serverArgv, viewArgv;
     int lifeRead = -1, statusWrite = -1, ownLock = -1;
+    // The parent's ends, which the keeper must not keep.
+    int lifeWrite = -1, statusRead = -1;
 };
 
 void sleepMs(long ms)
@@ -205,16 +207,25 @@ void removeFolder(const KeeperPlan &plan)
     const int nothing = ::open("/dev/null", O_RDWR);
     for (int standard = 0; standard < 3; ++standard)
         ::dup2(nothing, standard);
-    // Nothing of this process stays open in the keeper but what it needs.
+    // Its own end of the life line would keep it waiting for ever.
+    ::close(plan.lifeWrite);
+    ::close(plan.statusRead);
+    // Nothing else of this process stays open in the keeper but what it needs (another
+    // image's life line would keep that image's helpers).
     int kept[] = {plan.lifeRead, plan.statusWrite, plan.ownLock};
     std::sort(std::begin(kept), std::end(kept));
     unsigned from = 3;
     for (const int fd : kept) {
-        if (unsigned(fd) > from)
-            ::syscall(SYS_close_range, from, unsigned(fd) - 1, 0);
+        if (unsigned(fd) > from && ::syscall(SYS_close_range, from, unsigned(fd) - 1, 0) != 0) {
+            for (unsigned other = from; other < unsigned(fd); ++other)
+                ::close(int(other));
+        }
         from = unsigned(fd) + 1;
     }
-    ::syscall(SYS_close_range, from, ~0U, 0);
+    if (::syscall(SYS_close_range, from, ~0U, 0) != 0) {
+        for (unsigned other = from; other < 65536; ++other)
+            ::close(int(other));
+    }
 
     const pid_t server = startHelper(plan, plan.serverArgv.data());
     for (int waited = 0; !(exists(plan.serverPid) && exists(plan.socket)); ++waited) {
@@ -389,6 +400,8 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     plan.lifeRead = life[0];
     plan.statusWrite = status[1];
     plan.ownLock = served->m_ownLock;
+    plan.lifeWrite = life[1];
+    plan.statusRead = status[0];
     const pid_t keeper = ::fork();
     if (keeper == 0)
         keep(plan);
