@@ -355,12 +355,15 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     if (*problem = imageProblem(imageFile, format, formatName, tools); !problem->isEmpty())
         return nullptr;
 
-    const QByteArray folder = privateFolder();
-    if (folder.isEmpty()) {
-        *problem = QStringLiteral("The disk image %1 cannot be served: no private folder can be made (%2).")
-                       .arg(imageFile, QString::fromLocal8Bit(std::strerror(errno)));
+    // A host call that failed: its errno, taken before anything is undone.
+    const auto failed = [&](int error) {
+        *problem = QStringLiteral("The disk image %1 cannot be served: %2.")
+                       .arg(imageFile, QString::fromLocal8Bit(std::strerror(error)));
         return nullptr;
-    }
+    };
+    const QByteArray folder = privateFolder();
+    if (folder.isEmpty())
+        return failed(errno);
     KeeperPlan plan;
     plan.folder = folder;
     plan.socket = folder + "/nbd.sock";
@@ -369,10 +372,9 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     plan.errors = folder + "/errors";
     plan.mount = folder + "/view";
     if (::mkdir(plan.mount.constData(), 0700) != 0) {
-        *problem = QStringLiteral("The disk image %1 cannot be served: %2.")
-                       .arg(imageFile, QString::fromLocal8Bit(std::strerror(errno)));
+        const int error = errno;
         ::rmdir(folder.constData());
-        return nullptr;
+        return failed(error);
     }
     // One client, the view; when it leaves, qemu-nbd ends.
     plan.serverArguments = {QFile::encodeName(tools.qemuNbd), "--format=" + format.toLatin1(),
@@ -384,18 +386,16 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     plan.viewArgv = argvOf(plan.viewArguments);
     int life[2], status[2];
     if (::pipe2(life, O_CLOEXEC) != 0) {
+        const int error = errno;
         removeFolder(plan);
-        *problem = QStringLiteral("The disk image %1 cannot be served: %2.")
-                       .arg(imageFile, QString::fromLocal8Bit(std::strerror(errno)));
-        return nullptr;
+        return failed(error);
     }
     if (::pipe2(status, O_CLOEXEC) != 0) {
+        const int error = errno;
         ::close(life[0]);
         ::close(life[1]);
         removeFolder(plan);
-        *problem = QStringLiteral("The disk image %1 cannot be served: %2.")
-                       .arg(imageFile, QString::fromLocal8Bit(std::strerror(errno)));
-        return nullptr;
+        return failed(error);
     }
     plan.lifeRead = life[0];
     plan.statusWrite = status[1];
