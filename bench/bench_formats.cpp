@@ -1,7 +1,8 @@
 // `bootcur.exe /random` on every kind of drive C in one run: a host folder, a raw disk
 // image, and each format QEMU serves (qcow2, qcow2 over a backing file, VDI, VMDK in
 // extents, dynamic VHD, VHDX); and, for where the time goes, serving an image and letting
-// it go in this process (qemu-img's checks, qemu-nbd and nbdfuse up, then down).
+// it go in this process (qemu-img check, qemu-nbd and nbdfuse up, then down), and the
+// check alone.
 #include "bench/ProcessBenchmarks.h"
 #include "platform/drives/ServedImage.h"
 #include "tests/support/DiskImages.h"
@@ -116,7 +117,6 @@ void ImageChecks(benchmark::State &state)
 {
     const QString image = formatMachine("qcow2").image;
     for (auto _ : state) {
-        diskimages::run("qemu-img", {"info", "--output=json", "-f", "qcow2", image});
         diskimages::run("qemu-img", {"check", "-f", "qcow2", image});
     }
 }
@@ -132,7 +132,7 @@ void registerAll()
                                  [](benchmark::State &state) { ServeAndLetGo(state, "qcow2", "qcow2"); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("QemuImgInfoAndCheck/qcow2", ImageChecks)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("QemuImgCheck/qcow2", ImageChecks)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
@@ -150,5 +150,5 @@ int main(int argc, char **argv)
          {"RandomProcess/vpc", "RandomProcess/raw", ""},
          {"RandomProcess/vhdx", "RandomProcess/raw", ""},
          {"ServeAndLetGo/qcow2", "RandomProcess/raw", " (the helpers' part)"},
-         {"QemuImgInfoAndCheck/qcow2", "RandomProcess/raw", " (the checks' part)"}});
+         {"QemuImgCheck/qcow2", "RandomProcess/raw", " (the checks' part)"}});
 }

@@ -33,6 +33,7 @@ constexpr int startSeconds = 30;
 constexpr int endSeconds = 20;
 // qemu-img check's exit codes: damage found, leaked clusters only, no check for the format.
 constexpr int checkFoundCorruption = 2;
+constexpr int checkFoundLeaksOnly = 3;
 
 QString busyMessage(const QString &image)
 {
@@ -84,10 +85,19 @@ Ran runTool(const QString &program, const QStringList &arguments)
 }
 
 // Everything QEMU must be able to open before a byte is written: the image itself, not
-// encrypted, its backing chain, and no damage qemu-img check can find.
+// encrypted, its backing chain, and no damage qemu-img check can find. The check opens
+// all of it; only when it cannot does qemu-img info tell why, in terms we can name.
 QString imageProblem(const QString &image, const QString &format, const QString &formatName,
                      const ServingTools &tools)
 {
+    const Ran check = runTool(tools.qemuImg, {QStringLiteral("check"), QStringLiteral("-f"), format, image});
+    if (check.exitCode == checkFoundCorruption)
+        return QStringLiteral("The disk image %1 is damaged: qemu-img check finds errors in it. Nothing was "
+                              "written to it.\n\nRepair a copy of it first, for example:\nqemu-img check -r all \"%1\"")
+            .arg(image);
+    // A format without a check, or only leaked clusters (room lost, no data), is fine.
+    if (check.exitCode == 0 || check.exitCode == checkFoundLeaksOnly || check.errors.contains("does not support checks"))
+        return QString();
     const Ran info = runTool(tools.qemuImg, {QStringLiteral("info"), QStringLiteral("--output=json"),
                                              QStringLiteral("-f"), format, image});
     if (info.exitCode != 0)
@@ -102,15 +112,7 @@ QString imageProblem(const QString &image, const QString &format, const QString 
         return QStringLiteral("The disk image %1 is kept over the backing file %2, which is missing.\n\n"
                               "Put the backing file back where the image names it. Nothing was written.")
             .arg(image, backing);
-    const Ran check = runTool(tools.qemuImg, {QStringLiteral("check"), QStringLiteral("-f"), format, image});
-    if (check.exitCode == checkFoundCorruption)
-        return QStringLiteral("The disk image %1 is damaged: qemu-img check finds errors in it. Nothing was "
-                              "written to it.\n\nRepair a copy of it first, for example:\nqemu-img check -r all \"%1\"")
-            .arg(image);
-    // A format without a check, or only leaked clusters (room lost, no data), is fine.
-    if (check.exitCode != 0 && check.exitCode != 3 && !check.errors.contains("does not support checks"))
-        return qemuProblem(image, formatName, check.errors);
-    return QString();
+    return qemuProblem(image, formatName, check.errors);
 }
 
 // The folder for the socket and the view: short enough for a socket's path.
@@ -136,9 +138,9 @@ struct KeeperPlan {
     int lifeWrite = -1, statusRead = -1;
 };
 
-void sleepMs(long ms)
+void sleepUs(long us)
 {
-    timespec pause{0, ms * 1000000L};
+    timespec pause{0, us * 1000L};
     while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
 }
@@ -169,9 +171,9 @@ bool ended(pid_t pid, int seconds)
         const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
         if (done == pid || (done < 0 && errno == ECHILD))
             return true;
-        if (waited >= seconds * 100)
+        if (waited >= seconds * 2000)
             return false;
-        sleepMs(10);
+        sleepUs(500);
     }
 }
 
@@ -229,22 +231,22 @@ void removeFolder(const KeeperPlan &plan)
 
     const pid_t server = startHelper(plan, plan.serverArgv.data());
     for (int waited = 0; !(exists(plan.serverPid) && exists(plan.socket)); ++waited) {
-        if (server < 0 || ended(server, 0) || waited > startSeconds * 500) {
+        if (server < 0 || ended(server, 0) || waited > startSeconds * 2000) {
             endHelper(server, endSeconds);
             report(plan, 'S');
             ::_exit(1);
         }
-        sleepMs(2);
+        sleepUs(500);
     }
     const pid_t view = startHelper(plan, plan.viewArgv.data());
     for (int waited = 0; !exists(plan.viewPid); ++waited) {
-        if (view < 0 || ended(view, 0) || waited > startSeconds * 500) {
+        if (view < 0 || ended(view, 0) || waited > startSeconds * 2000) {
             endHelper(view, endSeconds);
             endHelper(server, endSeconds);
             report(plan, 'V');
             ::_exit(1);
         }
-        sleepMs(2);
+        sleepUs(500);
     }
     report(plan, 'R');
     ::close(plan.statusWrite);
