@@ -1,4 +1,5 @@
 #include "common/ProcessEnd.h"
+#include "platform/drives/ServedImage.h"
 #include "platform/programs/EditedCopies.h"
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,8 @@ void endProcess(int exitCode)
         return;
     }
     std::fflush(nullptr);
+    // An emulator started right after finds its images free of our helpers.
+    platform::endServedImages();
     // At once: no event loop, no destructors of windows that might write again.
     std::_Exit(exitCode);
 }

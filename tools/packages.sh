@@ -1,10 +1,11 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
 # benchmark libraries, the fonts the windows name, the desktop folder lookup of the
-# setup's launchers, and the tools that reach drives inside disk images (mtools) and make
-# test images (dosfstools, fdisk), and the colour quantizer of logotool.
+# setup's launchers, and the tools that reach drives inside disk images (mtools; QEMU's
+# qemu-nbd and qemu-img, nbdfuse and FUSE for the formats QEMU serves) and make test
+# images (dosfstools, fdisk), and the colour quantizer of logotool.
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
                   fonts-liberation2 fontconfig attr xdg-user-dirs mtools dosfstools fdisk
-                  pkgconf libimagequant-dev)
+                  qemu-utils libnbd-bin fuse3 pkgconf libimagequant-dev)
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # What the tests add: the virtual display, on which some show real windows,

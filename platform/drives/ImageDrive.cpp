@@ -4,6 +4,7 @@
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/MtoolsListing.h"
 #include "platform/drives/ScratchFile.h"
+#include "platform/drives/ServedImage.h"
 #include "platform/vocabulary/Attributes.h"
 #include "platform/vocabulary/WindowsNames.h"
 
@@ -66,12 +67,14 @@ constexpr unsigned stagingAttributes = AttributeHidden | AttributeSystem;
 
 } // namespace
 
-ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<ImageLock> lock)
+ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<ImageLock> lock,
+                       std::shared_ptr<ServedImage> served)
     : m_image(imageFile)
     , m_imageBytes(QFile::encodeName(imageFile))
     , m_offset(offset)
-    , m_tools(imageFile, offset)
+    , m_tools(imageFile, offset, served ? served->lifeLine() : -1)
     , m_lock(std::move(lock))
+    , m_served(std::move(served))
 {
     checkImage();
     // The factory checked the volume just now, under the lock this drive holds.
@@ -109,6 +112,9 @@ void ImageDrive::checkImage()
 
 void ImageDrive::wroteImage()
 {
+    // What QEMU holds of a change reaches the image file before the next step.
+    if (m_served)
+        m_served->flush();
     struct stat status {};
     if (::stat(m_imageBytes.constData(), &status) != 0)
         return;
@@ -122,7 +128,7 @@ void ImageDrive::wroteImage()
 bool ImageDrive::ready() const
 {
     struct stat status {};
-    return m_lock && ::stat(m_imageBytes.constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return (m_lock || m_served) && ::stat(m_imageBytes.constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 QString ImageDrive::hostPath(const QString &) const { return QString(); }

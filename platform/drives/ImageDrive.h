@@ -11,6 +11,7 @@ struct stat;
 namespace platform {
 
 class ImageLock;
+class ServedImage;
 
 // A drive kept in a FAT volume inside a disk image file, reached through mtools without
 // mounting. The drive sees every change it makes, so it keeps each folder's listing
@@ -18,7 +19,9 @@ class ImageLock;
 class ImageDrive final : public Drive {
 public:
     // The volume at offset bytes into the image; lock holds the image for the machine.
-    ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<ImageLock> lock);
+    // An image QEMU serves is reached through its view instead, which served keeps.
+    ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<ImageLock> lock,
+               std::shared_ptr<ServedImage> served = nullptr);
     ~ImageDrive() override;
 
     bool ready() const override;
@@ -82,6 +85,7 @@ private:
     qint64 m_offset;
     Mtools m_tools;
     std::shared_ptr<ImageLock> m_lock;
+    std::shared_ptr<ServedImage> m_served;
     ImageState m_state;
     bool m_volumeChecked = false;
     qint64 m_epoch = 1;

@@ -42,27 +42,36 @@ QString refused(const QString &file, const QString &format)
         .arg(file, format, raw);
 }
 
-// The format of an image that is not raw, from its first sector and its last; "" for
-// a raw image.
-QString foreignFormat(const char *first, const char *footer, bool fixedVhd)
+// The format of an image that is not raw, from its first sector and its last: how users
+// know it and, for those QEMU serves, its QEMU name; no name for a raw image.
+struct ForeignFormat {
+    QString name;
+    QString qemu;
+};
+
+ForeignFormat foreignFormat(const char *first, const char *footer, bool fixedVhd)
 {
     if (std::memcmp(first, "QFI\xfb", 4) == 0)
-        return QStringLiteral("QEMU copy-on-write (qcow2)");
+        return big32(first + 4) >= 2 ? ForeignFormat{QStringLiteral("QEMU copy-on-write (qcow2)"), QStringLiteral("qcow2")}
+                                     : ForeignFormat{QStringLiteral("QEMU copy-on-write version 1 (qcow)"), {}};
     if (little32(first + 64) == 0xbeda107f)
-        return QStringLiteral("VirtualBox (VDI)");
+        return {QStringLiteral("VirtualBox (VDI)"), QStringLiteral("vdi")};
     if (std::memcmp(first, "KDMV", 4) == 0 || std::memcmp(first, "# Disk DescriptorFile", 21) == 0)
-        return QStringLiteral("VMware (VMDK)");
+        return {QStringLiteral("VMware (VMDK)"), QStringLiteral("vmdk")};
+    if (std::memcmp(first, "vhdxfile", 8) == 0)
+        return {QStringLiteral("Hyper-V (VHDX)"), QStringLiteral("vhdx")};
     // A dynamic or differencing VHD keeps a copy of its footer at the start.
     const char *vhd = std::memcmp(first, "conectix", 8) == 0 ? first : footer;
     if (std::memcmp(vhd, "conectix", 8) == 0 && !fixedVhd) {
         const quint32 type = big32(vhd + 60);
         if (type == 3)
-            return QStringLiteral("dynamic VHD");
+            return {QStringLiteral("dynamic VHD"), QStringLiteral("vpc")};
+        // QEMU reads a differencing VHD as if it had no parent: its view would be wrong.
         if (type == 4)
-            return QStringLiteral("differencing VHD");
-        return QStringLiteral("VHD of disk type %1").arg(type);
+            return {QStringLiteral("differencing VHD"), {}};
+        return {QStringLiteral("VHD of disk type %1").arg(type), {}};
     }
-    return QString();
+    return {};
 }
 
 // The volume's length in bytes by its own boot sector.
@@ -115,8 +124,11 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
     readSector(image.fd(), status.st_size - sectorSize, footer);
     const bool fixedVhd = std::memcmp(footer, "conectix", 8) == 0 && big32(footer + 60) == 2
         && std::memcmp(first, "conectix", 8) != 0;
-    if (const QString format = foreignFormat(first, footer, fixedVhd); !format.isEmpty()) {
-        layout.problem = refused(imageFile, format);
+    if (const ForeignFormat format = foreignFormat(first, footer, fixedVhd); !format.name.isEmpty()) {
+        layout.servedFormat = format.qemu;
+        layout.formatName = format.name;
+        if (format.qemu.isEmpty())
+            layout.problem = refused(imageFile, format.name);
         return layout;
     }
 

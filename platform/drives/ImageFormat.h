@@ -4,7 +4,8 @@
 
 // Where the FAT volume of a disk image lies: a raw image with an MBR partition table, a
 // bare FAT volume (a floppy image), or a fixed VHD (a raw image with a footer). Images
-// of other formats are recognised by their headers and refused.
+// that QEMU keeps in a format of its own are recognised by their headers and named, for
+// QEMU to serve them as raw (ServedImage); the rest are refused.
 namespace platform {
 
 struct ImageLayout {
@@ -12,6 +13,10 @@ struct ImageLayout {
     // Why the image cannot be used (another format, no FAT volume, shorter than its
     // partition or volume says), as a sentence naming the file; "" when it can.
     QString problem;
+    // For an image QEMU must serve: its QEMU format ("qcow2", "vdi", "vmdk", "vpc",
+    // "vhdx") and how users know it; the offset is then that of the served view's.
+    QString servedFormat;
+    QString formatName;
 };
 
 // partition: the primary partition to use (1 to 4), 0 for the first FAT partition.

@@ -29,6 +29,8 @@ public:
     // image open for writing; false with the reason in *problem. Taking them again is
     // no failure.
     bool takeEmulatorLocks(QString *problem);
+    // The descriptor that holds our own lock, for a helper that must hold it as long.
+    int descriptor() const { return m_fd; }
 
 private:
     ImageLock(int fd, QString imageFile) : m_fd(fd), m_image(std::move(imageFile)) {}

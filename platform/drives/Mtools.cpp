@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -51,8 +52,9 @@ QString toolProgram(const QString &tool)
 
 } // namespace
 
-Mtools::Mtools(const QString &imageFile, qint64 offset)
+Mtools::Mtools(const QString &imageFile, qint64 offset, int lifeLine)
     : m_image(imageFile + QStringLiteral("@@") + QString::number(offset))
+    , m_lifeLine(lifeLine)
 {
 }
 
@@ -82,7 +84,11 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
     process.setStandardInputFile(QProcess::nullDevice());
     // A session of its own has no terminal: mtools asks its questions on /dev/tty, and
     // would wait there for a user who never sees them.
-    process.setChildProcessModifier([] { ::setsid(); });
+    process.setChildProcessModifier([lifeLine = m_lifeLine] {
+        ::setsid();
+        if (lifeLine >= 0)
+            ::fcntl(lifeLine, F_SETFD, 0);
+    });
     if (output == nullptr)
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;

@@ -13,8 +13,9 @@ namespace platform {
 
 class Mtools {
 public:
-    // The volume at offset bytes into the image file.
-    Mtools(const QString &imageFile, qint64 offset);
+    // The volume at offset bytes into the image file; each tool inherits lifeLine, when
+    // given, so that what serves the image stays while the tool works.
+    Mtools(const QString &imageFile, qint64 offset, int lifeLine = -1);
 
     // Runs one tool ("mdir", "mcopy", ...) on the volume: 0, or the errno its message
     // tells of (ENOENT "not found", ENOSPC "Disk full", ...; EIO for the rest). Its
@@ -39,6 +40,7 @@ public:
 private:
     int execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const;
     QString m_image;
+    int m_lifeLine;
 };
 
 // The errno a tool's messages tell of.

@@ -6,6 +6,7 @@
 #include "platform/drives/ImageFormat.h"
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/ReadOnlyDrive.h"
+#include "platform/drives/ServedImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,29 @@ QString volumeProblem(const QString &image, qint64 offset)
         return QStringLiteral("The disk image %1 cannot be read: %2.")
             .arg(image, QString::fromLocal8Bit(std::strerror(errno)));
     return fatVolumeProblem(file.fd(), offset, image);
+}
+
+// An image QEMU keeps: the drive works on the raw view of it while the machine is open.
+// Our own lock, taken already, goes with the view to the helpers, which hold it until
+// the export is flushed; QEMU's locks are qemu-nbd's.
+MadeDrive servedDrive(const QString &image, int partition, const ImageLayout &format,
+                      const std::shared_ptr<ImageLock> &lock)
+{
+    MadeDrive made;
+    std::shared_ptr<ServedImage> served =
+        ServedImage::serve(image, format.servedFormat, format.formatName, lock, &made.problem);
+    ImageLayout layout;
+    if (served) {
+        layout = imageLayout(served->view(), partition);
+        made.problem = layout.problem.replace(served->view(), image);
+    }
+    if (made.problem.isEmpty())
+        made.problem = volumeProblem(served->view(), layout.offset).replace(served->view(), image);
+    if (!made.problem.isEmpty())
+        served.reset();
+    made.drive = served ? std::make_unique<ImageDrive>(served->view(), layout.offset, nullptr, served)
+                        : std::make_unique<ImageDrive>(image, 0, nullptr);
+    return made;
 }
 
 MadeDrive made(const QString &hostPath, int partition)
@@ -43,6 +67,12 @@ MadeDrive made(const QString &hostPath, int partition)
         layout = imageLayout(image, partition);
     else
         layout.problem = problem;
+    if (layout.problem.isEmpty() && !layout.servedFormat.isEmpty()) {
+        if (const QString problem = writeProblem(image); !problem.isEmpty())
+            layout.problem = problem;
+        else
+            return servedDrive(image, partition, layout, lock);
+    }
     // mtools reads "@@" as the start of the offset.
     if (layout.problem.isEmpty() && image.contains(QLatin1String("@@")))
         layout.problem = QStringLiteral("The disk image %1 cannot be used: its path holds \"@@\". "

@@ -63,4 +63,11 @@ platform::Drive *DriveMachine::open(const DriveKind &kind)
     return drive ? drive->drive.get() : nullptr;
 }
 
+void DriveMachine::close()
+{
+    m_machine.makeDrive('C');
+    m_machine.writeFile("machine.ini", "[Drives]\r\nC=C\r\n");
+    m_machine.open();
+}
+
 QString DriveMachine::problem() const { return platform::machineProblem(); }

@@ -24,6 +24,10 @@ struct DriveKind {
     std::function<void(DriveMachine &, const QString &folder)> settle;
     // Where the volume lies in an image (for checking it with fsck and mtools).
     qint64 volumeOffset = -1;
+    // For an image QEMU serves: why it cannot be served here (its cases are skipped),
+    // and what the checks find wrong once the machine has let it go ("" when nothing).
+    std::function<QString()> unavailable;
+    std::function<QString(DriveMachine &)> closedProblems;
 };
 
 // Folder drives and, where mtools is there, image drives.
@@ -37,6 +41,8 @@ public:
     // Drive C, or nullptr when the machine refused it (problem() tells why).
     platform::Drive *open(const DriveKind &kind);
     QString problem() const;
+    // Lets the medium go: drive C becomes a host folder.
+    void close();
     TestMachine &test() { return m_machine; }
     QString medium() const { return m_medium; }
 

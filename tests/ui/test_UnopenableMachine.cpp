@@ -16,8 +16,9 @@ struct Program {
 TEST(UnopenableMachine, EveryProgramSaysWhyInTheSameWords)
 {
     TestMachine machine;
-    // Drive C: is a QEMU copy-on-write image, which the programs cannot read.
-    machine.writeFile(QStringLiteral("disk.qcow2"), QByteArray("QFI\xfb\0\0\0\3", 8) + QByteArray(4096, '\0'));
+    // Drive C: is a QEMU copy-on-write image of the first version, which nothing of
+    // QEMU's serves: the programs cannot read it.
+    machine.writeFile(QStringLiteral("disk.qcow2"), QByteArray("QFI\xfb\0\0\0\1", 8) + QByteArray(4096, '\0'));
     machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\nC=disk.qcow2\nD=D\n");
     machine.makeFolder(QStringLiteral("D/Bootcur"));
     const QString folder = machine.hostPath(QStringLiteral("D/Bootcur"));

@@ -64,6 +64,10 @@ class DriveContract : public ::testing::TestWithParam<DriveKind> {
 protected:
     void SetUp() override
     {
+        if (GetParam().unavailable) {
+            if (const QString why = GetParam().unavailable(); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
         drive = machine.open(GetParam());
         ASSERT_NE(drive, nullptr) << machine.problem().toStdString();
         // The layout every case starts from, made through the drive itself.
@@ -80,6 +84,9 @@ protected:
     {
         if (GetParam().volumeOffset >= 0) {
             EXPECT_EQ(diskimages::fsckProblems(machine.medium(), GetParam().volumeOffset), "");
+        }
+        if (GetParam().closedProblems && drive != nullptr) {
+            EXPECT_EQ(GetParam().closedProblems(machine), "");
         }
     }
 
@@ -346,7 +353,11 @@ TEST_P(DriveContract, ItsMediumIsThere)
     EXPECT_TRUE(drive->ready());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DriveContract, ::testing::ValuesIn(driveKinds()),
+// A program of its own runs the contract over one kind of its own (an image QEMU serves).
+#ifndef DRIVE_CONTRACT_KINDS
+#define DRIVE_CONTRACT_KINDS driveKinds()
+#endif
+INSTANTIATE_TEST_SUITE_P(Kinds, DriveContract, ::testing::ValuesIn(DRIVE_CONTRACT_KINDS),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

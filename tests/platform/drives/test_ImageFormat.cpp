@@ -58,17 +58,23 @@ struct Foreign {
     const char *name;
     std::function<QByteArray()> bytes;
     const char *format;
+    // A format QEMU serves: these headers hold no image it can open.
+    bool served = true;
 };
 
 class ForeignFormat : public ImageFormat, public ::testing::WithParamInterface<Foreign> {};
 
-TEST_P(ForeignFormat, IsRefusedByNameWithTheWayToARawImage)
+TEST_P(ForeignFormat, IsNamedAndRefusedWhenNeitherWeNorQemuCanUseIt)
 {
     writeImage(GetParam().bytes());
+    const QByteArray before = machine.readFile("disk.img");
     const QString problem = openOn();
     EXPECT_TRUE(problem.contains(image())) << problem.toStdString();
     EXPECT_TRUE(problem.contains(GetParam().format)) << problem.toStdString();
-    EXPECT_TRUE(problem.contains("qemu-img convert -O raw")) << problem.toStdString();
+    // A format QEMU cannot serve comes with the way to a raw copy; one it serves with
+    // what QEMU (or the host, without FUSE) finds.
+    EXPECT_EQ(problem.contains("qemu-img convert -O raw"), !GetParam().served) << problem.toStdString();
+    EXPECT_EQ(machine.readFile("disk.img"), before);
     // The drive is there without its medium: every operation on it fails as not ready.
     EXPECT_EQ(Dir("C:\\*.*").size(), 0);
     EXPECT_EQ(MkDir("C:\\NEW").number(), 71);
@@ -86,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Headers, ForeignFormat, ::testing::Values(
             "dynamic VHD"},
     Foreign{"DifferencingVhd",
             [] { return vhdFooter(4) + QByteArray("cxsparse") + QByteArray(8192, '\0') + vhdFooter(4); },
-            "differencing VHD"},
+            "differencing VHD", false},
+    Foreign{"Qcow1", [] { return QByteArray("QFI\xfb\0\0\0\1", 8) + QByteArray(4096, '\0'); }, "qcow)", false},
+    Foreign{"Vhdx", [] { return QByteArray("vhdxfile") + QByteArray(8192, '\0'); }, "VHDX"},
     Foreign{"Vdi",
             [] {
                 QByteArray bytes("<<< Oracle VM VirtualBox Disk Image >>>\n");

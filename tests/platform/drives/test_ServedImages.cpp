@@ -1,0 +1,274 @@
+// Images that QEMU serves: what refuses one (tools or FUSE missing, an emulator at work,
+// damage, encryption, a missing backing file, a format QEMU cannot follow), each with a
+// message naming the image and nothing written; and a program killed while it serves one
+// leaves neither helper nor mount, and the image opens again.
+#include "platform/drives/ImageLock.h"
+#include "platform/drives/ServedImage.h"
+#include "platform/files/FileServices.h"
+#include "platform/machine/Machine.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/ServedImages.h"
+#include "tests/support/TestMachine.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QtEndian>
+#include <functional>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray();
+}
+
+TEST(ServingTools, EachMissingPieceIsNamedWithItsPackage)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ServingTools &)> remove;
+        const char *piece, *package;
+    };
+    const Case cases[] = {
+        {"fusermount3", [](ServingTools &t) { t.fusermount = "/nowhere/fusermount3"; }, "fusermount3", "fuse3"},
+        {"nbdfuse", [](ServingTools &t) { t.nbdfuse = "/nowhere/nbdfuse"; }, "nbdfuse", "libnbd-bin"},
+        {"qemu-nbd", [](ServingTools &t) { t.qemuNbd = "/nowhere/qemu-nbd"; }, "qemu-nbd", "qemu-utils"},
+        {"qemu-img", [](ServingTools &t) { t.qemuImg = "/nowhere/qemu-img"; }, "qemu-img", "qemu-utils"},
+        {"device", [](ServingTools &t) { t.fuseDevice = "/nowhere/fuse"; }, "/nowhere/fuse", "fuse3"},
+    };
+    for (const Case &c : cases) {
+        ServingTools tools;
+        // Every piece there but the one taken away.
+        for (QString *path : {&tools.fusermount, &tools.nbdfuse, &tools.qemuNbd, &tools.qemuImg})
+            *path = QStringLiteral("/bin/true");
+        tools.fuseDevice = QStringLiteral("/dev/null");
+        EXPECT_EQ(servingToolsProblem("/m/win95.qcow2", "QEMU copy-on-write (qcow2)", tools), "") << c.name;
+        c.remove(tools);
+        const QString message = servingToolsProblem("/m/win95.qcow2", "QEMU copy-on-write (qcow2)", tools);
+        EXPECT_TRUE(message.contains("/m/win95.qcow2")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.piece))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.package))) << message.toStdString();
+        EXPECT_EQ(message.count('\n'), 2) << "one message: " << message.toStdString();
+    }
+}
+
+class ServedImages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString why = servedimages::unavailable(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        machine.writeFile("D/Bootcur/new.sys", "new picture");
+    }
+
+    void name(const QString &image)
+    {
+        machine.writeFile("machine.ini", "[Drives]\r\nC=" + image.toUtf8() + "\r\nD=D\r\n");
+    }
+
+    // The machine refuses the image with a message that names it and says why; the
+    // image is not written.
+    QString expectRefused(const QString &image, const QString &why)
+    {
+        const QByteArray before = digestOf(image);
+        name(image);
+        EXPECT_FALSE(machine.open());
+        EXPECT_TRUE(machineProblem().contains(image)) << machineProblem().toStdString();
+        EXPECT_TRUE(machineProblem().contains(why)) << machineProblem().toStdString();
+        const QString problem = machineProblem();
+        EXPECT_EQ(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").number(), 71);
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        EXPECT_EQ(digestOf(image), before) << "the refused image was written";
+        return problem;
+    }
+
+    TestMachine machine;
+};
+
+TEST_F(ServedImages, ADamagedImageIsRefused)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    // The first entry of the L1 table points at no cluster boundary.
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(48);
+    const quint64 l1 = qFromBigEndian<quint64>(header.constData() + 40);
+    char entry[8];
+    qToBigEndian<quint64>(0x8000000000000200ULL, entry);
+    ASSERT_TRUE(file.seek(qint64(l1)));
+    ASSERT_EQ(file.write(entry, 8), 8);
+    file.close();
+    expectRefused(image, "damaged");
+}
+
+TEST_F(ServedImages, AnEncryptedImageIsRefused)
+{
+    const QString image = machine.hostPath("secret.qcow2");
+    const diskimages::Run made = diskimages::run(
+        "qemu-img", {"create", "-q", "--object", "secret,id=key,data=password", "-f", "qcow2", "-o",
+                     "encrypt.format=luks,encrypt.key-secret=key", image, "40M"});
+    ASSERT_TRUE(made.ok) << made.errors.toStdString();
+    expectRefused(image, "encrypted");
+}
+
+TEST_F(ServedImages, AnImageWithoutItsBackingFileIsRefused)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2-backing", image));
+    ASSERT_TRUE(QFile::remove(machine.hostPath("base.qcow2")));
+    expectRefused(image, machine.hostPath("base.qcow2"));
+}
+
+TEST_F(ServedImages, ADifferencingVhdIsRefusedForQemuReadsItWithoutItsParent)
+{
+    const QString image = machine.hostPath("child.vhd");
+    ASSERT_TRUE(servedimages::make("vpc", image));
+    // The disk type of both copies of the footer made "differencing", checksums mended.
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const qint64 at : {qint64(0), file.size() - 512}) {
+        file.seek(at);
+        QByteArray footer = file.read(512);
+        qToBigEndian<quint32>(4, footer.data() + 60);
+        qToBigEndian<quint32>(0, footer.data() + 64);
+        quint32 sum = 0;
+        for (const char byte : footer)
+            sum += quint8(byte);
+        qToBigEndian<quint32>(~sum, footer.data() + 64);
+        file.seek(at);
+        file.write(footer);
+    }
+    file.close();
+    expectRefused(image, "differencing VHD");
+}
+
+TEST_F(ServedImages, AnImageAnEmulatorServesIsRefusedNamingTheEmulator)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    // qemu-nbd holds QEMU's write lock as a running emulator does.
+    QProcess emulator;
+    emulator.start("qemu-nbd", {"--socket=" + machine.hostPath("../data/emulator.sock").left(100), "-f", "qcow2", image});
+    ASSERT_TRUE(emulator.waitForStarted());
+    QThread::msleep(300);
+    expectRefused(image, QStringLiteral("qemu-nbd, process %1").arg(emulator.processId()));
+    emulator.terminate();
+    emulator.waitForFinished();
+    name(image);
+    EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+}
+
+TEST_F(ServedImages, QemusLocksOfAnotherUsersEmulatorRefuseTheImage)
+{
+    const QString image = machine.hostPath("win95.vhdx");
+    ASSERT_TRUE(servedimages::make("vhdx", image));
+    // QEMU's lock that refuses to share writing, on a descriptor no process scan finds.
+    const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 201;
+    lock.l_len = 1;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+    const QString problem = expectRefused(image, "in use by a running emulator");
+    EXPECT_FALSE(problem.contains("lock")) << "QEMU's own words: " << problem.toStdString();
+    close(fd);
+}
+
+TEST_F(ServedImages, AnImageAnotherProgramHasOpenForWritingIsRefusedNamingIt)
+{
+    const QString image = machine.hostPath("win95.vmdk");
+    ASSERT_TRUE(servedimages::make("vmdk", image));
+    // As VirtualBox or VMware keep their disks, without QEMU's locks.
+    QProcess writer;
+    writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", image});
+    ASSERT_TRUE(writer.waitForStarted());
+    QThread::msleep(200);
+    expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
+    writer.kill();
+    writer.waitForFinished();
+}
+
+TEST_F(ServedImages, TwoOfOurProgramsNeverServeOneImage)
+{
+    const QString image = machine.hostPath("win95.vdi");
+    ASSERT_TRUE(servedimages::make("vdi", image));
+    QString problem;
+    std::shared_ptr<ServedImage> first =
+        ServedImage::serve(image, "vdi", "VirtualBox (VDI)", ImageLock::takeOwn(image, &problem), &problem);
+    ASSERT_NE(first, nullptr) << problem.toStdString();
+    // Another program finds our own lock taken while the image is served...
+    const auto locked = [&] { return QProcess::execute("flock", {"--nonblock", "--exclusive", image, "true"}) != 0; };
+    EXPECT_TRUE(locked());
+    // ...and free once the helpers have let it go.
+    first.reset();
+    endServedImages();
+    EXPECT_FALSE(locked());
+}
+
+// What of the helpers is left for an image: processes naming it, FUSE mounts of ours.
+QString leftovers(const QString &image)
+{
+    QString found;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile command("/proc/" + pid + "/cmdline");
+        if (pid.toInt() > 0 && pid.toInt() != getpid() && command.open(QIODevice::ReadOnly)
+            && command.readAll().contains(QFile::encodeName(image)))
+            found += " process " + pid;
+    }
+    return found;
+}
+
+TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    name(image);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t program = fork();
+    if (program == 0) {
+        // The program: serves the image, writes through it, and is killed.
+        const bool opened = machine.open() && FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok();
+        const char said = opened ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(read(ready[0], &said, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(said, 'y');
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    QString left;
+    for (int waited = 0; waited < 100; ++waited) {
+        left = leftovers(image);
+        if (left.isEmpty())
+            break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(servedimages::problems("qcow2", image), "");
+    ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+    QByteArray bytes;
+    EXPECT_TRUE(readFile("C:\\LOGO.SYS", &bytes).ok());
+    EXPECT_EQ(bytes, "new picture");
+}
+
+} // namespace
