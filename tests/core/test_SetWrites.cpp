@@ -3,6 +3,7 @@
 #include "core/SetName.h"
 #include "core/SetWrites.h"
 #include "platform/files/FileServices.h"
+#include "tests/support/KillRounds.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -243,32 +245,48 @@ TEST(SetWritesOnAFullDisk, LeaveEveryFileAsItWas)
 }
 
 // Killed at any moment of an update, every file of the set is whole: its old bytes or
-// its new ones.
+// its new ones. The kills land before the update, inside it and after it.
 TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
 {
-    const QByteArray first(192 * 1024, '1');
-    const QByteArray second(160 * 1024, '2');
+    // Large enough that a kill often falls inside one file's copy.
+    const QByteArray first(2048 * 1024, '1');
+    const QByteArray second(1536 * 1024, '2');
     machine.writeFile("C/Pics/FIRST.BMP", first);
     machine.writeFile("C/Pics/SECOND.BMP", second);
     const core::SlotSources firsts{"C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP"};
     const core::SlotSources seconds{"C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP"};
-    ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
-    for (int round = 0; round < 8; ++round) {
+    const QString folder = machine.hostPath("C/Bootcur/Alpha");
+    const auto temporaries = [&folder] {
+        return QDir(folder).entryList({".~bootcur-*"}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    killrounds::KillRounds rounds(1000, 10, 60);
+    while (rounds.more()) {
+        ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
+        const qint64 delay = rounds.nextDelayUs();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i)
-                core::updateSetFiles("Alpha", false, i % 2 ? firsts : seconds);
+            core::updateSetFiles("Alpha", false, seconds);
+            ::_exit(0);
         }
-        ::usleep(2000 + 3000 * round);
+        ::usleep(useconds_t(delay));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         platform::forgetFolderListings();
-        for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) {
-            const QByteArray bytes = bytesOf(QStringLiteral("C/Bootcur/Alpha/") + file);
-            EXPECT_TRUE(bytes == first || bytes == second) << file << " has " << bytes.size() << " bytes";
-        }
+        std::vector<killrounds::WrittenFile> files;
+        for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"})
+            files.push_back({file, first, second, bytesOf(QStringLiteral("C/Bootcur/Alpha/") + file)});
+        const QStringList left = temporaries();
+        QString fault;
+        const auto where = killrounds::whereKilled(files, !left.isEmpty(), &fault);
+        ASSERT_TRUE(where) << fault.toStdString() << " after " << delay << " us; " << rounds.summary().toStdString();
+        rounds.landed(*where);
+        // What the killed writer left is ours to take away.
+        for (const QString &name : left)
+            QFile::remove(folder + '/' + name);
     }
+    EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
+    std::cout << rounds.summary().toStdString() << std::endl;
 }
 
 // A set's file that is a link to another set's picture: updating or emptying it changes

@@ -1,0 +1,78 @@
+#include "tests/support/KillRounds.h"
+#include <QStringList>
+#include <algorithm>
+
+namespace killrounds {
+
+std::optional<KilledAt> whereKilled(const std::vector<WrittenFile> &files, bool temporaryLeft, QString *fault)
+{
+    int toChange = 0;
+    int changed = 0;
+    for (const WrittenFile &file : files) {
+        if (file.now.isNull() || (file.now != file.before && file.now != file.wanted)) {
+            *fault = file.name + (file.now.isNull() ? QStringLiteral(" is missing")
+                                                    : QStringLiteral(" is cut short or mixed (%1 bytes)").arg(file.now.size()));
+            return std::nullopt;
+        }
+        if (file.before == file.wanted)
+            continue;
+        ++toChange;
+        if (file.now == file.wanted)
+            ++changed;
+    }
+    if (toChange > 0 && changed == toChange)
+        return KilledAt::After;
+    if (changed > 0 || temporaryLeft)
+        return KilledAt::Midway;
+    return KilledAt::Before;
+}
+
+KillRounds::KillRounds(qint64 firstDelayUs, int leastRounds, int mostRounds, quint32 seed)
+    : m_delay(std::max<qint64>(firstDelayUs, 1)), m_least(leastRounds), m_most(mostRounds), m_random(seed)
+{
+}
+
+bool KillRounds::more() const
+{
+    if (m_rounds < m_least)
+        return true;
+    return m_rounds < m_most && !(bothSides() && count(KilledAt::Midway) > 0);
+}
+
+qint64 KillRounds::nextDelayUs()
+{
+    if (m_after < 0)
+        m_delay = m_before < 0 ? m_delay : std::max<qint64>(m_before * 2, 1);
+    else if (m_before < 0)
+        m_delay = m_after / 2;
+    else
+        m_delay = m_random.bounded(std::min(m_before, m_after), std::max(m_before, m_after) + 1);
+    m_delays.push_back(m_delay);
+    return m_delay;
+}
+
+void KillRounds::landed(KilledAt where)
+{
+    ++m_rounds;
+    ++m_counts[int(where)];
+    // A loaded machine's timing moves about: the latest kill on each side marks it.
+    if (where == KilledAt::Before)
+        m_before = m_delay;
+    else if (where == KilledAt::After)
+        m_after = m_delay;
+}
+
+QString KillRounds::summary() const
+{
+    QStringList delays;
+    for (qint64 delay : m_delays)
+        delays << QString::number(delay);
+    return QStringLiteral("%1 rounds: %2 before, %3 midway, %4 after; delays %5 us")
+        .arg(m_rounds)
+        .arg(count(KilledAt::Before))
+        .arg(count(KilledAt::Midway))
+        .arg(count(KilledAt::After))
+        .arg(delays.join(QLatin1Char(' ')));
+}
+
+} // namespace killrounds
