@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -19,9 +20,6 @@
 #include <unistd.h>
 
 using core::WriteEnd;
-using core::WriteKind;
-using core::WriteStep;
-using platform::ErrorKind;
 
 namespace {
 
@@ -62,30 +60,72 @@ protected:
 
 } // namespace
 
-// The failure table: which kinds skip a step, which end the write with the directory
-// message, which end it silently; saving the setting ends on a bad file name.
-TEST(WriteStepTable, EveryKindOfFailure)
+// A step that fails as a user's disk makes it fail: a source or a file that is gone is
+// skipped and the write goes on; a file it may not write ends it on the directory
+// message; a drive that is not there ends it silently. Saving the default shutting-down
+// logos ends on a source's bad name, which a set's write skips. The failing step is the
+// second picture's; the third shows whether the write went on.
+TEST(SetWriteFailures, EachEndsTheWriteAsItsKindSays)
 {
+    enum class Write { UpdateSet, SaveDefaults };
     struct Case {
-        ErrorKind kind;
-        WriteStep setFiles;
-        WriteStep saving;
+        const char *what;
+        Write write;
+        const char *secondSource; // "" empties the second picture
+        std::function<void(OrganizerMachine &)> arrange;
+        WriteEnd end;
     } const cases[] = {
-        {ErrorKind::None, WriteStep::Done, WriteStep::Done},
-        {ErrorKind::PathFileAccess, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
-        {ErrorKind::FileAlreadyExists, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
-        {ErrorKind::FileNotFound, WriteStep::Skipped, WriteStep::Skipped},
-        {ErrorKind::PathNotFound, WriteStep::Skipped, WriteStep::Skipped},
-        {ErrorKind::PermissionDenied, WriteStep::Skipped, WriteStep::Skipped},
-        {ErrorKind::BadFileName, WriteStep::Skipped, WriteStep::EndWithMessage},
-        {ErrorKind::DiskFull, WriteStep::EndSilently, WriteStep::EndSilently},
-        {ErrorKind::DeviceIO, WriteStep::EndSilently, WriteStep::EndSilently},
-        {ErrorKind::DiskNotReady, WriteStep::EndSilently, WriteStep::EndSilently},
+        {"source missing", Write::UpdateSet, "C:\\Pics\\GONE.BMP", nullptr, WriteEnd::Completed},
+        {"source's folder missing", Write::UpdateSet, "C:\\Gone\\NEW1.BMP", nullptr, WriteEnd::Completed},
+        {"source on no drive", Write::UpdateSet, "Q:\\NEW1.BMP", nullptr, WriteEnd::Completed},
+        {"source's bad name", Write::UpdateSet, "C:\\Pics\\A|B.BMP", nullptr, WriteEnd::Completed},
+        {"emptying a file that is gone", Write::UpdateSet, "",
+         [](OrganizerMachine &m) { QFile::remove(m.hostPath("C/Bootcur/Alpha/LOGOW.SYS")); }, WriteEnd::Completed},
+        {"target write-protected", Write::UpdateSet, "C:\\Pics\\NEW1.BMP",
+         [](OrganizerMachine &) { platform::SetAttr("C:\\Bootcur\\Alpha\\LOGOW.SYS", platform::AttributeReadOnly); },
+         WriteEnd::Message},
+        {"emptying a write-protected file", Write::UpdateSet, "",
+         [](OrganizerMachine &) { platform::SetAttr("C:\\Bootcur\\Alpha\\LOGOW.SYS", platform::AttributeReadOnly); },
+         WriteEnd::Message},
+        {"target a folder", Write::UpdateSet, "C:\\Pics\\NEW1.BMP",
+         [](OrganizerMachine &m) {
+             QFile::remove(m.hostPath("C/Bootcur/Alpha/LOGOW.SYS"));
+             m.makeFolder("C/Bootcur/Alpha/LOGOW.SYS");
+         },
+         WriteEnd::Message},
+        {"source's drive not ready", Write::UpdateSet, "D:\\NEW1.BMP",
+         [](OrganizerMachine &m) { QDir(m.hostPath("D")).removeRecursively(); }, WriteEnd::Silent},
+        {"default's source missing", Write::SaveDefaults, "C:\\Pics\\GONE.BMP", nullptr, WriteEnd::Completed},
+        {"default's source's bad name", Write::SaveDefaults, "C:\\Pics\\A|B.BMP", nullptr, WriteEnd::Message},
+        {"default write-protected", Write::SaveDefaults, "C:\\Pics\\NEW1.BMP",
+         [](OrganizerMachine &) { platform::SetAttr("C:\\Bootcur\\LOGOW.SYS", platform::AttributeReadOnly); },
+         WriteEnd::Message},
+        {"default's source's drive not ready", Write::SaveDefaults, "D:\\NEW1.BMP",
+         [](OrganizerMachine &m) { QDir(m.hostPath("D")).removeRecursively(); }, WriteEnd::Silent},
     };
     for (const Case &c : cases) {
-        const platform::Status status{c.kind, "C:\\X"};
-        EXPECT_EQ(core::writeStepOf(status, WriteKind::SetFiles), c.setFiles) << int(c.kind);
-        EXPECT_EQ(core::writeStepOf(status, WriteKind::DefaultShuttingDownLogos), c.saving) << int(c.kind);
+        SCOPED_TRACE(c.what);
+        OrganizerMachine each;
+        each.writeSet("Alpha", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
+        each.writeFile("C/Bootcur/LOGOW.SYS", OrganizerMachine::pictureBytes("default/LOGOW.SYS"));
+        each.writeFile("C/Bootcur/LOGOS.SYS", OrganizerMachine::pictureBytes("default/LOGOS.SYS"));
+        for (const char *folder : {"C/Pics/", "D/"})
+            for (int i = 0; i < 3; ++i)
+                each.writeFile(folder + QStringLiteral("NEW%1.BMP").arg(i), OrganizerMachine::pictureBytes(QStringLiteral("new/%1").arg(i)));
+        ASSERT_TRUE(each.openWithLocations());
+        if (c.arrange)
+            c.arrange(each);
+        platform::forgetFolderListings();
+        const core::SlotSources sources{"C:\\Pics\\NEW0.BMP", QString::fromUtf8(c.secondSource), "C:\\Pics\\NEW2.BMP"};
+        const bool update = c.write == Write::UpdateSet;
+        const QString folder = update ? QStringLiteral("C/Bootcur/Alpha/") : QStringLiteral("C/Bootcur/");
+        const QString old = update ? QStringLiteral("Alpha/") : QStringLiteral("default/");
+        EXPECT_EQ(update ? core::updateSetFiles("Alpha", false, sources) : core::saveDefaultShuttingDownLogos(sources), c.end);
+        // The third picture tells whether the write went on past the failure.
+        EXPECT_EQ(each.readFile(folder + "LOGOS.SYS"),
+                  OrganizerMachine::pictureBytes(c.end == WriteEnd::Completed ? "new/2" : old + "LOGOS.SYS"));
+        if (update)
+            EXPECT_EQ(each.readFile(folder + "LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
     }
 }
 
