@@ -54,13 +54,13 @@ public:
         }
         return {};
     }
-    // Keys as a user types them, into the window given the focus first.
+    // Keys as a user types them, into the window given the focus first. The server
+    // hands them on in order and the setup takes each in turn, so a key needs no pause
+    // after the one before; what a key opens or makes is waited for by the caller.
     void type(const QString &window, const QString &keys) const
     {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        QThread::msleep(200);
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-        QThread::msleep(300);
     }
 };
 
@@ -106,7 +106,9 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     QVERIFY2(!question.isEmpty(), "the question to create C:\\Bootcur did not come");
     display.type(question, QStringLiteral("alt+y"));
     QVERIFY(!display.waitForWindows(1).isEmpty());
-    QVERIFY(QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir());
+    // The folder is made once the question has gone, and the wizard turns its page in the
+    // same step: the next key finds the next page.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir(), 20000);
     display.type(wizard, QStringLiteral("alt+n"));               // shortcuts as offered
     display.type(wizard, QStringLiteral("alt+f"));               // Finish
     const QString success = display.waitForWindows(2);
