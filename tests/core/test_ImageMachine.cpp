@@ -160,7 +160,7 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
     const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
     ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
     QString defaultSet = "Alpha";
-    killrounds::KillRounds rounds(50000, 8, 30);
+    killrounds::KillRounds rounds(50000, 12, 40, 3);
     while (rounds.more()) {
         // The default is the set the image holds, so that the draw is the other one.
         if (!setInTheImage().isEmpty())
@@ -180,15 +180,14 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
         process.start(program, {"/random"});
         ASSERT_TRUE(process.waitForStarted());
         const qint64 delay = rounds.nextDelayUs();
-        process.waitForFinished(int(delay / 1000));
         // The tools it started end on their own; none writes when the image is looked at.
-        ASSERT_TRUE(processkill::killAndWaitForItsPrograms(pid_t(process.processId())));
-        process.waitForFinished();
-
-        for (killrounds::WrittenFile &file : files) {
-            const QByteArray now = machine.bytes(imagePathOf(file.name));
-            file.now = now.isEmpty() ? QByteArray() : now;
+        if (!process.waitForFinished(int(delay / 1000))) {
+            ASSERT_TRUE(processkill::killAndWaitForItsPrograms(pid_t(process.processId())));
+            process.waitForFinished();
         }
+
+        for (killrounds::WrittenFile &file : files)
+            file.now = machine.bytes(imagePathOf(file.name));
         QString fault;
         const auto where = killrounds::whereKilled(files, temporariesIn(machine) != temporariesBefore, &fault);
         ASSERT_TRUE(where) << fault.toStdString() << " after " << delay << " us; " << rounds.summary().toStdString();

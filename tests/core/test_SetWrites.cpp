@@ -124,8 +124,9 @@ TEST(SetWriteFailures, EachEndsTheWriteAsItsKindSays)
         // The third picture tells whether the write went on past the failure.
         EXPECT_EQ(each.readFile(folder + "LOGOS.SYS"),
                   OrganizerMachine::pictureBytes(c.end == WriteEnd::Completed ? "new/2" : old + "LOGOS.SYS"));
-        if (update)
+        if (update) {
             EXPECT_EQ(each.readFile(folder + "LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
+        }
     }
 }
 
@@ -299,7 +300,7 @@ TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
     const auto temporaries = [&folder] {
         return QDir(folder).entryList({".~bootcur-*"}, QDir::Files | QDir::Hidden | QDir::System);
     };
-    killrounds::KillRounds rounds(1000, 10, 60);
+    killrounds::KillRounds rounds(1000, 20, 80, 5);
     while (rounds.more()) {
         ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
         const qint64 delay = rounds.nextDelayUs();

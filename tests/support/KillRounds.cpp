@@ -9,8 +9,8 @@ std::optional<KilledAt> whereKilled(const std::vector<WrittenFile> &files, bool 
     int toChange = 0;
     int changed = 0;
     for (const WrittenFile &file : files) {
-        if (file.now.isNull() || (file.now != file.before && file.now != file.wanted)) {
-            *fault = file.name + (file.now.isNull() ? QStringLiteral(" is missing")
+        if (file.now.isEmpty() || (file.now != file.before && file.now != file.wanted)) {
+            *fault = file.name + (file.now.isEmpty() ? QStringLiteral(" is missing or empty")
                                                     : QStringLiteral(" is cut short or mixed (%1 bytes)").arg(file.now.size()));
             return std::nullopt;
         }
@@ -27,8 +27,9 @@ std::optional<KilledAt> whereKilled(const std::vector<WrittenFile> &files, bool 
     return KilledAt::Before;
 }
 
-KillRounds::KillRounds(qint64 firstDelayUs, int leastRounds, int mostRounds, quint32 seed)
-    : m_delay(std::max<qint64>(firstDelayUs, 1)), m_least(leastRounds), m_most(mostRounds), m_random(seed)
+KillRounds::KillRounds(qint64 firstDelayUs, int leastRounds, int mostRounds, int midwayRounds)
+    : m_delay(std::max<qint64>(firstDelayUs, 1)), m_least(leastRounds), m_most(mostRounds), m_midway(midwayRounds),
+      m_random(20261225)
 {
 }
 
@@ -36,7 +37,7 @@ bool KillRounds::more() const
 {
     if (m_rounds < m_least)
         return true;
-    return m_rounds < m_most && !(bothSides() && count(KilledAt::Midway) > 0);
+    return m_rounds < m_most && !(bothSides() && count(KilledAt::Midway) >= m_midway);
 }
 
 qint64 KillRounds::nextDelayUs()

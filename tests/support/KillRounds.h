@@ -13,7 +13,7 @@ namespace killrounds {
 enum class KilledAt { Before, Midway, After };
 
 // One file of a write: its bytes when the round began, the bytes the write gives it, and
-// those it has after the kill (null when it is missing).
+// those it has after the kill (empty when it is missing: no file of a write is empty).
 struct WrittenFile {
     QString name;
     QByteArray before;
@@ -22,19 +22,20 @@ struct WrittenFile {
 };
 
 // Where the kill left the write, or a null value, with the fault in *fault, when a file
-// is neither its old bytes nor its new ones (cut short, or missing). A round in which no
-// file was to change tells nothing and gives Before.
+// is neither its old bytes nor its new ones (cut short, emptied or missing). A round in
+// which no file was to change tells nothing and gives Before.
 std::optional<KilledAt> whereKilled(const std::vector<WrittenFile> &files, bool temporaryLeft, QString *fault);
 
 // The moments to kill at, chosen from where the earlier rounds landed: the delay grows
 // until a kill comes after the write, shrinks until one comes before it, and then falls
 // at random between the latest of each, where the write is. A fixed delay can fall wholly
 // before a write (a loaded machine starts it late) or after it (a fast one ends it early).
+// The draw is seeded; a failing round's summary lists the delays that led to it.
 class KillRounds {
 public:
     // firstDelayUs: the first guess; at least leastRounds rounds, and more until rounds
-    // landed before, midway and after, or mostRounds were run.
-    KillRounds(qint64 firstDelayUs, int leastRounds, int mostRounds, quint32 seed = 20261225);
+    // landed before and after and midwayRounds of them midway, or mostRounds were run.
+    KillRounds(qint64 firstDelayUs, int leastRounds, int mostRounds, int midwayRounds);
 
     bool more() const;
     // The delay for the next round, in microseconds from the write's start.
@@ -52,6 +53,7 @@ private:
     qint64 m_after = -1;  // the latest delay a kill came after it at
     int m_least;
     int m_most;
+    int m_midway;
     int m_rounds = 0;
     int m_counts[3] = {0, 0, 0};
     std::vector<qint64> m_delays;

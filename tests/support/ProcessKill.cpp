@@ -59,6 +59,9 @@ bool ended(pid_t pid)
 
 bool killAndWaitForItsPrograms(pid_t pid, int waitMs)
 {
+    // Never 0 or -1, which would stop and kill a whole group of processes.
+    if (pid <= 0)
+        return true;
     const QDeadlineTimer deadline(waitMs);
     // Stopped, it starts nothing more: the list of what it started is whole.
     ::kill(pid, SIGSTOP);

@@ -288,7 +288,7 @@ void ProgramFaultsTest::killedAtRandomMoments()
     QVERIFY(machine.installed);
     const TreeSnapshot before = TreeSnapshot::of(machine.top());
     QString defaultSet = QStringLiteral("Alpha");
-    killrounds::KillRounds rounds(50000, 10, 40);
+    killrounds::KillRounds rounds(50000, 12, 40, 3);
     while (rounds.more()) {
         // The default is the set the system's pictures are, so that the draw is the other one.
         if (!machine.setOfThePictures().isEmpty())
@@ -306,7 +306,7 @@ void ProgramFaultsTest::killedAtRandomMoments()
         options.waitMs = int(delay / 1000);
         machine.runRandom(options);
         for (killrounds::WrittenFile &file : files)
-            file.now = machine.exists(systemFile(file.name)) ? machine.readFile(systemFile(file.name)) : QByteArray();
+            file.now = machine.readFile(systemFile(file.name));
         QString fault;
         const auto where = killrounds::whereKilled(files, machine.temporaries() != temporariesBefore, &fault);
         QVERIFY2(where, qPrintable(fault + QStringLiteral(" after %1 us; ").arg(delay) + rounds.summary()));
