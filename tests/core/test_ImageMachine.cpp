@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 
@@ -195,7 +194,6 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
         ASSERT_EQ(machine.fsck(), "") << rounds.summary().toStdString();
     }
     EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
-    std::cout << rounds.summary().toStdString() << std::endl;
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <csignal>
 #include <functional>
-#include <iostream>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -327,7 +326,6 @@ TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
             QFile::remove(folder + '/' + name);
     }
     EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
-    std::cout << rounds.summary().toStdString() << std::endl;
 }
 
 // A set's file that is a link to another set's picture: updating or emptying it changes

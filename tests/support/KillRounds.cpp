@@ -47,7 +47,7 @@ qint64 KillRounds::nextDelayUs()
     else if (m_before < 0)
         m_delay = m_after / 2;
     else
-        m_delay = m_random.bounded(std::min(m_before, m_after), std::max(m_before, m_after) + 1);
+        m_delay = m_random.bounded(m_before, m_after + 1);
     m_delays.push_back(m_delay);
     return m_delay;
 }
@@ -56,11 +56,17 @@ void KillRounds::landed(KilledAt where)
 {
     ++m_rounds;
     ++m_counts[int(where)];
-    // A loaded machine's timing moves about: the latest kill on each side marks it.
-    if (where == KilledAt::Before)
+    // A loaded machine's timing moves about: the latest kill on each side marks it, and
+    // one that contradicts the other side's mark sends the search for that side again.
+    if (where == KilledAt::Before) {
         m_before = m_delay;
-    else if (where == KilledAt::After)
+        if (m_after >= 0 && m_after <= m_delay)
+            m_after = -1;
+    } else if (where == KilledAt::After) {
         m_after = m_delay;
+        if (m_before >= 0 && m_before >= m_delay)
+            m_before = -1;
+    }
 }
 
 QString KillRounds::summary() const

@@ -315,7 +315,6 @@ void ProgramFaultsTest::killedAtRandomMoments()
         QVERIFY2(settings.startsWith("[Options]\r\n") && settings.endsWith("\r\n"), settings.constData());
     }
     QVERIFY2(rounds.bothSides(), qPrintable(rounds.summary()));
-    qInfo("%s", qPrintable(rounds.summary()));
     QVERIFY(machine.runRandom().succeeded());
     QCOMPARE(machine.brokenPictures(), QStringList());
     QCOMPARE(machine.temporaries(), QStringList());
