@@ -158,6 +158,8 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
 {
     const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
     ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
+    // The host copies a killed program leaves stay in the test's own tree.
+    machine.makeFolder("tmp");
     QString defaultSet = "Alpha";
     killrounds::KillRounds rounds(50000, 12, 40, 3);
     while (rounds.more()) {
@@ -174,6 +176,7 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", machine.hostPath("tmp"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
         process.start(program, {"/random"});

@@ -288,7 +288,7 @@ void ProgramFaultsTest::killedAtRandomMoments()
     QVERIFY(machine.installed);
     const TreeSnapshot before = TreeSnapshot::of(machine.top());
     QString defaultSet = QStringLiteral("Alpha");
-    killrounds::KillRounds rounds(50000, 12, 40, 3);
+    killrounds::KillRounds rounds(50000, 12, 30, 3);
     while (rounds.more()) {
         // The default is the set the system's pictures are, so that the draw is the other one.
         if (!machine.setOfThePictures().isEmpty())
