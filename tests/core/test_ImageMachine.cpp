@@ -12,13 +12,13 @@
 #include "platform/machine/Machine.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/ImageMachine.h"
+#include "tests/support/KillRounds.h"
 #include "tests/support/MsdosSys.h"
+#include "tests/support/ProcessKill.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,37 +137,66 @@ TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
     EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("R")) << machine.attributes("::/MSDOS.SYS").toStdString();
 }
 
+// The temporaries of replaces inside the image: what a kill in mid-copy leaves.
+QStringList temporariesIn(const ImageMachine &machine)
+{
+    QStringList found;
+    for (const QString &folder : {QStringLiteral("::/"), QStringLiteral("::/WINDOWS")}) {
+        const diskimages::Run listing =
+            diskimages::mtools("mdir", machine.image(), diskimages::partitionOffset, {"-b", folder});
+        for (const QByteArray &line : listing.output.split('\n'))
+            if (line.toUpper().contains("/~BC"))
+                found << QString::fromUtf8(line);
+    }
+    return found;
+}
+
 // Killed at any moment, a random start leaves every picture whole, old or new, and a
-// volume that fsck finds clean (the tool at work finishes its step).
+// volume that fsck finds clean (the tool at work finishes its step). The kills land
+// before the apply, inside it and after it.
 TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
 {
     const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
     ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
-    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
-    QRandomGenerator random(20261222);
-    for (int start = 0; start < 8; ++start) {
+    // The host copies a killed program leaves stay in the test's own tree.
+    machine.makeFolder("tmp");
+    QString defaultSet = "Alpha";
+    killrounds::KillRounds rounds(50000, 12, 40, 3);
+    while (rounds.more()) {
+        // The default is the set the image holds, so that the draw is the other one.
+        if (!setInTheImage().isEmpty())
+            defaultSet = setInTheImage();
+        machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=" + defaultSet.toUtf8() + "\r\n");
+        const QString drawn = defaultSet == "Alpha" ? "Beta" : "Alpha";
+        std::vector<killrounds::WrittenFile> files;
+        for (const QString &picture : pictures)
+            files.push_back({picture, machine.bytes(imagePathOf(picture)), pictureOf(drawn, picture), {}});
+        const QStringList temporariesBefore = temporariesIn(machine);
+
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", machine.hostPath("tmp"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
         process.start(program, {"/random"});
         ASSERT_TRUE(process.waitForStarted());
-        QThread::msleep(random.bounded(10, 90));
-        process.kill();
-        process.waitForFinished();
-        // The tools it started end on their own.
-        QThread::msleep(100);
-        for (const QString &picture : pictures) {
-            const QByteArray now = machine.bytes(imagePathOf(picture));
-            // The apply deletes the three pictures before it copies: a kill in between
-            // leaves one missing (no drive can help that), never one cut short.
-            EXPECT_TRUE(now.isEmpty() || now == "system " + picture.toUtf8() || now == pictureOf("Alpha", picture)
-                        || now == pictureOf("Beta", picture))
-                << "start " << start << " " << picture.toStdString() << ": " << now.toStdString();
+        const qint64 delay = rounds.nextDelayUs();
+        // The tools it started end on their own; none writes when the image is looked at.
+        if (!process.waitForFinished(int(delay / 1000))) {
+            ASSERT_TRUE(processkill::killAndWaitForItsPrograms(pid_t(process.processId())));
+            process.waitForFinished();
         }
-        ASSERT_EQ(machine.fsck(), "") << "start " << start;
+
+        for (killrounds::WrittenFile &file : files)
+            file.now = machine.bytes(imagePathOf(file.name));
+        QString fault;
+        const auto where = killrounds::whereKilled(files, temporariesIn(machine) != temporariesBefore, &fault);
+        ASSERT_TRUE(where) << fault.toStdString() << " after " << delay << " us; " << rounds.summary().toStdString();
+        rounds.landed(*where);
+        ASSERT_EQ(machine.fsck(), "") << rounds.summary().toStdString();
     }
+    EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/SetName.h"
 #include "core/SetWrites.h"
 #include "platform/files/FileServices.h"
+#include "tests/support/KillRounds.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/TreeSnapshot.h"
@@ -18,9 +19,6 @@
 #include <unistd.h>
 
 using core::WriteEnd;
-using core::WriteKind;
-using core::WriteStep;
-using platform::ErrorKind;
 
 namespace {
 
@@ -61,30 +59,73 @@ protected:
 
 } // namespace
 
-// The failure table: which kinds skip a step, which end the write with the directory
-// message, which end it silently; saving the setting ends on a bad file name.
-TEST(WriteStepTable, EveryKindOfFailure)
+// A step that fails as a user's disk makes it fail: a source or a file that is gone is
+// skipped and the write goes on; a file it may not write ends it on the directory
+// message; a drive that is not there ends it silently. Saving the default shutting-down
+// logos ends on a source's bad name, which a set's write skips. The failing step is the
+// second picture's; the third shows whether the write went on.
+TEST(SetWriteFailures, EachEndsTheWriteAsItsKindSays)
 {
+    enum class Write { UpdateSet, SaveDefaults };
     struct Case {
-        ErrorKind kind;
-        WriteStep setFiles;
-        WriteStep saving;
+        const char *what;
+        Write write;
+        const char *secondSource; // "" empties the second picture
+        std::function<void(OrganizerMachine &)> arrange;
+        WriteEnd end;
     } const cases[] = {
-        {ErrorKind::None, WriteStep::Done, WriteStep::Done},
-        {ErrorKind::PathFileAccess, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
-        {ErrorKind::FileAlreadyExists, WriteStep::EndWithMessage, WriteStep::EndWithMessage},
-        {ErrorKind::FileNotFound, WriteStep::Skipped, WriteStep::Skipped},
-        {ErrorKind::PathNotFound, WriteStep::Skipped, WriteStep::Skipped},
-        {ErrorKind::PermissionDenied, WriteStep::Skipped, WriteStep::Skipped},
-        {ErrorKind::BadFileName, WriteStep::Skipped, WriteStep::EndWithMessage},
-        {ErrorKind::DiskFull, WriteStep::EndSilently, WriteStep::EndSilently},
-        {ErrorKind::DeviceIO, WriteStep::EndSilently, WriteStep::EndSilently},
-        {ErrorKind::DiskNotReady, WriteStep::EndSilently, WriteStep::EndSilently},
+        {"source missing", Write::UpdateSet, "C:\\Pics\\GONE.BMP", nullptr, WriteEnd::Completed},
+        {"source's folder missing", Write::UpdateSet, "C:\\Gone\\NEW1.BMP", nullptr, WriteEnd::Completed},
+        {"source on no drive", Write::UpdateSet, "Q:\\NEW1.BMP", nullptr, WriteEnd::Completed},
+        {"source's bad name", Write::UpdateSet, "C:\\Pics\\A|B.BMP", nullptr, WriteEnd::Completed},
+        {"emptying a file that is gone", Write::UpdateSet, "",
+         [](OrganizerMachine &m) { QFile::remove(m.hostPath("C/Bootcur/Alpha/LOGOW.SYS")); }, WriteEnd::Completed},
+        {"target write-protected", Write::UpdateSet, "C:\\Pics\\NEW1.BMP",
+         [](OrganizerMachine &) { platform::SetAttr("C:\\Bootcur\\Alpha\\LOGOW.SYS", platform::AttributeReadOnly); },
+         WriteEnd::Message},
+        {"emptying a write-protected file", Write::UpdateSet, "",
+         [](OrganizerMachine &) { platform::SetAttr("C:\\Bootcur\\Alpha\\LOGOW.SYS", platform::AttributeReadOnly); },
+         WriteEnd::Message},
+        {"target a folder", Write::UpdateSet, "C:\\Pics\\NEW1.BMP",
+         [](OrganizerMachine &m) {
+             QFile::remove(m.hostPath("C/Bootcur/Alpha/LOGOW.SYS"));
+             m.makeFolder("C/Bootcur/Alpha/LOGOW.SYS");
+         },
+         WriteEnd::Message},
+        {"source's drive not ready", Write::UpdateSet, "D:\\NEW1.BMP",
+         [](OrganizerMachine &m) { QDir(m.hostPath("D")).removeRecursively(); }, WriteEnd::Silent},
+        {"default's source missing", Write::SaveDefaults, "C:\\Pics\\GONE.BMP", nullptr, WriteEnd::Completed},
+        {"default's source's bad name", Write::SaveDefaults, "C:\\Pics\\A|B.BMP", nullptr, WriteEnd::Message},
+        {"default write-protected", Write::SaveDefaults, "C:\\Pics\\NEW1.BMP",
+         [](OrganizerMachine &) { platform::SetAttr("C:\\Bootcur\\LOGOW.SYS", platform::AttributeReadOnly); },
+         WriteEnd::Message},
+        {"default's source's drive not ready", Write::SaveDefaults, "D:\\NEW1.BMP",
+         [](OrganizerMachine &m) { QDir(m.hostPath("D")).removeRecursively(); }, WriteEnd::Silent},
     };
     for (const Case &c : cases) {
-        const platform::Status status{c.kind, "C:\\X"};
-        EXPECT_EQ(core::writeStepOf(status, WriteKind::SetFiles), c.setFiles) << int(c.kind);
-        EXPECT_EQ(core::writeStepOf(status, WriteKind::DefaultShuttingDownLogos), c.saving) << int(c.kind);
+        SCOPED_TRACE(c.what);
+        OrganizerMachine each;
+        each.writeSet("Alpha", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
+        each.writeFile("C/Bootcur/LOGOW.SYS", OrganizerMachine::pictureBytes("default/LOGOW.SYS"));
+        each.writeFile("C/Bootcur/LOGOS.SYS", OrganizerMachine::pictureBytes("default/LOGOS.SYS"));
+        for (const char *folder : {"C/Pics/", "D/"})
+            for (int i = 0; i < 3; ++i)
+                each.writeFile(folder + QStringLiteral("NEW%1.BMP").arg(i), OrganizerMachine::pictureBytes(QStringLiteral("new/%1").arg(i)));
+        ASSERT_TRUE(each.openWithLocations());
+        if (c.arrange)
+            c.arrange(each);
+        platform::forgetFolderListings();
+        const core::SlotSources sources{"C:\\Pics\\NEW0.BMP", QString::fromUtf8(c.secondSource), "C:\\Pics\\NEW2.BMP"};
+        const bool update = c.write == Write::UpdateSet;
+        const QString folder = update ? QStringLiteral("C/Bootcur/Alpha/") : QStringLiteral("C/Bootcur/");
+        const QString old = update ? QStringLiteral("Alpha/") : QStringLiteral("default/");
+        EXPECT_EQ(update ? core::updateSetFiles("Alpha", false, sources) : core::saveDefaultShuttingDownLogos(sources), c.end);
+        // The third picture tells whether the write went on past the failure.
+        EXPECT_EQ(each.readFile(folder + "LOGOS.SYS"),
+                  OrganizerMachine::pictureBytes(c.end == WriteEnd::Completed ? "new/2" : old + "LOGOS.SYS"));
+        if (update) {
+            EXPECT_EQ(each.readFile(folder + "LOGO.SYS"), OrganizerMachine::pictureBytes("new/0"));
+        }
     }
 }
 
@@ -244,32 +285,47 @@ TEST(SetWritesOnAFullDisk, LeaveEveryFileAsItWas)
 }
 
 // Killed at any moment of an update, every file of the set is whole: its old bytes or
-// its new ones.
+// its new ones. The kills land before the update, inside it and after it.
 TEST_F(SetWritesTest, KilledAnywhereLeavesEveryFileWhole)
 {
-    const QByteArray first(192 * 1024, '1');
-    const QByteArray second(160 * 1024, '2');
+    // Large enough that a kill often falls inside one file's copy.
+    const QByteArray first(2048 * 1024, '1');
+    const QByteArray second(1536 * 1024, '2');
     machine.writeFile("C/Pics/FIRST.BMP", first);
     machine.writeFile("C/Pics/SECOND.BMP", second);
     const core::SlotSources firsts{"C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP", "C:\\Pics\\FIRST.BMP"};
     const core::SlotSources seconds{"C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP", "C:\\Pics\\SECOND.BMP"};
-    ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
-    for (int round = 0; round < 8; ++round) {
+    const QString folder = machine.hostPath("C/Bootcur/Alpha");
+    const auto temporaries = [&folder] {
+        return QDir(folder).entryList({".~bootcur-*"}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    killrounds::KillRounds rounds(1000, 20, 80, 5);
+    while (rounds.more()) {
+        ASSERT_EQ(core::updateSetFiles("Alpha", false, firsts), WriteEnd::Completed);
+        const qint64 delay = rounds.nextDelayUs();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i)
-                core::updateSetFiles("Alpha", false, i % 2 ? firsts : seconds);
+            core::updateSetFiles("Alpha", false, seconds);
+            ::_exit(0);
         }
-        ::usleep(2000 + 3000 * round);
+        ::usleep(useconds_t(delay));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         platform::forgetFolderListings();
-        for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) {
-            const QByteArray bytes = bytesOf(QStringLiteral("C/Bootcur/Alpha/") + file);
-            EXPECT_TRUE(bytes == first || bytes == second) << file << " has " << bytes.size() << " bytes";
-        }
+        std::vector<killrounds::WrittenFile> files;
+        for (const char *file : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"})
+            files.push_back({file, first, second, bytesOf(QStringLiteral("C/Bootcur/Alpha/") + file)});
+        const QStringList left = temporaries();
+        QString fault;
+        const auto where = killrounds::whereKilled(files, !left.isEmpty(), &fault);
+        ASSERT_TRUE(where) << fault.toStdString() << " after " << delay << " us; " << rounds.summary().toStdString();
+        rounds.landed(*where);
+        // What the killed writer left is ours to take away.
+        for (const QString &name : left)
+            QFile::remove(folder + '/' + name);
     }
+    EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
 }
 
 // A set folder that is a link, or whose pictures are links to files outside it, is

@@ -54,13 +54,13 @@ public:
         }
         return {};
     }
-    // Keys as a user types them, into the window given the focus first.
+    // Keys as a user types them, into the window given the focus first. The server
+    // hands them on in order and the setup takes each in turn, so a key needs no pause
+    // after the one before; what a key opens or makes is waited for by the caller.
     void type(const QString &window, const QString &keys) const
     {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        QThread::msleep(200);
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-        QThread::msleep(300);
     }
 };
 
@@ -78,8 +78,8 @@ void startSetup(QProcess &setup, const QString &program, const QString &machine)
     setup.start(program, {});
 }
 
-// The install as offered, by the access keys, into C:\Bootcur, which the wizard is asked
-// to create, to the message at its end, answered: "" when it went so, else what did not.
+// The install as offered, by the access keys, into C:\Bootcur, which the demo machine
+// has already, to the message at its end, answered: "" when it went so, else what did not.
 QString installByKeys(const SetupWindows &display, QProcess &setup, const QString &machine)
 {
     if (!setup.waitForStarted(10000))

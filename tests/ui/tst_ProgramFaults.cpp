@@ -3,13 +3,13 @@
 // through the host root, a file-size limit, kills at any moment, leftovers of those.
 // Afterwards every file is whole, old or new, and nothing outside the machine changed.
 #include "tests/support/HostFiles.h"
+#include "tests/support/KillRounds.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/ProgramProcess.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -58,15 +58,13 @@ public:
         return programprocess::run(hostPath(QStringLiteral("C/Bootcur")), options);
     }
 
-    // Each system picture whole: what it was, or the same picture of a set. (Whether an
-    // apply may remove one first is the apply's business, not a fault of the writes.)
+    // Each system picture whole: what it was, or the same picture of a set. The apply
+    // replaces each whole, so a missing one is broken too.
     QStringList brokenPictures() const
     {
         QStringList broken;
         for (const QString &picture : Pictures) {
-            if (!exists(systemFile(picture)))
-                continue;
-            const QByteArray bytes = readFile(systemFile(picture));
+            const QByteArray bytes = exists(systemFile(picture)) ? readFile(systemFile(picture)) : QByteArray();
             bool whole = false;
             for (const QString &tag : {QStringLiteral("system"), QStringLiteral("Alpha"), QStringLiteral("Beta")})
                 whole = whole || bytes == largePicture(tag + QLatin1Char('/') + picture);
@@ -74,6 +72,19 @@ public:
                 broken << picture;
         }
         return broken;
+    }
+
+    // The set whose pictures the system's are; "" when they are no one set's.
+    QString setOfThePictures() const
+    {
+        for (const QString &set : {QStringLiteral("Alpha"), QStringLiteral("Beta")}) {
+            bool all = true;
+            for (const QString &picture : Pictures)
+                all = all && exists(systemFile(picture)) && readFile(systemFile(picture)) == largePicture(set + QLatin1Char('/') + picture);
+            if (all)
+                return set;
+        }
+        return {};
     }
 
     // Every temporary of a replace anywhere in the test's tree.
@@ -269,20 +280,41 @@ void ProgramFaultsTest::staleTemporariesGoAtTheNextRun()
     QCOMPARE(changes, removed);
 }
 
-// Runs killed at random moments, then one that ends: every file whole, no temporary left.
+// Runs killed at moments before, inside and after their apply, then one that ends:
+// every file whole, no temporary left.
 void ProgramFaultsTest::killedAtRandomMoments()
 {
     FaultMachine machine;
     QVERIFY(machine.installed);
     const TreeSnapshot before = TreeSnapshot::of(machine.top());
-    for (int run = 0; run < 25; ++run) {
+    QString defaultSet = QStringLiteral("Alpha");
+    killrounds::KillRounds rounds(50000, 12, 30, 3);
+    while (rounds.more()) {
+        // The default is the set the system's pictures are, so that the draw is the other one.
+        if (!machine.setOfThePictures().isEmpty())
+            defaultSet = machine.setOfThePictures();
+        machine.writeFile(QStringLiteral("C/Bootcur/bootcur.ini"),
+                          "[Options]\r\nStartUpDrive=C\r\nDefaultLogoSet=" + defaultSet.toUtf8() + "\r\n");
+        const QString drawn = defaultSet == QLatin1String("Alpha") ? QStringLiteral("Beta") : QStringLiteral("Alpha");
+        std::vector<killrounds::WrittenFile> files;
+        for (const QString &picture : Pictures)
+            files.push_back({picture, machine.readFile(systemFile(picture)), largePicture(drawn + QLatin1Char('/') + picture), {}});
+        const QStringList temporariesBefore = machine.temporaries();
+
         programprocess::Options options;
-        options.waitMs = int(QRandomGenerator::global()->bounded(400));
+        const qint64 delay = rounds.nextDelayUs();
+        options.waitMs = int(delay / 1000);
         machine.runRandom(options);
-        QCOMPARE(machine.brokenPictures(), QStringList());
+        for (killrounds::WrittenFile &file : files)
+            file.now = machine.readFile(systemFile(file.name));
+        QString fault;
+        const auto where = killrounds::whereKilled(files, machine.temporaries() != temporariesBefore, &fault);
+        QVERIFY2(where, qPrintable(fault + QStringLiteral(" after %1 us; ").arg(delay) + rounds.summary()));
+        rounds.landed(*where);
         const QByteArray settings = machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini"));
         QVERIFY2(settings.startsWith("[Options]\r\n") && settings.endsWith("\r\n"), settings.constData());
     }
+    QVERIFY2(rounds.bothSides(), qPrintable(rounds.summary()));
     QVERIFY(machine.runRandom().succeeded());
     QCOMPARE(machine.brokenPictures(), QStringList());
     QCOMPARE(machine.temporaries(), QStringList());
