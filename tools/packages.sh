@@ -1,17 +1,20 @@
 # What a fresh Debian 12 machine lacks for Bootcurator: the toolchain, Qt 6, the test and
 # benchmark libraries, the fonts the windows name, the desktop folder lookup of the
 # setup's launchers, and the tools that reach drives inside disk images (mtools) and make
-# test images (dosfstools, fdisk), and the colour quantizer of logotool.
+# test images (dosfstools, fdisk), the colour quantizer of logotool, and the maker of the
+# man pages (scdoc).
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
                   fonts-liberation2 fontconfig attr xdg-user-dirs mtools dosfstools fdisk
-                  pkgconf libimagequant-dev)
+                  pkgconf libimagequant-dev scdoc)
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # What the tests add: the virtual display, on which some show real windows,
 # a small window manager and real input for the tests that cover windows and click, and
-# the checker of the setup's launchers.
+# the checkers of the launchers and of the AppStream metadata.
 BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils
-                       desktop-file-utils)
+                       desktop-file-utils appstream)
+# What tools/package adds: Debian's tools that build a package and check it.
+BOOTCUR_PACKAGE_PACKAGES=(debhelper dpkg-dev lintian)
 
 # Whether there is a display to show windows on (or Qt is told where to draw instead).
 has_display() {
