@@ -1,5 +1,6 @@
-// A user's install from start to end: setup started from dist/ on a virtual display and
-// driven by its access keys, then the organizer started through the launcher it made.
+// A user's install from start to end: setup started from dist/ (and from what
+// `cmake --install` lays out, through bootcurator-setup) on a virtual display and driven
+// by its access keys, then the organizer started through the launcher it made.
 #include "tests/support/ExecLine.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/XServer.h"
@@ -69,8 +70,17 @@ public:
 class WholeInstallTest : public QObject {
     Q_OBJECT
 private slots:
+    void setupFromDistThenTheRandomLauncher_data();
     void setupFromDistThenTheRandomLauncher();
 };
+
+void WholeInstallTest::setupFromDistThenTheRandomLauncher_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("dist") << false;
+    // Installed, its folder is reached only through Z:, the read-only host root.
+    QTest::newRow("installed") << true;
+}
 
 void WholeInstallTest::setupFromDistThenTheRandomLauncher()
 {
@@ -84,6 +94,21 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
         QSKIP(qPrintable(server.failure()));
     const SetupWindows display;
 
+    QFETCH(bool, installed);
+    QString source = QStringLiteral(BOOTCUR_DIST_DIR);
+    QString command = source + QStringLiteral("/setup");
+    if (installed) {
+        const QString prefix = test.folder() + QStringLiteral("/../installed/usr");
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(BOOTCUR_DIST_DIR "/.."),
+                                                QStringLiteral("--prefix"), prefix});
+        QVERIFY(install.waitForFinished(60000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+        source = prefix + QStringLiteral("/libexec/bootcurator");
+        command = prefix + QStringLiteral("/bin/bootcurator-setup");
+    }
+
     QProcess setup;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -91,9 +116,9 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
         environment.insert(QLatin1String(name), qEnvironmentVariable(name));
     setup.setProcessEnvironment(environment);
-    setup.setWorkingDirectory(QStringLiteral(BOOTCUR_DIST_DIR));
+    setup.setWorkingDirectory(installed ? test.homeFolder() : source);
     setup.setProcessChannelMode(QProcess::MergedChannels);
-    setup.start(QStringLiteral(BOOTCUR_DIST_DIR "/setup"), {});
+    setup.start(command, {});
     QVERIFY(setup.waitForStarted(10000));
     const auto output = [&] { return QString::fromLocal8Bit(setup.readAll()); };
 
@@ -120,7 +145,7 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     const QString program = machine + QStringLiteral("/C/Bootcur");
     for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"})
         QCOMPARE(read(program + QLatin1Char('/') + QLatin1String(file)),
-                 read(QStringLiteral(BOOTCUR_DIST_DIR "/") + QLatin1String(file)));
+                 read(source + QLatin1Char('/') + QLatin1String(file)));
     QVERIFY(QFileInfo(program + QStringLiteral("/bootcur.exe")).isExecutable());
     const QString menu = test.dataFolder() + QStringLiteral("/applications");
     QVERIFY(QFileInfo::exists(menu + QStringLiteral("/Bootcurator 3.0.desktop")));
