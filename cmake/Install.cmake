@@ -6,7 +6,9 @@ include(GNUInstallDirs)
 
 # The organizer's files, setup and its shortcut library lie side by side, as in dist/:
 # setup copies from its own folder, the organizer is copied from here into the machine.
-set(BOOTCUR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/bootcurator)
+# It is the package's own folder of internal programs and data, never one the linker
+# searches, so it has no multiarch part (and libexec/ would make the data executable).
+set(BOOTCUR_INSTALL_PROGRAM_DIR lib/bootcurator)
 install(TARGETS bootcur setup hostpath RUNTIME DESTINATION ${BOOTCUR_INSTALL_PROGRAM_DIR})
 install(TARGETS stkit432 LIBRARY DESTINATION ${BOOTCUR_INSTALL_PROGRAM_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/bootcur.hlp ${CMAKE_SOURCE_DIR}/data/bootcur.cnt
@@ -15,7 +17,7 @@ install(TARGETS logotool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The commands find the program folder relative to themselves, so an installation moved
 # to another prefix (or unpacked under DESTDIR) still works.
-set(BOOTCUR_BIN_TO_PROGRAM_DIR ../${CMAKE_INSTALL_LIBEXECDIR}/bootcurator)
+file(RELATIVE_PATH BOOTCUR_BIN_TO_PROGRAM_DIR /${CMAKE_INSTALL_BINDIR} /${BOOTCUR_INSTALL_PROGRAM_DIR})
 set(BOOTCUR_INSTALL_STAGE ${CMAKE_BINARY_DIR}/install-stage)
 file(MAKE_DIRECTORY ${BOOTCUR_INSTALL_STAGE}/man)
 foreach(command bootcurator bootcurator-setup)

@@ -105,7 +105,7 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
                                                 QStringLiteral("--prefix"), prefix});
         QVERIFY(install.waitForFinished(60000));
         QVERIFY2(install.exitCode() == 0, install.readAll().constData());
-        source = prefix + QStringLiteral("/libexec/bootcurator");
+        source = prefix + QStringLiteral("/lib/bootcurator");
         command = prefix + QStringLiteral("/bin/bootcurator-setup");
     }
 
