@@ -11,6 +11,7 @@
 #include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
 #include "platform/files/HostFile.h"
+#include "platform/programs/ProcessSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -139,6 +140,8 @@ int startOrganizer(const QString &sourceFolder, const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // A copy cut short by the file size limit is a failure it reports, not its end.
+    platform::ignoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     const bool start = argc >= 3 && std::strcmp(argv[1], "--start-organizer") == 0;
     if (argc != 2 && !start) {

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -130,6 +132,35 @@ TEST_F(StartOrganizer, ARefusedReplaceLeavesTheOldFilesWhole)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.said.contains(QStringLiteral("cannot put bootcur.exe into C:\\Bootcur")))
         << result.said.toStdString();
+    EXPECT_EQ(machine.readFile("C/Bootcur/bootcur.exe"), "old program");
+    EXPECT_EQ(hostfiles::allNames(machine.hostPath("C/Bootcur")), QStringList({"bootcur.exe"}));
+}
+
+// The file size limit (ulimit -f) cuts the copy short: the helper says so instead of being
+// killed by the limit's signal, and the old program stays whole.
+TEST_F(StartOrganizer, ACopyCutShortLeavesTheOldProgramWhole)
+{
+    // A machine of its own, not one the demo machine is made in.
+    machine.writeFile("machine.ini", "[Drives]\nC=C\n");
+    machine.writeFile("C/Bootcur/bootcur.exe", "old program");
+    writeSource(QStringLiteral("bootcur.exe"), organizer + QByteArray(256 * 1024, '#'), 0755);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 64 * 1024;
+    const auto handler = std::signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    QProcess helper;
+    helper.start(QStringLiteral(BOOTCUR_HOSTPATH), {QStringLiteral("--start-organizer"), source()});
+    const bool started = helper.waitForStarted(30000);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 1);
+    const QByteArray said = helper.readAllStandardError();
+    EXPECT_TRUE(said.contains("cannot put bootcur.exe")) << said.constData();
     EXPECT_EQ(machine.readFile("C/Bootcur/bootcur.exe"), "old program");
     EXPECT_EQ(hostfiles::allNames(machine.hostPath("C/Bootcur")), QStringList({"bootcur.exe"}));
 }
