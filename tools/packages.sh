@@ -2,17 +2,20 @@
 # benchmark libraries, the fonts the windows name, the desktop folder lookup of the
 # setup's launchers, and the tools that reach drives inside disk images (mtools; QEMU's
 # qemu-nbd and qemu-img, nbdfuse and FUSE for the formats QEMU serves) and make test
-# images (dosfstools, fdisk), and the colour quantizer of logotool.
+# images (dosfstools, fdisk), the colour quantizer of logotool, and the maker of the man
+# pages (scdoc).
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
                   fonts-liberation2 fontconfig attr xdg-user-dirs mtools dosfstools fdisk
-                  qemu-utils libnbd-bin fuse3 pkgconf libimagequant-dev)
+                  qemu-utils libnbd-bin fuse3 pkgconf libimagequant-dev scdoc)
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # What the tests add: the virtual display, on which some show real windows,
 # a small window manager and real input for the tests that cover windows and click, and
-# the checker of the setup's launchers.
+# the checkers of the launchers and of the AppStream metadata.
 BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils
-                       desktop-file-utils)
+                       desktop-file-utils appstream)
+# What tools/package adds: Debian's tools that build a package and check it.
+BOOTCUR_PACKAGE_PACKAGES=(debhelper dpkg-dev lintian)
 
 # Whether there is a display to show windows on, or Qt is told to draw without one. A
 # display is asked, not guessed from its variable: one that does not answer is none.

@@ -4,14 +4,24 @@
 //        hostpath --program-drive   the host folder of the first drive kept in a folder
 //                                   (not a disk image, not the host root), where the
 //                                   organizer goes.
+//        hostpath --start-organizer FOLDER [ARGUMENT...]
+//                                   puts the organizer's files of FOLDER into \Bootcur of
+//                                   that drive and starts it there with the arguments.
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
+#include "platform/files/FileServices.h"
+#include "platform/files/HostFile.h"
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
+#include "platform/programs/ProcessSignals.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,13 +77,94 @@ QString noProgramDrive()
         .arg(machine);
 }
 
+// The program drive's host folder, or "" after saying why there is none.
+QString programDriveOrComplain()
+{
+    const QString folder = platform::programDriveFolder();
+    if (folder.isEmpty())
+        complain(noProgramDrive());
+    return folder;
+}
+
+QString failure(const platform::Status &status)
+{
+    return QStringLiteral("%1 (%2)").arg(platform::errorDescription(status.kind), status.path);
+}
+
+// The organizer's files, the program first; the others go along where the folder has them.
+const char *const organizerFiles[] = {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"};
+
+// Copies the organizer's files from a host folder into \Bootcur of the program drive,
+// each replaced whole (a running organizer keeps the copy it started from), and starts it
+// there in its folder; returns only when it could not.
+int startOrganizer(const QString &sourceFolder, const QStringList &arguments)
+{
+    const QString driveFolder = programDriveOrComplain();
+    if (driveFolder.isEmpty())
+        return 1;
+    const QString source = QDir(sourceFolder).absolutePath();
+    if (!QFileInfo(source + QStringLiteral("/bootcur.exe")).isFile()) {
+        complain(QStringLiteral("%1 holds no organizer (bootcur.exe)").arg(source));
+        return 1;
+    }
+    QString program = platform::windowsPathOfHostPath(driveFolder);
+    if (!program.endsWith(QLatin1Char('\\')))
+        program += QLatin1Char('\\');
+    program += QStringLiteral("Bootcur");
+    unsigned attributes = 0;
+    if (!platform::GetAttr(program, &attributes).ok()) {
+        if (const platform::Status made = platform::MkDir(program); !made.ok()) {
+            complain(QStringLiteral("cannot make the organizer's folder %1: %2").arg(program, failure(made)));
+            return 1;
+        }
+    } else if (!(attributes & platform::AttributeDirectory)) {
+        complain(QStringLiteral("%1 is a file, not the organizer's folder").arg(program));
+        return 1;
+    }
+    const QString programHost = platform::hostPathOf(program);
+    // Started from its own folder on the machine, it is there already.
+    if (QFileInfo(source).canonicalFilePath() != QFileInfo(programHost).canonicalFilePath()) {
+        for (const char *name : organizerFiles) {
+            const QString file = QLatin1String(name);
+            if (!QFileInfo(source + QLatin1Char('/') + file).isFile())
+                continue;
+            const platform::Status copied = platform::copyHostFile(source + QLatin1Char('/') + file,
+                                                                   program + QLatin1Char('\\') + file);
+            if (!copied.ok()) {
+                complain(QStringLiteral("cannot put %1 into %2: %3").arg(file, program, failure(copied)));
+                return 1;
+            }
+        }
+    }
+
+    const QString organizer = platform::hostPathOf(program + QStringLiteral("\\bootcur.exe"));
+    if (organizer.isEmpty() || ::chdir(QFile::encodeName(programHost).constData()) != 0) {
+        complain(QStringLiteral("cannot enter the organizer's folder %1").arg(programHost));
+        return 1;
+    }
+    std::vector<QByteArray> words{QFile::encodeName(organizer)};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char *> vector;
+    for (QByteArray &word : words)
+        vector.push_back(word.data());
+    vector.push_back(nullptr);
+    ::execv(vector[0], vector.data());
+    complain(QStringLiteral("cannot start %1: %2").arg(organizer, QString::fromLocal8Bit(std::strerror(errno))));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // A copy cut short by the file size limit is a failure it reports, not its end.
+    platform::ignoreFileSizeSignal();
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        complain(QStringLiteral("usage: hostpath WINDOWS-PATH | --program-drive"));
+    const bool start = argc >= 3 && std::strcmp(argv[1], "--start-organizer") == 0;
+    if (argc != 2 && !start) {
+        complain(QStringLiteral("usage: hostpath WINDOWS-PATH | --program-drive | "
+                                "--start-organizer FOLDER [ARGUMENT...]"));
         return 2;
     }
     const QString windowsPath = QString::fromLocal8Bit(argv[1]);
@@ -81,12 +172,16 @@ int main(int argc, char *argv[])
         complain(why);
         return 1;
     }
+    if (start) {
+        QStringList arguments;
+        for (int i = 3; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return startOrganizer(QString::fromLocal8Bit(argv[2]), arguments);
+    }
     if (windowsPath == QLatin1String("--program-drive")) {
-        const QString folder = platform::programDriveFolder();
-        if (folder.isEmpty()) {
-            complain(noProgramDrive());
+        const QString folder = programDriveOrComplain();
+        if (folder.isEmpty())
             return 1;
-        }
         std::printf("%s\n", folder.toLocal8Bit().constData());
         return 0;
     }

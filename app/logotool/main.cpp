@@ -17,7 +17,50 @@ const char usage[] =
     "       logotool check FILE...\n"
     "       logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n"
     "A path with a drive letter (C:\\LOGO.SYS) is a file of the Windows 95 machine;\n"
-    "any other path is a file of this computer, relative to the working folder.\n";
+    "any other path is a file of this computer, relative to the working folder.\n"
+    "Try 'logotool --help' for more information.\n";
+
+// What --help prints, as GNU programs print it; the man page says the same.
+const char help[] =
+    "Usage: logotool view FILE...\n"
+    "  or:  logotool check FILE...\n"
+    "  or:  logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n"
+    "View, check and convert the boot pictures of Windows 95 (LOGO.SYS, LOGOW.SYS,\n"
+    "LOGOS.SYS).\n"
+    "\n"
+    "Commands:\n"
+    "  view FILE...       play each file as the screen shows it, its palette cycling\n"
+    "  check FILE...      say whether the logo manager accepts each file; the exit\n"
+    "                       status is 0 when every file is usable\n"
+    "  convert IN OUT     make a 320 x 400, 256-colour boot picture of a PNG, JPEG,\n"
+    "                       GIF or BMP picture\n"
+    "\n"
+    "Options of convert:\n"
+    "      --fit             fit the picture into the monitor's 4:3 frame, letterboxed\n"
+    "                          in black (the default)\n"
+    "      --fill            crop the picture to fill the frame\n"
+    "      --animate-from N  cycle the palette entries N to 255 (N from 3 to 255)\n"
+    "      --bar             draw a bar of cycling colours at the bottom (entries 236\n"
+    "                          to 255 unless --animate-from says otherwise)\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "A path with a drive letter (C:\\LOGO.SYS) is a file of the Windows 95 machine;\n"
+    "any other path is a file of this computer, relative to the working folder.\n"
+    "A file is replaced whole or not at all.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file is unusable or cannot be written,\n"
+    "2 for a command line logotool does not understand.\n"
+    "\n"
+    "The manual: man logotool\n";
+
+const char version[] =
+    "logotool (Bootcurator) " BOOTCUR_VERSION "\n"
+    "Copyright (C) 2026 The Bootcurator developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 QStringList argumentsOf(int argc, char *argv[], int from)
 {
@@ -60,7 +103,11 @@ int main(int argc, char *argv[])
         return application.exec();
     }
     if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {
-        out << usage;
+        out << help;
+        return 0;
+    }
+    if (command == QStringLiteral("--version")) {
+        out << version;
         return 0;
     }
     err << usage;

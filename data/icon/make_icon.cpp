@@ -3,10 +3,15 @@
 // bootcur.png and bootcur16.png (the 32 x 32 and 16 x 16 pictures for desktop launchers).
 //   make_icon <folder>           writes both files into the folder
 //   make_icon --check <folder>   fails unless the folder's files are what it draws
+//   make_icon --hicolor <folder> <size>...   the icon theme's <size>x<size>/apps/bootcurator.png,
+//                                for sizes that are whole multiples of 16 or 32
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -186,13 +191,50 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The drawing made for a size, each cell a square of pixels: the large one wherever it
+// fits whole, else the small one; a null image for a size neither divides.
+QImage pictureOfSize(int size)
+{
+    if (size > 0 && size % 32 == 0)
+        return picture(large, 32).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (size > 0 && size % 16 == 0)
+        return picture(small, 16).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return QImage();
+}
+
+int writeThemeIcons(const QString &folder, const QStringList &sizes)
+{
+    for (const QString &text : sizes) {
+        const int size = text.toInt();
+        const QImage image = pictureOfSize(size);
+        if (image.isNull()) {
+            std::fprintf(stderr, "make_icon: no drawing fits %s pixels\n", qPrintable(text));
+            return 2;
+        }
+        const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        QSaveFile file(apps + QStringLiteral("/bootcurator.png"));
+        if (!QDir().mkpath(apps) || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")
+            || !file.commit()) {
+            std::fprintf(stderr, "make_icon: cannot write into %s\n", qPrintable(apps));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 4 && QByteArray(argv[1]) == "--hicolor") {
+        QStringList sizes;
+        for (int i = 3; i < argc; ++i)
+            sizes << QString::fromLocal8Bit(argv[i]);
+        return writeThemeIcons(QString::fromLocal8Bit(argv[2]), sizes);
+    }
     const bool check = argc == 3 && QByteArray(argv[1]) == "--check";
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_icon [--check] <folder>\n");
+        std::fprintf(stderr, "usage: make_icon [--check] <folder> | --hicolor <folder> <size>...\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[argc - 1]);

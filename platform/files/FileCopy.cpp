@@ -1,5 +1,6 @@
 #include "platform/drives/FolderListings.h"
 #include "platform/drives/Resolver.h"
+#include "platform/files/DriveCopy.h"
 #include "platform/files/ErrorTables.h"
 #include "platform/files/FileServices.h"
 
@@ -12,7 +13,11 @@ Status FileCopy(const QString &source, const QString &target)
         return status;
     if (from.entry.folder)
         return Status::failure(ErrorKind::PathFileAccess, source);
+    return copyFromDrive(*from.drive, from.path(), source, target);
+}
 
+Status copyFromDrive(Drive &from, const QString &fromPath, const QString &source, const QString &target)
+{
     const ResolvedPath to = resolvePath(target);
     if (Status status = failureOfResolution(Service::Copy, to, target); !status.ok())
         return status;
@@ -21,7 +26,7 @@ Status FileCopy(const QString &source, const QString &target)
             return Status::failure(ErrorKind::PathFileAccess, target);
         FileIdentity sourceFile;
         FileIdentity targetFile;
-        if (from.drive->identity(from.path(), &sourceFile) == 0
+        if (from.identity(fromPath, &sourceFile) == 0
             && to.drive->identity(to.path(), &targetFile) == 0 && sourceFile == targetFile)
             return Status::failure(ErrorKind::PermissionDenied, target);
         DriveEntry now;
@@ -34,7 +39,7 @@ Status FileCopy(const QString &source, const QString &target)
 
     ByteSource content;
     unsigned permissions = 0;
-    if (const int error = from.drive->openForReading(from.path(), &content, &permissions))
+    if (const int error = from.openForReading(fromPath, &content, &permissions))
         return failureOf(Service::Read, error, source);
     ReplaceOptions options;
     // A copied program still runs; the copy is writable and newly archived.

@@ -1,5 +1,6 @@
 #include "platform/files/HostFile.h"
 #include "platform/drives/FolderDrive.h"
+#include "platform/files/DriveCopy.h"
 #include "platform/files/ErrorTables.h"
 #include "platform/files/FileServices.h"
 
@@ -69,6 +70,19 @@ Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes,
     options.executePermissions = hostOptions.executePermissions;
     const int error = hostRoot().replaceFile(path, bytesSource(bytes), options);
     return error ? failureOf(Service::Replace, error, hostPath) : Status::success();
+}
+
+Status copyHostFile(const QString &hostSource, const QString &target)
+{
+    const QString path = belowRoot(hostSource);
+    if (path.isEmpty())
+        return Status::failure(ErrorKind::BadFileName, hostSource);
+    DriveEntry source;
+    if (const int error = hostRoot().entry(path, &source))
+        return failureOf(Service::Read, error, hostSource);
+    if (source.folder)
+        return Status::failure(ErrorKind::PathFileAccess, hostSource);
+    return copyFromDrive(hostRoot(), path, hostSource, target);
 }
 
 } // namespace platform

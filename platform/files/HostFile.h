@@ -29,5 +29,8 @@ struct HostWriteOptions {
 // permission is refused (75) whoever runs the program, as on the machine's drives.
 Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes,
                               const HostWriteOptions &options = {});
+// FileCopy from a host file onto a Windows path of the machine: the target replaced whole,
+// executable when the source is; failures as FileCopy names them.
+Status copyHostFile(const QString &hostSource, const QString &target);
 
 } // namespace platform

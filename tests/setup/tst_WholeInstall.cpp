@@ -1,5 +1,6 @@
-// A user's install from start to end: setup started from dist/ on a virtual display and
-// driven by its access keys, then the organizer started through the launcher it made.
+// A user's install from start to end: setup started from dist/ (and from what
+// `cmake --install` lays out, through bootcurator-setup) on a virtual display and driven
+// by its access keys, then the organizer started through the launcher it made.
 #include "tests/support/ExecLine.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/XServer.h"
@@ -64,8 +65,9 @@ public:
     }
 };
 
-// Starts a setup program on the test's display for the machine folder given.
-void startSetup(QProcess &setup, const QString &program, const QString &machine)
+// Starts a setup program on the test's display for the machine folder given, in the
+// working folder given.
+void startSetup(QProcess &setup, const QString &program, const QString &machine, const QString &workingFolder)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -73,7 +75,7 @@ void startSetup(QProcess &setup, const QString &program, const QString &machine)
     for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
         environment.insert(QLatin1String(name), qEnvironmentVariable(name));
     setup.setProcessEnvironment(environment);
-    setup.setWorkingDirectory(QFileInfo(program).path());
+    setup.setWorkingDirectory(workingFolder);
     setup.setProcessChannelMode(QProcess::MergedChannels);
     setup.start(program, {});
 }
@@ -113,9 +115,18 @@ QString installByKeys(const SetupWindows &display, QProcess &setup, const QStrin
 class WholeInstallTest : public QObject {
     Q_OBJECT
 private slots:
+    void setupFromDistThenTheRandomLauncher_data();
     void setupFromDistThenTheRandomLauncher();
     void setupWithoutItsShortcutLibrary();
 };
+
+void WholeInstallTest::setupFromDistThenTheRandomLauncher_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("dist") << false;
+    // Installed, its folder is reached only through Z:, the read-only host root.
+    QTest::newRow("installed") << true;
+}
 
 void WholeInstallTest::setupFromDistThenTheRandomLauncher()
 {
@@ -129,8 +140,24 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
         QSKIP(qPrintable(server.failure()));
     const SetupWindows display;
 
+    QFETCH(bool, installed);
+    QString source = QStringLiteral(BOOTCUR_DIST_DIR);
+    QString command = source + QStringLiteral("/setup");
+    if (installed) {
+        const QString prefix = test.folder() + QStringLiteral("/../installed/usr");
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(BOOTCUR_DIST_DIR "/.."),
+                                                QStringLiteral("--prefix"), prefix});
+        QVERIFY(install.waitForFinished(60000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+        source = prefix + QStringLiteral("/lib/bootcurator");
+        command = prefix + QStringLiteral("/bin/bootcurator-setup");
+    }
+
     QProcess setup;
-    startSetup(setup, QStringLiteral(BOOTCUR_DIST_DIR "/setup"), machine);
+    // Installed, it starts wherever its user is; from dist/, in its own folder.
+    startSetup(setup, command, machine, installed ? test.homeFolder() : source);
     const QString walked = installByKeys(display, setup, machine);
     QVERIFY2(walked.isEmpty(), qPrintable(walked));
     QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
@@ -140,7 +167,7 @@ void WholeInstallTest::setupFromDistThenTheRandomLauncher()
     const QString program = machine + QStringLiteral("/C/Bootcur");
     for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz"})
         QCOMPARE(read(program + QLatin1Char('/') + QLatin1String(file)),
-                 read(QStringLiteral(BOOTCUR_DIST_DIR "/") + QLatin1String(file)));
+                 read(source + QLatin1Char('/') + QLatin1String(file)));
     QVERIFY(QFileInfo(program + QStringLiteral("/bootcur.exe")).isExecutable());
     const QString menu = test.dataFolder() + QStringLiteral("/applications");
     QVERIFY(QFileInfo::exists(menu + QStringLiteral("/Bootcurator 3.0.desktop")));
@@ -197,7 +224,7 @@ void WholeInstallTest::setupWithoutItsShortcutLibrary()
     const SetupWindows display;
 
     QProcess setup;
-    startSetup(setup, copied + QStringLiteral("/setup"), machine);
+    startSetup(setup, copied + QStringLiteral("/setup"), machine, copied);
     const QString walked = installByKeys(display, setup, machine);
     QVERIFY2(walked.isEmpty(), qPrintable(walked));
     QCOMPARE(setup.exitStatus(), QProcess::NormalExit);

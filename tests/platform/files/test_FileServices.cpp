@@ -1,7 +1,9 @@
 #include "platform/files/FileServices.h"
+#include "platform/files/HostFile.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/TestMachine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -88,6 +90,26 @@ FailureCase kill(const char *name, const char *path, ErrorKind kind)
 {
     return {name, [=] { return Kill(path); }, kind};
 }
+
+// A host file copied onto the machine, named by its host path below the test's machine folder.
+FailureCase hostCopy(const char *name, const char *source, const char *target, ErrorKind kind)
+{
+    return {name, [=] {
+                return copyHostFile(qEnvironmentVariable("BOOTCUR_MACHINE") + QLatin1Char('/') + QLatin1String(source),
+                                    QLatin1String(target));
+            }, kind};
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFileCopy, FailingService, ::testing::Values(
+    hostCopy("MissingSource", "C/missing.bin", "C:\\new.bin", ErrorKind::FileNotFound),
+    hostCopy("SourceIsAFolder", "C/Folder", "C:\\new.bin", ErrorKind::PathFileAccess),
+    hostCopy("SameFile", "C/src.bin", "c:\\SRC.BIN", ErrorKind::PermissionDenied),
+    hostCopy("ReadOnlyTarget", "C/src.bin", "C:\\ro.sys", ErrorKind::PathFileAccess),
+    hostCopy("TargetIsAFolder", "C/src.bin", "C:\\Empty", ErrorKind::PathFileAccess),
+    hostCopy("TargetFolderMissing", "C/src.bin", "C:\\Nowhere\\new.bin", ErrorKind::PathNotFound),
+    hostCopy("TargetOnTheHostRoot", "C/src.bin", "Z:\\tmp\\new.bin", ErrorKind::PathFileAccess),
+    hostCopy("DriveNotReady", "C/src.bin", "D:\\new.bin", ErrorKind::DiskNotReady)),
+    [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Kill, FailingService, ::testing::Values(
     kill("Empty", "", ErrorKind::BadFileName),
@@ -230,6 +252,25 @@ TEST_F(ServiceMachine, CopyIsWritableArchivedAndKeepsExecuteBits)
     // A plain source gives a plain copy over an existing one that was a program.
     ASSERT_TRUE(FileCopy("C:\\src.bin", "C:\\Tools\\copy.sh").ok());
     EXPECT_EQ(hostfiles::mode(machine.hostPath("C/Tools/copy.sh")) & 0111, 0u);
+}
+
+TEST_F(ServiceMachine, HostFileCopyReplacesTheTargetWholeAndKeepsExecuteBits)
+{
+    machine.writeFile("host/run.sh", "#!/bin/sh\n");
+    ASSERT_TRUE(hostfiles::setMode(machine.hostPath("host/run.sh"), 0555));
+    machine.writeFile("C/Tools/RUN.SH", "old program");
+
+    ASSERT_TRUE(copyHostFile(machine.hostPath("host/run.sh"), "c:\\tools\\run.sh").ok());
+    EXPECT_EQ(machine.readFile("C/Tools/RUN.SH"), "#!/bin/sh\n");
+    EXPECT_EQ(hostfiles::mode(machine.hostPath("C/Tools/RUN.SH")) & 0111, 0111u);
+    EXPECT_EQ(hostfiles::allNames(machine.hostPath("C/Tools")), QStringList({"RUN.SH"}));
+    // Relative to the working folder, as a host path on a command line is.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(machine.hostPath("host")));
+    const Status relative = copyHostFile("run.sh", "C:\\Tools\\second.sh");
+    QDir::setCurrent(working);
+    ASSERT_TRUE(relative.ok());
+    EXPECT_EQ(machine.readFile("C/Tools/second.sh"), "#!/bin/sh\n");
 }
 
 TEST_F(ServiceMachine, CopyCutShortByTheFileSizeLimitLeavesTheOldTargetWhole)
