@@ -54,15 +54,6 @@ bool isOwnAlias(const QString &name)
 }
 
 // mattrib's switches that set exactly these attributes.
-QStringList attributeSwitches(unsigned attributes)
-{
-    const auto set = [&](unsigned bit, const char *letter) {
-        return QString(QLatin1Char(attributes & bit ? '+' : '-')) + QLatin1String(letter);
-    };
-    return {set(AttributeReadOnly, "r"), set(AttributeHidden, "h"), set(AttributeSystem, "s"),
-            set(AttributeArchive, "a")};
-}
-
 constexpr unsigned stagingAttributes = AttributeHidden | AttributeSystem;
 
 } // namespace
@@ -161,13 +152,11 @@ int ImageDrive::folderListing(const QString &folder, Listing **listing)
     }
     if (const int error = existingFolder(folder))
         return error;
-    const QString where = folder.isEmpty() ? QStringLiteral("::/") : Mtools::path(folder) + QLatin1Char('/');
     QByteArray names;
-    if (const int error = m_tools.run(QStringLiteral("mdir"), {QStringLiteral("-a"), QStringLiteral("-f"), where}, &names))
+    if (const int error = m_tools.listNames(folder, &names))
         return error;
     QByteArray attributes;
-    const QString all = folder.isEmpty() ? QStringLiteral("::/*") : Mtools::path(folder) + QStringLiteral("/*");
-    const int attributeError = m_tools.run(QStringLiteral("mattrib"), {all}, &attributes);
+    const int attributeError = m_tools.listAttributes(folder, &attributes);
     // An empty root has nothing to match.
     if (attributeError != 0 && attributeError != ENOENT)
         return attributeError;
@@ -298,7 +287,7 @@ int ImageDrive::readWhole(const QString &path, QByteArray *bytes, qint64 limit)
         return 0;
     }
     QByteArray content;
-    if (const int error = m_tools.run(QStringLiteral("mtype"), {Mtools::path(path)}, &content, limit))
+    if (const int error = m_tools.copyOut(path, &content, limit))
         return error;
     if (limit < 0 || content.size() < limit) {
         m_contentKey = key;
@@ -365,9 +354,7 @@ QString ImageDrive::temporaryName(const QString &finalName) const
 bool ImageDrive::isStagingFolder(const DriveEntry &folder)
 {
     QByteArray names;
-    if (m_tools.run(QStringLiteral("mdir"),
-                    {QStringLiteral("-a"), QStringLiteral("-f"), Mtools::path(folder.name) + QLatin1Char('/')}, &names)
-        != 0)
+    if (m_tools.listNames(folder.name, &names) != 0)
         return false;
     const std::vector<DriveEntry> inside = entriesOfMdir(names);
     // Hidden and system before anything went in; a replace killed before it could say
@@ -385,17 +372,16 @@ bool ImageDrive::isStagingFolder(const DriveEntry &folder)
 bool ImageDrive::removeStaging(const QString &name)
 {
     // Empty once its file took the old one's place.
-    if (m_tools.run(QStringLiteral("mrd"), {Mtools::path(name)}) == 0)
+    if (m_tools.removeFolder(name) == 0)
         return true;
     QByteArray names;
-    if (m_tools.run(QStringLiteral("mdir"), {QStringLiteral("-a"), QStringLiteral("-f"), Mtools::path(name) + QLatin1Char('/')},
-                    &names) != 0)
+    if (m_tools.listNames(name, &names) != 0)
         return false;
     for (const DriveEntry &inside : entriesOfMdir(names)) {
         if (!inside.folder && isTemporaryName(inside.name))
-            m_tools.run(QStringLiteral("mdel"), {Mtools::path(name + QLatin1Char('/') + inside.name)});
+            m_tools.remove(name + QLatin1Char('/') + inside.name);
     }
-    return m_tools.run(QStringLiteral("mrd"), {Mtools::path(name)}) == 0;
+    return m_tools.removeFolder(name) == 0;
 }
 
 void ImageDrive::removeLeftovers(Listing *root)
@@ -453,15 +439,12 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
     // leaves nothing Windows shows), then put in the old one's place in one step: a
     // failure leaves the old file whole.
     const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
-    int error = m_tools.runThen(QStringLiteral("mmd"), {Mtools::path(staging, true)}, QStringLiteral("mattrib"),
-                                {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(staging)});
+    int error = m_tools.makeHiddenSystemFolder(staging);
     const QString temporary = staging + QLatin1Char('/') + temporaryName(nameOf(path));
     if (error == 0)
-        error = m_tools.run(QStringLiteral("mcopy"), {QStringLiteral("-D"), QStringLiteral("o"), host.path(),
-                                                      Mtools::path(temporary, true)});
+        error = m_tools.copyIn(host.path(), temporary);
     if (error == 0)
-        error = m_tools.run(QStringLiteral("mmove"), {QStringLiteral("-D"), QStringLiteral("o"), Mtools::path(temporary),
-                                                      Mtools::path(path, true)});
+        error = m_tools.moveReplacing(temporary, path);
     // The folder goes, with what a full volume let through of the copy; one that stays
     // is found by the root's next listing.
     const bool stagingLeft = !removeStaging(staging);
@@ -469,7 +452,7 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
         ? old.attributes & settableAttributes
         : options.attributes & (settableAttributes & ~AttributeReadOnly);
     if (error == 0 && wanted != AttributeArchive)
-        error = m_tools.run(QStringLiteral("mattrib"), attributeSwitches(wanted) + QStringList{Mtools::path(path)});
+        error = m_tools.setAttributes(path, wanted);
     wroteImage();
     touched(folder);
     if (error != 0 || !isOwnAlias(nameOf(path)) || stagingLeft) {
@@ -498,7 +481,7 @@ int ImageDrive::removeFile(const QString &path)
         return error;
     if (found.folder)
         return EISDIR;
-    const int error = m_tools.run(QStringLiteral("mdel"), {Mtools::path(path)});
+    const int error = m_tools.remove(path);
     wroteImage();
     touched(parentOf(path));
     if (error != 0) {
@@ -522,7 +505,7 @@ int ImageDrive::makeFolder(const QString &path)
     if (find(path, &existing) == 0)
         return EEXIST;
     // A name taken meanwhile is skipped, never replaced.
-    const int error = m_tools.run(QStringLiteral("mmd"), {QStringLiteral("-D"), QStringLiteral("s"), Mtools::path(path, true)});
+    const int error = m_tools.makeFolder(path);
     wroteImage();
     touched(folder);
     forgetUnder(path);
@@ -549,19 +532,12 @@ int ImageDrive::removeFolder(const QString &path)
         return ENOTEMPTY;
     if (const int error = mayWrite())
         return error;
-    const int error = m_tools.run(QStringLiteral("mrd"), {Mtools::path(path)});
+    const int error = m_tools.removeFolder(path);
     wroteImage();
     forgetUnder(path);
     touched(parentOf(path));
     m_listings.erase(folded(parentOf(path)));
     return error;
-}
-
-int ImageDrive::renameSkippingClashes(const QString &from, const QString &to)
-{
-    // A name taken meanwhile is skipped, never replaced.
-    return m_tools.run(QStringLiteral("mren"),
-                       {QStringLiteral("-D"), QStringLiteral("s"), Mtools::path(from), Mtools::path(to, true)});
 }
 
 int ImageDrive::rename(const QString &from, const QString &to)
@@ -586,15 +562,15 @@ int ImageDrive::rename(const QString &from, const QString &to)
     if (sameEntry) {
         // FAT sees a change of letter case as a clash with itself: by way of a free name.
         const QString between = joinedPath(parentOf(from), temporaryName(nameOf(to)));
-        error = renameSkippingClashes(from, between);
+        error = m_tools.rename(from, between);
         if (error == 0) {
-            error = renameSkippingClashes(between, to);
+            error = m_tools.rename(between, to);
             // Back to the old name rather than leave a temporary's in its place.
             if (error != 0)
-                renameSkippingClashes(between, from);
+                m_tools.rename(between, from);
         }
     } else {
-        error = renameSkippingClashes(from, to);
+        error = m_tools.rename(from, to);
     }
     wroteImage();
     forgetUnder(from);
@@ -622,7 +598,7 @@ int ImageDrive::setAttributes(const QString &path, unsigned attributes)
         return 0;
     if (const int error = mayWrite())
         return error;
-    const int error = m_tools.run(QStringLiteral("mattrib"), attributeSwitches(wanted) + QStringList{Mtools::path(path)});
+    const int error = m_tools.setAttributes(path, wanted);
     wroteImage();
     touched(parentOf(path));
     if (error != 0) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/drives/Drive.h"
-#include "platform/drives/Mtools.h"
+#include "platform/drives/VolumeTools.h"
 #include <QByteArray>
 #include <QHash>
 #include <map>
@@ -78,12 +78,11 @@ private:
     // 0 when the volume may be written: checked again once something else wrote the
     // image (its FATs agree, it is clean); else EIO.
     int mayWrite();
-    int renameSkippingClashes(const QString &from, const QString &to);
 
     QString m_image;
     QByteArray m_imageBytes;
     qint64 m_offset;
-    Mtools m_tools;
+    VolumeTools m_tools;
     std::shared_ptr<ImageLock> m_lock;
     std::shared_ptr<ServedImage> m_served;
     ImageState m_state;
