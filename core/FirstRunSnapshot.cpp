@@ -13,7 +13,7 @@ const QByteArray MarkText = "[Bootcurator]\r\nUnfinished=first-run snapshot\r\n"
 
 const unsigned everyEntry = platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
 
-QString workFolder() { return organizer().ProgramDir + WorkName; }
+QString workFolder() { return setFolderOf(WorkName); }
 
 bool holdsOurMark(const QString &folder)
 {
@@ -48,7 +48,7 @@ void removeWork(const QString &folder)
 
 void takeFirstRunSnapshot(const std::function<void(const platform::Status &)> &check)
 {
-    const QString folder = organizer().ProgramDir + FirstRunSetName;
+    const QString folder = setFolderOf(FirstRunSetName);
     const QString work = workFolder();
     const platform::Status made = platform::MkDir(work);
     check(made);
@@ -90,14 +90,14 @@ void removeUnfinishedSnapshot()
     if (isOurWork(workFolder()))
         removeWork(workFolder());
     // A start killed right after the rename left the mark in the finished set.
-    const QString set = organizer().ProgramDir + FirstRunSetName;
+    const QString set = setFolderOf(FirstRunSetName);
     if (holdsOurMark(set))
         platform::Kill(set + QLatin1Char('\\') + MarkName);
 }
 
 bool isUnfinishedSnapshot(const QString &name)
 {
-    return name.compare(WorkName, Qt::CaseInsensitive) == 0 && isOurWork(organizer().ProgramDir + name);
+    return name.compare(WorkName, Qt::CaseInsensitive) == 0 && isOurWork(setFolderOf(name));
 }
 
 } // namespace core

@@ -45,8 +45,7 @@ private:
 
 void snapshotWhenDue(DefaultSearch &search)
 {
-    const Organizer &run = organizer();
-    const QString folder = run.ProgramDir + FirstRunSetName;
+    const QString folder = setFolderOf(FirstRunSetName);
     // Any entry of that name, in whatever letter case or attributes, is the snapshot of
     // an earlier run or a set of the user's: never copy the current pictures over its
     // files, nor list the one folder twice under two spellings.
