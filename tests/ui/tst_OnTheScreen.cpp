@@ -1,23 +1,36 @@
 // The windows on a real X server with a window manager, where the off-screen platform
 // shows nothing of what a user sees: frames, windows that cover each other, pop-up menus
 // under real input (xdotool, through the server's XTest extension).
+#include "common/MessageBox.h"
+#include "core/Organizer.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/XServer.h"
+#include "tests/ui/StepScript.h"
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/ClassicMessageBox.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/CommandButton.h"
+#include "toolkit/DirListBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/PopupMenu.h"
 #include "ui/main/InitWindow.h"
 #include "ui/main/Principale.h"
 #include "ui/main/ProgramIcon.h"
+#include "ui/manager/SelPictureForm.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <memory>
 
@@ -44,16 +57,80 @@ QStringList moveTo(const QPoint &point)
     return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y())};
 }
 
-// Shown, framed by the window manager and drawn.
+QStringList clickAt(const QPoint &point)
+{
+    return moveTo(point) + QStringList{QStringLiteral("click"), QStringLiteral("1")};
+}
+
+QString idOf(QWidget *window) { return QString::number(window->winId()); }
+
+// The window manager's requests a user makes with its buttons and icons.
+bool minimize(QWidget *window) { return xdotool({QStringLiteral("windowminimize"), idOf(window)}); }
+bool restore(QWidget *window) { return xdotool({QStringLiteral("windowmap"), idOf(window)}); }
+
+// Iconified by now; else the request is made again, as a user clicks the button again
+// when a window manager busy with the window let the first click go.
+bool iconified(QWidget *window)
+{
+    if (!window || window->isMinimized())
+        return true;
+    static QElapsedTimer sinceAsked;
+    if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+        minimize(window);
+        sinceAsked.restart();
+    }
+    return false;
+}
+
+bool framed(QWidget *window) { return window->frameGeometry() != window->geometry(); }
+
+// The window manager has taken the window in hand, in its normal state (what it sets on a
+// window it manages; a request to iconify one it has not taken yet is lost).
+bool managed(QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), idOf(window), QStringLiteral("WM_STATE")});
+    return xprop.waitForFinished(10000)
+        && QString::fromLatin1(xprop.readAllStandardOutput()).contains(QLatin1String("window state: Normal"));
+}
+
+// The screen shows what the window draws: points all over it agree with its own capture
+// (two may differ, a text cursor's blink).
+bool drawnOnScreen(QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return false;
+    const QImage own = window->grab().toImage();
+    const qreal scale = own.devicePixelRatio();
+    int differing = 0;
+    for (int row = 1; row <= 5; ++row) {
+        for (int column = 1; column <= 5; ++column) {
+            const QPoint point(window->width() * column / 6, window->height() * row / 6);
+            if (onScreen(window->mapToGlobal(point)) != own.pixelColor((QPointF(point) * scale).toPoint()))
+                ++differing;
+        }
+    }
+    return differing <= 2;
+}
+
+// Shown, framed by the window manager and drawn on the screen.
 bool shownWithAFrame(QWidget *window)
 {
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
         return false;
-    const bool framed = QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 10000);
-    QTest::qWait(100);
-    return framed;
+    return QTest::qWaitFor([&] { return framed(window) && drawnOnScreen(window); }, 10000);
 }
+
+// The modal window up now, if it is one of that class.
+template <typename Window>
+Window *modalUp()
+{
+    return qobject_cast<Window *>(QApplication::activeModalWidget());
+}
+
+const QString DiscardQuestion =
+    QStringLiteral("You haven't saved the last changes. Would you like to discard them?");
 
 } // namespace
 
@@ -63,12 +140,17 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered();
     void driveChosenFromTheMenuWithTheRightButton();
+    void managerIconifiedStaysOpenUntilItsCloseRequest();
+    void aboutIconifiedStaysOpenUntilThanks();
+    void messageBoxIconifiedComesBackWithItsOwner();
 };
 
 void OnTheScreenTest::aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered()
 {
     QWidget owner;
     owner.setWindowIcon(ui::programIcon());
+    owner.resize(200, 100);
+    QVERIFY(shownWithAFrame(&owner));
     ui::InitWindow about(&owner);
     QVERIFY(shownWithAFrame(&about));
     // The inner area is in the middle; the title bar lies above it.
@@ -129,7 +211,7 @@ void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
                 menu->close();
                 return;
             }
-            QTest::qWait(200);
+            QTest::qWaitFor([&] { return drawnOnScreen(menu); }, 10000);
             for (QAction *item : menu->actions()) {
                 if (!item->isVisible())
                     continue;
@@ -153,9 +235,183 @@ void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
     QVERIFY(!menu->isVisible());
 }
 
+// The window manager iconifies the manager: it stays open and modal, and none of its
+// closing steps runs; restored (itself, or with its owner) it is as it was; only its
+// close request ends it, and then the question, the main list and BrowseDir follow.
+void OnTheScreenTest::managerIconifiedStaysOpenUntilItsCloseRequest()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Src"), WindowMachine::allPictures());
+    machine.writePictureSet(QStringLiteral("Alpha"), WindowMachine::allPictures());
+    machine.writeSharedLogos();
+    machine.writeSettings("DefaultLogoSet=Alpha\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+    const QString browsedBefore = core::organizer().BrowseDir;
+    const auto inMainList = [&](const QString &name) {
+        for (int index = 0; index < window->listCount(); ++index)
+            if (window->listEntry(index) == name)
+                return true;
+        return false;
+    };
+
+    QPointer<ui::SelPictureForm> manager;
+    QString shown;
+    const auto untouched = [&]() -> QString {
+        if (!manager)
+            return QStringLiteral("the manager was thrown away");
+        if (modalUp<ui::SelPictureForm>() != manager)
+            return QStringLiteral("the manager is no longer modal");
+        if (!messages.asked().isEmpty())
+            return QStringLiteral("asked: ") + messages.asked().first().text;
+        if (inMainList(QStringLiteral("Fresh")) || core::organizer().BrowseDir != browsedBefore)
+            return QStringLiteral("the closing steps ran");
+        if (manager->NameLogoSet->text() != QLatin1String("Fresh2"))
+            return QStringLiteral("the name box shows ") + manager->NameLogoSet->text();
+        return QString();
+    };
+    StepScript script;
+    script.step(QStringLiteral("the manager up"), [&] {
+        manager = modalUp<ui::SelPictureForm>();
+        return manager && drawnOnScreen(manager) && managed(manager);
+    }, [&]() -> QString {
+        // A set created, a name typed and not saved, another folder shown.
+        emit manager->NameLogoSet->activated(manager->NameLogoSet->findExact(QStringLiteral("Src")));
+        QLineEdit *name = manager->NameLogoSet->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Fresh"));
+        toolkit::PopupMenu::setTestHook([](toolkit::PopupMenu *menu) { menu->trigger(ui::SelPictureForm::CreateNewSetItem); });
+        manager->ActButton->press();
+        toolkit::PopupMenu::setTestHook(nullptr);
+        if (manager->NameLogoSet->findExact(QStringLiteral("Fresh")) < 0)
+            return QStringLiteral("no set created");
+        QTest::keyClick(name, '2');
+        if (!manager->Dir1->setPath(QStringLiteral("C:\\Bootcur\\Src")).ok())
+            return QStringLiteral("no folder shown");
+        shown = manager->Dir1->path();
+        return minimize(manager) ? untouched() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the manager iconified"), [&] { return iconified(manager); }, untouched);
+    script.step(QStringLiteral("a moment later"), [&] { return true; }, [&] {
+        return restore(manager) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the manager restored"), [&] { return !manager || drawnOnScreen(manager); }, [&]() -> QString {
+        const QString changed = untouched();
+        if (!changed.isEmpty())
+            return changed;
+        return minimize(manager) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("iconified again"), [&] { return iconified(manager); }, [&] {
+        return minimize(window.get()) ? untouched() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the main window iconified"), [&] { return iconified(window.get()); }, [&] {
+        return restore(window.get()) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the manager back with its owner"),
+                [&] { return !manager || (drawnOnScreen(manager) && !window->isMinimized()); }, [&]() -> QString {
+        const QString changed = untouched();
+        if (!changed.isEmpty())
+            return changed;
+        messages.expect(DiscardQuestion, common::MessageResult::Yes);
+        const QPoint close = manager->CloseButton->mapToGlobal(manager->CloseButton->rect().center());
+        return xdotool(clickAt(close)) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.start();
+    // Returns when the manager has ended.
+    QTest::mouseClick(window->AddLogoButton, Qt::LeftButton);
+    const bool finished = script.finished();
+    script.stop();
+    QVERIFY2(finished && script.failure().isEmpty(), qPrintable(QStringLiteral("the manager ended early, ") + script.failure()));
+    QVERIFY(messages.verifyAllAsked());
+    QCOMPARE(messages.asked().size(), 1);
+    QVERIFY(inMainList(QStringLiteral("Fresh")));
+    QVERIFY(!inMainList(QStringLiteral("Fresh2")));
+    QCOMPARE(core::organizer().BrowseDir, shown);
+}
+
+// The About window iconified stays up, modal, until its button ends it.
+void OnTheScreenTest::aboutIconifiedStaysOpenUntilThanks()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+    QPointer<ui::InitWindow> about;
+    const auto stillModal = [&]() -> QString {
+        return about && modalUp<ui::InitWindow>() == about ? QString() : QStringLiteral("the About window ended");
+    };
+    StepScript script;
+    script.step(QStringLiteral("the About window up"), [&] {
+        about = modalUp<ui::InitWindow>();
+        return about && drawnOnScreen(about) && managed(about);
+    }, [&] { return minimize(about) ? QString() : QStringLiteral("no xdotool"); });
+    script.step(QStringLiteral("iconified"), [&] { return iconified(about); }, [&]() -> QString {
+        const QString ended = stillModal();
+        return !ended.isEmpty() || restore(about) ? ended : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("restored"), [&] { return !about || drawnOnScreen(about); }, [&]() -> QString {
+        const QString ended = stillModal();
+        if (!ended.isEmpty())
+            return ended;
+        const QPoint thanks = about->EvalButton->mapToGlobal(about->EvalButton->rect().center());
+        return xdotool(clickAt(thanks)) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.start();
+    QTest::mouseClick(window->InfoButton, Qt::LeftButton);
+    const bool finished = script.finished();
+    script.stop();
+    QVERIFY2(finished && script.failure().isEmpty(), qPrintable(QStringLiteral("the About window ended early, ") + script.failure()));
+}
+
+// A message box iconified leaves its owner blocked: restoring the owner brings it back,
+// and its answer is the button the user then presses.
+void OnTheScreenTest::messageBoxIconifiedComesBackWithItsOwner()
+{
+    QWidget owner;
+    owner.resize(300, 200);
+    QVERIFY(shownWithAFrame(&owner));
+    owner.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    toolkit::installClassicMessageBox();
+    QPointer<QMessageBox> box;
+    StepScript script;
+    script.step(QStringLiteral("the box up"), [&] {
+        box = modalUp<QMessageBox>();
+        return box && drawnOnScreen(box) && managed(box);
+    }, [&] { return minimize(box) ? QString() : QStringLiteral("no xdotool"); });
+    script.step(QStringLiteral("the box iconified"), [&] { return iconified(box); }, [&] {
+        return minimize(&owner) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the owner iconified"), [&] { return iconified(&owner); }, [&]() -> QString {
+        if (!box)
+            return QStringLiteral("the box ended");
+        return restore(&owner) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the box back with its owner"), [&] { return !box || drawnOnScreen(box); }, [&]() -> QString {
+        if (!box)
+            return QStringLiteral("the box ended");
+        QAbstractButton *no = box->buttons().value(1);
+        return no && xdotool(clickAt(no->mapToGlobal(no->rect().center()))) ? QString() : QStringLiteral("no button");
+    });
+    script.start();
+    const common::MessageResult answer = common::MsgBox(QStringLiteral("Delete the set?"), common::MessageButtons::YesNo,
+                                                        common::MessageIcon::Question);
+    const bool finished = script.finished();
+    script.stop();
+    common::setMessageBoxService(nullptr);
+    QVERIFY2(finished && script.failure().isEmpty(), qPrintable(QStringLiteral("the box ended early, ") + script.failure()));
+    QCOMPARE(answer, common::MessageResult::No);
+}
+
 int main(int argc, char **argv)
 {
-    XServer server;
+    // Under twm, or under the window manager the test is told of.
+    const QByteArray named = qgetenv("BOOTCUR_WINDOW_MANAGER");
+    XServer server(named.isEmpty() ? QStringLiteral("twm") : QString::fromLocal8Bit(named));
     if (!server.failure().isEmpty()) {
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(server.failure()));
         return 1;
