@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -143,6 +144,7 @@ private slots:
     void managerIconifiedStaysOpenUntilItsCloseRequest();
     void aboutIconifiedStaysOpenUntilThanks();
     void messageBoxIconifiedComesBackWithItsOwner();
+    void messageBoxWithALongNameFitsTheScreen();
 };
 
 void OnTheScreenTest::aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered()
@@ -405,6 +407,49 @@ void OnTheScreenTest::messageBoxIconifiedComesBackWithItsOwner()
     common::setMessageBoxService(nullptr);
     QVERIFY2(finished && script.failure().isEmpty(), qPrintable(QStringLiteral("the box ended early, ") + script.failure()));
     QCOMPARE(answer, common::MessageResult::No);
+}
+
+// A 300-character set name: the box, frame and all, stays on the screen, and the name
+// wraps inside it, long word as it is.
+void OnTheScreenTest::messageBoxWithALongNameFitsTheScreen()
+{
+    QWidget owner;
+    owner.resize(300, 200);
+    QVERIFY(shownWithAFrame(&owner));
+    owner.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    toolkit::installClassicMessageBox();
+    const QString name = QStringLiteral("Sunset").repeated(50);
+    QString wrong;
+    StepScript script;
+    script.step(QStringLiteral("the box up"), [&] {
+        QMessageBox *box = modalUp<QMessageBox>();
+        return box && drawnOnScreen(box) && framed(box);
+    }, [&]() -> QString {
+        QMessageBox *box = modalUp<QMessageBox>();
+        const QRect screen = box->screen()->availableGeometry();
+        QLabel *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!screen.contains(box->frameGeometry()))
+            wrong = QStringLiteral("the box at %1,%2 %3x%4").arg(box->frameGeometry().x()).arg(box->frameGeometry().y())
+                        .arg(box->frameGeometry().width()).arg(box->frameGeometry().height());
+        else if (!text || text->minimumSizeHint().width() > text->width()
+                 || text->heightForWidth(text->width()) > text->height()
+                 || !box->rect().contains(text->geometry()))
+            wrong = QStringLiteral("the text does not fit its box");
+        if (qEnvironmentVariableIsSet("BOOTCUR_PICTURES"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("BOOTCUR_PICTURES") + QStringLiteral("/longname.png"));
+        box->buttons().value(1)->click();
+        return QString();
+    });
+    script.start();
+    common::MsgBox(QStringLiteral("Are you sure you want to delete ") + name
+                       + QStringLiteral(" logo set? This operation will delete all files contained in 'C:\\Bootcur\\")
+                       + name + QStringLiteral("' folder!"),
+                   common::MessageButtons::YesNo, common::MessageIcon::Question, QStringLiteral("Confirm deletions"));
+    script.stop();
+    common::setMessageBoxService(nullptr);
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 int main(int argc, char **argv)
