@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -53,9 +54,11 @@ bool xdotool(const QStringList &steps)
     return QProcess::execute(QStringLiteral("xdotool"), steps) == 0;
 }
 
+// The server takes one client's input in order: no waiting is needed between the steps
+// (and --sync would wait for ever for a move onto the point the pointer is at).
 QStringList moveTo(const QPoint &point)
 {
-    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y())};
+    return {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())};
 }
 
 QStringList clickAt(const QPoint &point)
@@ -145,6 +148,7 @@ private slots:
     void aboutIconifiedStaysOpenUntilThanks();
     void messageBoxIconifiedComesBackWithItsOwner();
     void messageBoxWithALongNameFitsTheScreen();
+    void actionMenuByTheMouse();
 };
 
 void OnTheScreenTest::aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered()
@@ -209,11 +213,11 @@ void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
     connect(menu, &QMenu::aboutToShow, this, [&] {
         QTimer::singleShot(0, menu, [&] {
             // Up on the screen and drawn, as a user sees it.
-            if (!QTest::qWaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); }, 10000)) {
+            if (!QTest::qWaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed()
+                                                  && drawnOnScreen(menu); }, 10000)) {
                 menu->close();
                 return;
             }
-            QTest::qWaitFor([&] { return drawnOnScreen(menu); }, 10000);
             for (QAction *item : menu->actions()) {
                 if (!item->isVisible())
                     continue;
@@ -409,6 +413,72 @@ void OnTheScreenTest::messageBoxIconifiedComesBackWithItsOwner()
     QCOMPARE(answer, common::MessageResult::No);
 }
 
+// The logo manager's Action menu as a user drives it with the mouse: opened by a click on
+// its button, an item chosen by a click on it.
+void OnTheScreenTest::actionMenuByTheMouse()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Src"), WindowMachine::allPictures());
+    machine.writeSharedLogos();
+    machine.writeSettings("DefaultLogoSet=Src\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+
+    QPointer<ui::SelPictureForm> manager;
+    QMenu *menu = nullptr;
+    const auto item = [&](ui::SelPictureForm::ActionItem number) { return menu->actions().value(number); };
+    const auto menuUp = [&] { return menu->isVisible() && drawnOnScreen(menu); };
+    const auto created = [&] { return manager->NameLogoSet->findExact(QStringLiteral("Fresh")) >= 0; };
+    const auto clickOn = [&](QWidget *control) {
+        return xdotool(clickAt(control->mapToGlobal(control->rect().center()))) ? QString() : QStringLiteral("no xdotool");
+    };
+    StepScript script;
+    script.step(QStringLiteral("the manager up"), [&] {
+        manager = modalUp<ui::SelPictureForm>();
+        return manager && drawnOnScreen(manager) && managed(manager);
+    }, [&]() -> QString {
+        menu = manager->mnuAction->menu();
+        emit manager->NameLogoSet->activated(manager->NameLogoSet->findExact(QStringLiteral("Src")));
+        QLineEdit *name = manager->NameLogoSet->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Fresh"));
+        // A set loaded and a new name typed: Create and Update offered, Delete greyed.
+        if (!item(ui::SelPictureForm::CreateNewSetItem)->isEnabled() || item(ui::SelPictureForm::DeleteSetItem)->isEnabled())
+            return QStringLiteral("the menu offers other items");
+        return clickOn(manager->ActButton);
+    });
+    script.step(QStringLiteral("the menu up"), menuUp, [&] {
+        const QPoint where = menu->mapToGlobal(menu->actionGeometry(item(ui::SelPictureForm::CreateNewSetItem)).center());
+        return xdotool(clickAt(where)) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("clicked: the set created"), [&] { return !menu->isVisible() && created(); }, [&]() -> QString {
+        if (!QFileInfo(machine.hostPath(QStringLiteral("C/Bootcur/Fresh/LOGO.SYS"))).isFile())
+            return QStringLiteral("no set folder");
+        return clickOn(manager->ActButton);
+    });
+    script.step(QStringLiteral("the menu up again"), menuUp, [&]() -> QString {
+        messages.expect(QStringLiteral("Are you sure you want to delete Fresh logo set? This operation will delete all files "
+                                       "contained in 'C:\\Bootcur\\Fresh' folder!"),
+                        common::MessageResult::Yes);
+        QAction *deleteSet = item(ui::SelPictureForm::DeleteSetItem);
+        const QPoint where = menu->mapToGlobal(menu->actionGeometry(deleteSet).center());
+        return xdotool(clickAt(where)) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("clicked: the set deleted"), [&] { return !menu->isVisible() && !created(); }, [&]() -> QString {
+        if (QFileInfo::exists(machine.hostPath(QStringLiteral("C/Bootcur/Fresh"))))
+            return QStringLiteral("the set folder is still there");
+        return clickOn(manager->CloseButton);
+    });
+    script.start();
+    QTest::mouseClick(window->AddLogoButton, Qt::LeftButton);
+    const bool finished = script.finished();
+    script.stop();
+    QVERIFY2(finished && script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY(messages.verifyAllAsked());
+}
+
 // A 300-character set name: the box, frame and all, stays on the screen, and the name
 // wraps inside it, long word as it is.
 void OnTheScreenTest::messageBoxWithALongNameFitsTheScreen()
@@ -424,7 +494,7 @@ void OnTheScreenTest::messageBoxWithALongNameFitsTheScreen()
     StepScript script;
     script.step(QStringLiteral("the box up"), [&] {
         QMessageBox *box = modalUp<QMessageBox>();
-        return box && drawnOnScreen(box) && framed(box);
+        return box && drawnOnScreen(box) && managed(box);
     }, [&]() -> QString {
         QMessageBox *box = modalUp<QMessageBox>();
         const QRect screen = box->screen()->availableGeometry();
