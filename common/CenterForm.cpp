@@ -9,7 +9,11 @@ void CenterForm(QWidget *window)
 {
     if (!window)
         return;
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // An owned window opens on its owner's screen: its own is only known once it is shown.
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen *screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     // The inner area is what is centred, placed as such (setGeometry leaves the frame out),

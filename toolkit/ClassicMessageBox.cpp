@@ -1,9 +1,12 @@
 #include "toolkit/ClassicMessageBox.h"
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <utility>
 
 namespace toolkit {
@@ -73,14 +76,51 @@ QMessageBox::Icon iconOf(MessageIcon icon)
     }
     return QMessageBox::NoIcon;
 }
+// The text with every word too wide for a line made breakable between its characters (a
+// zero-width space), so that it wraps as the classic box wraps it; Qt's box would widen to
+// the word instead, past the screen's edge.
+QString breakableText(const QString &text, const QFont &font, int lineWidth)
+{
+    const QFontMetrics metrics(font);
+    const QChar zeroWidthSpace(0x200B);
+    QString result;
+    qsizetype done = 0;
+    const QRegularExpression word(QStringLiteral("\\S+"));
+    for (auto match = word.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        result += text.mid(done, found.capturedStart() - done);
+        done = found.capturedEnd();
+        const QString piece = found.captured();
+        if (metrics.horizontalAdvance(piece) <= lineWidth) {
+            result += piece;
+            continue;
+        }
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (i > 0 && !piece[i].isLowSurrogate() && !piece[i].isMark())
+                result += zeroWidthSpace;
+            result += piece[i];
+        }
+    }
+    return result + text.mid(done);
+}
+
+// The widest line the box's text may take: Qt's box wraps at half the screen, 500 pixels
+// at most.
+int lineWidthFor(const QWidget *owner)
+{
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() : 640;
+    return qMin(width / 2, 500);
+}
 } // namespace
 
 MessageResult ClassicMessageBox::show(const common::MessageRequest &request)
 {
     const auto buttons = buttonsOf(request.buttons);
-    QMessageBox box(QApplication::activeWindow());
+    QWidget *owner = QApplication::activeWindow();
+    QMessageBox box(owner);
     box.setWindowTitle(request.title.isEmpty() ? common::programTitle() : request.title);
-    box.setText(request.text);
+    box.setText(breakableText(request.text, box.font(), lineWidthFor(owner)));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(iconOf(request.icon));
     for (const auto &button : buttons)

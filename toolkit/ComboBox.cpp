@@ -1,5 +1,7 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/ClassicOrder.h"
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace toolkit {
@@ -99,9 +101,36 @@ void ComboBox::setText(const QString &text)
     emit Change();
 }
 
+void ComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // Qt highlights its own current entry, which typing leaves behind.
+    if (m_listIndex < 0) {
+        view()->selectionModel()->clear();
+        view()->setCurrentIndex(QModelIndex());
+    }
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // Qt steps on from its own current entry, which typing leaves behind.
+    const bool step = (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)
+        && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    if (step && m_listIndex < 0 && count() > 0) {
+        event->accept();
+        chosen(0);
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 void ComboBox::chosen(int index)
 {
     m_listIndex = index;
+    if (currentIndex() != index) {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(index);
+    }
     lineEdit()->setText(itemText(index));
     emit Click();
 }

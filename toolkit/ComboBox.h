@@ -32,9 +32,16 @@ public:
     QString text() const;
     void setText(const QString &text);
 
+    // With no entry chosen, the list opens with none highlighted.
+    void showPopup() override;
+
 signals:
     void Click();
     void Change();
+
+protected:
+    // With no entry chosen, Down (or Up) chooses the first, as the classic box does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void chosen(int index);

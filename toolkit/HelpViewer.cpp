@@ -1,4 +1,5 @@
 #include "toolkit/HelpViewer.h"
+#include "common/CenterForm.h"
 #include "platform/files/FileServices.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/HelpFile.h"
@@ -177,8 +178,11 @@ void showHelp(QWidget *owner, const QString &helpFileWindowsPath, int context)
         g_viewer->close();
         delete g_viewer;
     }
-    if (!g_viewer)
+    if (!g_viewer) {
         g_viewer = new HelpWindow(parent, helpFileWindowsPath);
+        // Placed, not left to the window manager, which may put it partly off the screen.
+        common::CenterForm(g_viewer);
+    }
     g_viewer->showTopic(context, true);
     g_viewer->show();
     g_viewer->raise();

@@ -10,15 +10,16 @@ namespace toolkit {
 namespace {
 std::function<int(QWidget *)> g_modalHook;
 
-// Ends the loop when the window is hidden, closed or destroyed.
-class EndOnHide : public QObject {
+// Ends the loop when the window closes (or code hides it) or is destroyed. The window
+// manager's hide, an iconify, is spontaneous: the window stays open and modal.
+class EndOnClose : public QObject {
 public:
-    EndOnHide(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
+    EndOnClose(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             m_loop->quit();
         return false;
     }
@@ -38,7 +39,7 @@ int runModal(QWidget *window)
         return dialog->exec();
     QPointer<QWidget> guard(window);
     QEventLoop loop;
-    EndOnHide ender(window, &loop);
+    EndOnClose ender(window, &loop);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     const Qt::WindowModality before = window->windowModality();
     // Qt takes a new modality only while the window is hidden.

@@ -5,8 +5,9 @@ class QWidget;
 
 namespace toolkit {
 
-// Shows a window modally and waits until it is hidden or closed; the windows behind it
-// take no input meanwhile. Returns the dialog's result for a QDialog, else 0.
+// Shows a window modally and waits until it is closed (or code hides it); the windows
+// behind it take no input meanwhile. Iconified by the window manager, it stays open and
+// modal. Returns the dialog's result for a QDialog, else 0.
 int runModal(QWidget *window);
 
 // While set, runModal() calls the hook with the window instead of blocking; the hook

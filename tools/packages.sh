@@ -10,9 +10,10 @@ BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # What the tests add: the virtual display, on which some show real windows,
-# a small window manager and real input for the tests that cover windows and click, and
-# the checkers of the launchers and of the AppStream metadata.
-BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm xfonts-base xdotool x11-utils
+# two window managers (twm, the smallest, and openbox, one of the desktop standards) and
+# real input for the tests that cover windows and click, and the checkers of the
+# launchers and of the AppStream metadata.
+BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm openbox xfonts-base xdotool x11-utils
                        desktop-file-utils appstream)
 # What tools/package adds: Debian's tools that build a package and check it.
 BOOTCUR_PACKAGE_PACKAGES=(debhelper dpkg-dev lintian)

@@ -1,12 +1,13 @@
 #pragma once
 #include <QString>
 
-// A real X server of a test's own (Xvfb) with a small window manager (twm), for what the
-// off-screen platform cannot show: windows that cover each other, frames, real input.
-// Starting one points DISPLAY at it; it ends with the object.
+// A real X server of a test's own (Xvfb) with a window manager (twm, the smallest, unless
+// another is named: "openbox"), for what the off-screen platform cannot show: windows
+// that cover each other, frames, real input. Starting one points DISPLAY at it; it ends
+// with the object.
 class XServer {
 public:
-    XServer();
+    explicit XServer(const QString &windowManager = QStringLiteral("twm"));
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;

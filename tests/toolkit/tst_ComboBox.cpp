@@ -2,6 +2,7 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/CommandButton.h"
 #include "toolkit/Form.h"
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -44,6 +45,8 @@ private slots:
     void choosingClicksAndTypingChanges();
     void typedTextMatchingAnEntryChoosesNothing();
     void removingTheChosenEntryKeepsTheText();
+    void stepsFromTheChosenEntryOrTheFirst_data();
+    void stepsFromTheChosenEntryOrTheFirst();
 };
 
 void ComboBoxTest::sortsAndChoosesNothingWhenAdding()
@@ -112,6 +115,58 @@ void ComboBoxTest::removingTheChosenEntryKeepsTheText()
     QCOMPARE(fixture.box->listIndex(), -1);
     QCOMPARE(fixture.box->text(), QStringLiteral("Gamma"));
     QCOMPARE(fixture.entries(), QStringList({"Beta"}));
+}
+
+// Down (and Up) step from the chosen entry; with none chosen they choose the first, as
+// the classic box does, and the list opens with no entry highlighted.
+void ComboBoxTest::stepsFromTheChosenEntryOrTheFirst_data()
+{
+    QTest::addColumn<QString>("before");   // how the box came to its state
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("chosen");       // the entry the key chooses
+    QTest::newRow("nothing chosen yet, down") << "" << int(Qt::Key_Down) << 0;
+    QTest::newRow("typed after a choice, down") << "choose 2, type" << int(Qt::Key_Down) << 0;
+    QTest::newRow("typed after a choice, up") << "choose 2, type" << int(Qt::Key_Up) << 0;
+    QTest::newRow("chosen entry removed, down") << "choose 2, remove" << int(Qt::Key_Down) << 0;
+    QTest::newRow("chosen by code, then other text") << "choose 1, set text" << int(Qt::Key_Down) << 0;
+    QTest::newRow("an entry chosen, down") << "choose 1" << int(Qt::Key_Down) << 2;
+    QTest::newRow("an entry chosen, up") << "choose 2" << int(Qt::Key_Up) << 1;
+}
+
+void ComboBoxTest::stepsFromTheChosenEntryOrTheFirst()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(int, chosen);
+    ComboFixture fixture({"Alpha", "Beta", "Gamma", "Omega"});
+    QLineEdit *edit = fixture.box->lineEdit();
+    edit->setFocus();
+    if (before.startsWith(QLatin1String("choose 2")))
+        emit fixture.box->activated(2);
+    if (before.startsWith(QLatin1String("choose 1")))
+        fixture.box->setListIndex(1);
+    if (before.endsWith(QLatin1String("type")))
+        QTest::keyClick(edit, Qt::Key_X);
+    if (before.endsWith(QLatin1String("remove")))
+        fixture.box->removeItem(2);
+    if (before.endsWith(QLatin1String("set text")))
+        fixture.box->setText(QStringLiteral("New"));
+    const int chosenBefore = fixture.box->listIndex();
+    if (chosenBefore < 0) {
+        fixture.box->showPopup();
+        QAbstractItemView *list = fixture.box->view();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY2(!list->currentIndex().isValid() && !list->selectionModel()->hasSelection(),
+                 qPrintable(list->currentIndex().data().toString()));
+        fixture.box->hidePopup();
+        QTRY_VERIFY(!list->isVisible());
+    }
+
+    QSignalSpy clicks(fixture.box, &ComboBox::Click);
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(fixture.box->listIndex(), chosen);
+    QCOMPARE(fixture.box->text(), fixture.box->list(chosen));
+    QCOMPARE(clicks.size(), 1);
 }
 
 BOOTCUR_CLASSIC_TEST_MAIN(ComboBoxTest)
