@@ -15,7 +15,8 @@ bool namesAPath(const QString &quoted)
 {
     static const QRegularExpression path(QStringLiteral(R"re(^[A-Za-z0-9_.\-/]+$)re"));
     static const QRegularExpression extension(QStringLiteral(R"re(\.(cpp|h|md|txt|sh|cmake|hlp|cnt|diz|png)$)re"));
-    if (!path.match(quoted).hasMatch())
+    // An absolute path is the host's, and "/random" a switch of the organizer's.
+    if (!path.match(quoted).hasMatch() || quoted.startsWith(QLatin1Char('/')))
         return false;
     return quoted.contains(QLatin1Char('/')) || extension.match(quoted).hasMatch();
 }
