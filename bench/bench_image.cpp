@@ -1,6 +1,6 @@
 // Drives inside a disk image against host folders, in the same run: "bootcur.exe
 // /random" as a whole process on a machine whose C: is an image and on one whose C: is a
-// folder (the program folder is a host folder D: on both), the mtools processes one
+// folder (the program folder is a host folder D: on both), the children for mtools one
 // random start takes, opening such a machine, and listing a folder of 1,000 entries.
 #include "bench/ProcessBenchmarks.h"
 #include "common/ProcessEnd.h"
@@ -109,7 +109,7 @@ void RandomProcessOnImageDrive(benchmark::State &state)
 BENCHMARK(RandomProcessOnImageDrive)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The steps of one random start in this process: open, load, draw, apply, exit; with the
-// number of mtools processes they start.
+// number of children they start for mtools (a sequence of tools in one child is one).
 void randomSteps(benchmark::State &state, bool image)
 {
     BenchMachine &machine = benchMachine(image);

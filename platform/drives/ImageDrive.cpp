@@ -439,20 +439,17 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
     // leaves nothing Windows shows), then put in the old one's place in one step: a
     // failure leaves the old file whole.
     const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
-    int error = m_tools.makeHiddenSystemFolder(staging);
     const QString temporary = staging + QLatin1Char('/') + temporaryName(nameOf(path));
-    if (error == 0)
-        error = m_tools.copyIn(host.path(), temporary);
-    if (error == 0)
-        error = m_tools.moveReplacing(temporary, path);
-    // The folder goes, with what a full volume let through of the copy; one that stays
-    // is found by the root's next listing.
-    const bool stagingLeft = !removeStaging(staging);
     const unsigned wanted = options.keepExisting && exists
         ? old.attributes & settableAttributes
         : options.attributes & (settableAttributes & ~AttributeReadOnly);
-    if (error == 0 && wanted != AttributeArchive)
-        error = m_tools.setAttributes(path, wanted);
+    bool stagingLeft = false;
+    const int error = m_tools.replaceThroughStaging(staging, host.path(), temporary, path,
+                                                    wanted != AttributeArchive ? int(wanted) : -1, &stagingLeft);
+    // The folder goes, with what a full volume let through of the copy; one that stays
+    // is found by the root's next listing.
+    if (stagingLeft)
+        stagingLeft = !removeStaging(staging);
     wroteImage();
     touched(folder);
     if (error != 0 || !isOwnAlias(nameOf(path)) || stagingLeft) {

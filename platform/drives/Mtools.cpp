@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -66,18 +67,69 @@ int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *o
 int Mtools::runThen(const QString &first, const QStringList &firstArguments, const QString &second,
                     const QStringList &secondArguments) const
 {
-    // The script holds no name of the volume's, only references to its arguments.
-    const QStringList one = QStringList{toolProgram(first), QStringLiteral("-i"), m_image} + firstArguments;
-    const QStringList two = QStringList{toolProgram(second), QStringLiteral("-i"), m_image} + secondArguments;
-    QString script;
-    for (qsizetype i = 1; i <= one.size(); ++i)
-        script += QStringLiteral("\"${%1}\" ").arg(i);
-    script += QStringLiteral("|| exit $?; shift %1; exec \"$@\"").arg(one.size());
-    return execute(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + one + two,
-                   nullptr, -1);
+    QList<ToolResult> results;
+    if (const int error = runSequence({{first, firstArguments, 0}, {second, secondArguments, 1}}, &results))
+        return error;
+    return results.at(0).error != 0 ? results.at(0).error : results.at(1).error;
 }
 
-int Mtools::execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const
+int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results) const
+{
+    results->fill(ToolResult{}, steps.size());
+    // Each step ends with a mark on both streams, "\n\1KEY STEP STATUS\n": the key is new
+    // each time, so no name a tool prints can pass for one.
+    const QByteArray key = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    QStringList arguments{QStringLiteral("-c"), QString(), QStringLiteral("sh"), QString::fromLatin1(key)};
+    // No signal for a reader gone: what follows a killed caller still runs.
+    QString script = QStringLiteral("trap '' PIPE; f='\n\001%s %d %d\n'; n=0\n");
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const ToolStep &step = steps.at(i);
+        const QStringList one = QStringList{toolProgram(step.tool), QStringLiteral("-i"), m_image} + step.arguments;
+        QString call;
+        for (qsizetype j = 0; j < one.size(); ++j)
+            call += QStringLiteral("\"${%1}\" ").arg(arguments.size() - 2 + j);
+        arguments += one;
+        script += QStringLiteral("if [ $n -ge %1 ]; then %2; s=$?; [ $s -ne 0 ] || [ $n -ne %3 ] || n=%4; "
+                                 "printf \"$f\" \"$1\" %3 $s; printf \"$f\" \"$1\" %3 $s >&2; fi\n")
+                      .arg(step.needs)
+                      .arg(call)
+                      .arg(i)
+                      .arg(i + 1);
+    }
+    arguments[1] = script;
+    QByteArray output;
+    QByteArray errors;
+    const int error = execute(QStringLiteral("/bin/sh"), arguments, &output, -1, &errors);
+    // What each stream holds of a step lies before its mark.
+    const QByteArray mark = "\n\1" + key + ' ';
+    const auto split = [&](const QByteArray &stream, bool isOutput) {
+        qsizetype from = 0;
+        for (qsizetype at = stream.indexOf(mark); at >= 0; at = stream.indexOf(mark, from)) {
+            const qsizetype end = stream.indexOf('\n', at + mark.size());
+            if (end < 0)
+                break;
+            const QList<QByteArray> fields = stream.mid(at + mark.size(), end - at - mark.size()).split(' ');
+            bool indexOk = false, statusOk = false;
+            const int index = fields.size() == 2 ? fields.at(0).toInt(&indexOk) : -1;
+            const int status = fields.size() == 2 ? fields.at(1).toInt(&statusOk) : -1;
+            if (!indexOk || !statusOk || index < 0 || index >= steps.size())
+                break;
+            const QByteArray text = stream.mid(from, at - from);
+            ToolResult &result = (*results)[index];
+            if (isOutput)
+                result.output = text;
+            else
+                result.error = status == 0 ? 0 : errnoOfMtoolsMessage(text);
+            from = end + 1;
+        }
+    };
+    split(output, true);
+    split(errors, false);
+    return error;
+}
+
+int Mtools::execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit,
+                    QByteArray *errors) const
 {
     QProcess process;
     process.setProcessEnvironment(environmentOfTools());
@@ -115,9 +167,12 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
     }
     if (output != nullptr)
         *output = out + process.readAllStandardOutput();
+    if (errors != nullptr)
+        *errors = process.readAllStandardError();
     if (process.exitStatus() != QProcess::NormalExit)
         return EIO;
-    if (process.exitCode() == 0)
+    // A sequence's steps tell their own ends.
+    if (errors != nullptr || process.exitCode() == 0)
         return 0;
     return errnoOfMtoolsMessage(process.readAllStandardError());
 }

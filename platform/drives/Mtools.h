@@ -2,14 +2,30 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QList>
 
 // Debian's mtools, the tools that read and write a FAT volume inside an image file
-// without mounting it. Each is started with an argument vector (a shell only to run two
+// without mounting it. Each is started with an argument vector (a shell only to run several
 // in one child, every name among its arguments and none in its script), with standard
 // input from /dev/null (so a question ends the tool instead of waiting), with a session
 // of its own (no terminal to ask on), a configuration of its own that no user file
 // changes, and in a UTF-8 locale so that long names come and go as UTF-8.
 namespace platform {
+
+// One tool of a sequence: it runs when the first `needs` steps of the sequence all
+// succeeded (0: always).
+struct ToolStep {
+    QString tool;
+    QStringList arguments;
+    int needs = 0;
+};
+
+// What one step did: its errno (0 when it succeeded, -1 when it did not run) and its
+// standard output.
+struct ToolResult {
+    int error = -1;
+    QByteArray output;
+};
 
 class Mtools {
 public:
@@ -29,16 +45,23 @@ public:
     int runThen(const QString &first, const QStringList &firstArguments, const QString &second,
                 const QStringList &secondArguments) const;
 
+    // Runs a sequence of tools in one child of their own, every name among its arguments
+    // and none in its script; the sequence runs to its end even when this process is
+    // killed meanwhile. 0 when the child ran to its end, with each step's result in
+    // *results; else the errno, with what is known of the steps.
+    int runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results) const;
+
     // A path of the volume as mtools takes it: "::/A/B" with every character that
     // mtools reads as a wildcard escaped; lastIsName leaves the last component as it
     // stands, for the tools that take it as a new name and never as a pattern.
     static QString path(const QString &drivePath, bool lastIsName = false);
 
-    // How many tools this process has started so far.
+    // How many children this process has started for tools so far, a sequence one.
     static quint64 started();
 
 private:
-    int execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const;
+    int execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit,
+                QByteArray *errors = nullptr) const;
     QString m_image;
     int m_lifeLine;
 };

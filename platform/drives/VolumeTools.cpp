@@ -1,6 +1,7 @@
 #include "platform/drives/VolumeTools.h"
 #include "platform/vocabulary/Attributes.h"
 #include <QStringList>
+#include <cerrno>
 
 namespace platform {
 
@@ -11,6 +12,9 @@ const QString ListNamesOnly = QStringLiteral("-f");
 const QString OnClash = QStringLiteral("-D");
 const QString Overwrite = QStringLiteral("o");
 const QString Skip = QStringLiteral("s");
+
+// Where a replace's sequence removes its staging folder.
+constexpr qsizetype removeStep = 4;
 
 // A folder as mdir takes it, its entries and not itself: "::/" or "::/A/B/".
 QString folderPath(const QString &folder)
@@ -44,16 +48,6 @@ int VolumeTools::copyOut(const QString &path, QByteArray *bytes, qint64 limit) c
     return m_tools.run(QStringLiteral("mtype"), {Mtools::path(path)}, bytes, limit);
 }
 
-int VolumeTools::copyIn(const QString &hostFile, const QString &path) const
-{
-    return m_tools.run(QStringLiteral("mcopy"), {OnClash, Overwrite, hostFile, Mtools::path(path, true)});
-}
-
-int VolumeTools::moveReplacing(const QString &from, const QString &to) const
-{
-    return m_tools.run(QStringLiteral("mmove"), {OnClash, Overwrite, Mtools::path(from), Mtools::path(to, true)});
-}
-
 int VolumeTools::rename(const QString &from, const QString &to) const
 {
     return m_tools.run(QStringLiteral("mren"), {OnClash, Skip, Mtools::path(from), Mtools::path(to, true)});
@@ -69,10 +63,34 @@ int VolumeTools::makeFolder(const QString &path) const
     return m_tools.run(QStringLiteral("mmd"), {OnClash, Skip, Mtools::path(path, true)});
 }
 
-int VolumeTools::makeHiddenSystemFolder(const QString &path) const
+int VolumeTools::replaceThroughStaging(const QString &staging, const QString &hostFile, const QString &temporary,
+                                       const QString &path, int attributes, bool *stagingLeft) const
 {
-    return m_tools.runThen(QStringLiteral("mmd"), {Mtools::path(path, true)}, QStringLiteral("mattrib"),
-                           {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(path)});
+    QList<ToolStep> steps{
+        {QStringLiteral("mmd"), {Mtools::path(staging, true)}, 0},
+        {QStringLiteral("mattrib"), {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(staging)}, 1},
+        {QStringLiteral("mcopy"), {OnClash, Overwrite, hostFile, Mtools::path(temporary, true)}, 2},
+        {QStringLiteral("mmove"), {OnClash, Overwrite, Mtools::path(temporary), Mtools::path(path, true)}, 3},
+        // Only a folder this sequence made goes, whatever became of the copy (removeStep).
+        {QStringLiteral("mrd"), {Mtools::path(staging)}, 1},
+    };
+    if (attributes >= 0)
+        steps.append({QStringLiteral("mattrib"), attributeSwitches(unsigned(attributes)) + QStringList{Mtools::path(path)}, 4});
+    QList<ToolResult> results;
+    const int error = m_tools.runSequence(steps, &results);
+    const int made = results.at(0).error;
+    // A folder not known to be gone is looked for; one the child may have made too.
+    *stagingLeft = made == 0 ? results.at(removeStep).error != 0 : made < 0 && error != 0;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (i == removeStep)
+            continue;
+        if (results.at(i).error > 0)
+            return results.at(i).error;
+        // Not run, with no step before it failed: the child did not finish.
+        if (results.at(i).error < 0)
+            return error != 0 ? error : EIO;
+    }
+    return 0;
 }
 
 int VolumeTools::removeFolder(const QString &path) const

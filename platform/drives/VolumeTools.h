@@ -19,19 +19,20 @@ public:
     int listAttributes(const QString &folder, QByteArray *attributes) const;
     // mtype: a file's bytes, at most limit of them (-1 for all).
     int copyOut(const QString &path, QByteArray *bytes, qint64 limit) const;
-    // mcopy: a host file as a new file of the volume, replacing one of that name.
-    int copyIn(const QString &hostFile, const QString &path) const;
-    // mmove: a file into the place of another, replacing it.
-    int moveReplacing(const QString &from, const QString &to) const;
     // mren: a new name within its folder; a name taken meanwhile is skipped, never replaced.
     int rename(const QString &from, const QString &to) const;
     // mdel
     int remove(const QString &path) const;
     // mmd: a new folder; a name taken meanwhile is skipped.
     int makeFolder(const QString &path) const;
-    // mmd, then mattrib +h +s, in one child: a kill between the two leaves no folder that
-    // Windows shows.
-    int makeHiddenSystemFolder(const QString &path) const;
+    // A host file in the place of a file of the volume, in one child that ends its work
+    // even when this process is killed: mmd of a new staging folder and mattrib +h +s on
+    // it (a kill leaves nothing Windows shows), mcopy of the file into it as temporary,
+    // mmove over path, mrd of the folder and, when attributes >= 0, mattrib of path. The
+    // first errno up to the attributes, 0 if none; *stagingLeft when the folder was made
+    // and stays.
+    int replaceThroughStaging(const QString &staging, const QString &hostFile, const QString &temporary,
+                              const QString &path, int attributes, bool *stagingLeft) const;
     // mrd
     int removeFolder(const QString &path) const;
     // mattrib: exactly these of read-only, hidden, system and archive.

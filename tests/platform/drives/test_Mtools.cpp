@@ -4,6 +4,7 @@
 #include "tests/support/DiskImages.h"
 #include "tests/support/TestMachine.h"
 
+#include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -116,6 +117,71 @@ TEST(MtoolsRun, RunsTwoToolsInOneChildWithNamesAsTheyStand)
     EXPECT_TRUE(diskimages::attributeLine(image, 0, "::/" + name).contains("SH"));
     EXPECT_EQ(tools.runThen("mdir", {"::/NONE"}, "mmd", {"::/MADE"}), ENOENT);
     EXPECT_FALSE(diskimages::mtools("mdir", image, 0, {"::/MADE"}).ok);
+}
+
+// A sequence in one child: each step runs when the steps it needs succeeded, and each
+// comes back with its own errno and its own output, however its names look.
+TEST(MtoolsSequence, RunsStepsByWhatTheyNeedAndTellsEachOnesEnd)
+{
+    if (!diskimages::toolsPresent())
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    TestMachine machine;
+    const QString image = machine.hostPath("floppy.img");
+    ASSERT_TRUE(diskimages::makeFloppyFat12(image));
+    const Mtools tools(image, 0);
+    // A name that holds what the sequence marks its steps with, and a shell's words.
+    const QString name = QStringLiteral("it's $(touch x) ${1} 1 0");
+    QList<ToolResult> results;
+    ASSERT_EQ(tools.runSequence({{"mmd", {Mtools::path(name, true)}, 0},
+                                 {"mdir", {"::/NONE"}, 1},
+                                 {"mmd", {"::/NEVER"}, 2},
+                                 {"mdir", {"-a", "::/"}, 1},
+                                 {"mrd", {"::/NONE"}, 0}},
+                                &results),
+              0);
+    ASSERT_EQ(results.size(), 5);
+    EXPECT_EQ(results.at(0).error, 0);
+    EXPECT_EQ(results.at(1).error, ENOENT);
+    EXPECT_EQ(results.at(2).error, -1) << "ran after the step it needs failed";
+    EXPECT_EQ(results.at(3).error, 0);
+    EXPECT_TRUE(results.at(3).output.contains("$(touch x)")) << results.at(3).output.toStdString();
+    EXPECT_FALSE(results.at(1).output.contains("$(touch x)"));
+    EXPECT_EQ(results.at(4).error, ENOENT);
+    EXPECT_FALSE(diskimages::mtools("mdir", image, 0, {"::/NEVER"}).ok);
+    EXPECT_FALSE(QFile::exists(machine.hostPath("x")));
+}
+
+// The caller killed while a step works: the steps after it still run, though no one
+// reads what they tell any more.
+TEST(MtoolsSequence, RunsToItsEndWhenTheCallerIsKilled)
+{
+    if (!diskimages::toolsPresent())
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    TestMachine machine;
+    const QString image = machine.hostPath("floppy.img");
+    ASSERT_TRUE(diskimages::makeFloppyFat12(image));
+    // A step that takes its time and then speaks, to a reader that is gone by then.
+    machine.writeFile("tools/bootcur-slow-step", "#!/bin/sh\nsleep 1\necho done; echo said >&2; exit 0\n");
+    ASSERT_TRUE(QFile::setPermissions(machine.hostPath("tools/bootcur-slow-step"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        qputenv("PATH", machine.hostPath("tools").toLocal8Bit() + ":" + qgetenv("PATH"));
+        QList<ToolResult> results;
+        Mtools(image, 0).runSequence({{"bootcur-slow-step", {}, 0}, {"mmd", {"::/MADE"}, 1}}, &results);
+        ::_exit(0);
+    }
+    ::usleep(300 * 1000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    bool made = false;
+    for (int wait = 0; wait < 100 && !made; ++wait) {
+        made = diskimages::mtools("mdir", image, 0, {"::/MADE"}).ok;
+        if (!made)
+            ::usleep(50 * 1000);
+    }
+    EXPECT_TRUE(made) << "the sequence ended with its caller";
 }
 
 } // namespace
