@@ -149,6 +149,7 @@ private slots:
     void messageBoxIconifiedComesBackWithItsOwner();
     void messageBoxWithALongNameFitsTheScreen();
     void actionMenuByTheMouse();
+    void actionMenuByTheKeyboard();
 };
 
 void OnTheScreenTest::aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered()
@@ -476,6 +477,88 @@ void OnTheScreenTest::actionMenuByTheMouse()
     const bool finished = script.finished();
     script.stop();
     QVERIFY2(finished && script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY(messages.verifyAllAsked());
+}
+
+// The Action menu as a user drives it by the keyboard: opened with the button's access
+// key, an item highlighted with Down or with an access key ("Create n&ew set" and
+// "D&elete set" share e: each press moves to the next of them) and chosen with Return.
+void OnTheScreenTest::actionMenuByTheKeyboard()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Src"), WindowMachine::allPictures());
+    machine.writeSharedLogos();
+    machine.writeSettings("DefaultLogoSet=Src\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+
+    QPointer<ui::SelPictureForm> manager;
+    QMenu *menu = nullptr;
+    const auto item = [&](ui::SelPictureForm::ActionItem number) { return menu->actions().value(number); };
+    const auto menuUp = [&] { return menu->isVisible() && drawnOnScreen(menu); };
+    const auto created = [&] { return manager->NameLogoSet->findExact(QStringLiteral("Fresh")) >= 0; };
+    const auto keys = [](const QStringList &names) {
+        return xdotool(QStringList{QStringLiteral("key")} + names) ? QString() : QStringLiteral("no xdotool");
+    };
+    // Each menu the keys opened stays open until they choose from it.
+    int closed = 0;
+    int chosen = 0;
+    StepScript script;
+    script.step(QStringLiteral("the manager up"), [&] {
+        manager = modalUp<ui::SelPictureForm>();
+        return manager && drawnOnScreen(manager) && managed(manager);
+    }, [&]() -> QString {
+        menu = manager->mnuAction->menu();
+        connect(menu, &QMenu::aboutToHide, manager, [&] { ++closed; });
+        connect(manager->mnuAction, &toolkit::PopupMenu::triggered, manager, [&] { ++chosen; });
+        emit manager->NameLogoSet->activated(manager->NameLogoSet->findExact(QStringLiteral("Src")));
+        QLineEdit *name = manager->NameLogoSet->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Fresh"));
+        // The keys go where the user looks: the pointer rests on the window, as it does
+        // under a window manager whose focus follows it.
+        const QPoint rest = manager->mapToGlobal(QPoint(manager->width() / 2, 8));
+        return xdotool(moveTo(rest)) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the manager has the keyboard"), [&] { return manager->isActiveWindow(); }, [&] {
+        return keys({QStringLiteral("alt+t")});
+    });
+    script.step(QStringLiteral("the menu up"), menuUp, [&] { return keys({QStringLiteral("Down")}); });
+    script.step(QStringLiteral("Down: the first item highlighted"), [&] {
+        return menu->activeAction() == item(ui::SelPictureForm::CreateNewSetItem);
+    }, [&] { return keys({QStringLiteral("Return")}); });
+    script.step(QStringLiteral("Return: the set created"), [&] { return !menu->isVisible() && created(); }, [&]() -> QString {
+        if (!QFileInfo(machine.hostPath(QStringLiteral("C/Bootcur/Fresh/LOGO.SYS"))).isFile())
+            return QStringLiteral("no set folder");
+        return keys({QStringLiteral("alt+t")});
+    });
+    script.step(QStringLiteral("the menu up again"), menuUp, [&] { return keys({QStringLiteral("e")}); });
+    script.step(QStringLiteral("e: the first item of e"), [&] {
+        return menu->activeAction() == item(ui::SelPictureForm::CreateNewSetItem);
+    }, [&] { return keys({QStringLiteral("e")}); });
+    script.step(QStringLiteral("e again: the next item of e"), [&] {
+        return menu->activeAction() == item(ui::SelPictureForm::DeleteSetItem);
+    }, [&] {
+        messages.expect(QStringLiteral("Are you sure you want to delete Fresh logo set? This operation will delete all files "
+                                       "contained in 'C:\\Bootcur\\Fresh' folder!"),
+                        common::MessageResult::Yes);
+        return keys({QStringLiteral("Return")});
+    });
+    script.step(QStringLiteral("Return: the set deleted"), [&] { return !menu->isVisible() && !created(); }, [&]() -> QString {
+        if (QFileInfo::exists(machine.hostPath(QStringLiteral("C/Bootcur/Fresh"))))
+            return QStringLiteral("the set folder is still there");
+        return QTest::qWaitFor([&] { return manager->isActiveWindow(); }, 5000) ? keys({QStringLiteral("alt+c")})
+                                                                                 : QStringLiteral("the keyboard not back");
+    });
+    script.start();
+    QTest::mouseClick(window->AddLogoButton, Qt::LeftButton);
+    const bool finished = script.finished();
+    script.stop();
+    QVERIFY2(finished && script.failure().isEmpty(), qPrintable(script.failure()));
+    QCOMPARE(closed, 2);
+    QCOMPARE(chosen, 2);
     QVERIFY(messages.verifyAllAsked());
 }
 
