@@ -144,6 +144,7 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered();
     void driveChosenFromTheMenuWithTheRightButton();
+    void driveMenuStaysOpenAfterAShortRightClick();
     void managerIconifiedStaysOpenUntilItsCloseRequest();
     void aboutIconifiedStaysOpenUntilThanks();
     void messageBoxIconifiedComesBackWithItsOwner();
@@ -240,6 +241,51 @@ void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
     QTRY_COMPARE(window->DriveHost->caption(), QStringLiteral("D"));
     QCOMPARE(offered, QStringList({"C", "D"}));
     QVERIFY(!menu->isVisible());
+}
+
+// A right click on the letter, the button held a moment: the menu opened by the press
+// stays open after the release, and a click on an item chooses it.
+void OnTheScreenTest::driveMenuStaysOpenAfterAShortRightClick()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.makeDrive('D');
+    machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=D\r\n");
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+    QMenu *menu = window->MnuDrive->menu();
+    int closed = 0;
+    connect(menu, &QMenu::aboutToHide, this, [&] { ++closed; });
+    const auto itemD = [&]() -> QAction * {
+        for (QAction *item : menu->actions())
+            if (item->isVisible() && item->text() == QLatin1String("D"))
+                return item;
+        return nullptr;
+    };
+    StepScript script;
+    script.step(QStringLiteral("the menu up"), [&] { return menu->isVisible() && drawnOnScreen(menu); }, [&]() -> QString {
+        // The release has come by now: a moment more for a wrong close to show.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!menu->isVisible())
+            return QStringLiteral("the release closed the menu");
+        QAction *item = itemD();
+        return item && xdotool(clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()))) ? QString()
+                                                                                               : QStringLiteral("no item D");
+    });
+    script.step(QStringLiteral("D chosen"), [&] { return window->DriveHost->caption() == QLatin1String("D"); });
+    script.start();
+    QVERIFY(xdotool(moveTo(window->DriveHost->mapToGlobal(window->DriveHost->rect().center()))
+                    + QStringList{QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("sleep"),
+                                  QStringLiteral("0.1"), QStringLiteral("mouseup"), QStringLiteral("3")}));
+    QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 20000);
+    script.stop();
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QCOMPARE(closed, 1);
 }
 
 // The window manager iconifies the manager: it stays open and modal, and none of its
