@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QWidget>
 
 namespace toolkit {
 
@@ -76,8 +77,18 @@ void PopupMenu::popupAtPointer()
         g_testHook(this);
         return;
     }
+    // The pointer held by the owner while the menu maps under it: a window manager whose
+    // focus follows the pointer sees no leaving of the owner's frame, so it does not take
+    // the input focus from the menu (which Qt would close at once).
+    auto *owner = qobject_cast<QWidget *>(parent());
+    if (owner && owner->isVisible() && !QWidget::mouseGrabber())
+        owner->grabMouse();
+    else
+        owner = nullptr;
     // Qt chooses an item on the release of any mouse button, the right one included.
     m_menu->exec(QCursor::pos());
+    if (owner && QWidget::mouseGrabber() == owner)
+        owner->releaseMouse();
 }
 
 void PopupMenu::trigger(int index)

@@ -144,11 +144,13 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered();
     void driveChosenFromTheMenuWithTheRightButton();
+    void driveMenuStaysOpenAfterAShortRightClick();
     void managerIconifiedStaysOpenUntilItsCloseRequest();
     void aboutIconifiedStaysOpenUntilThanks();
     void messageBoxIconifiedComesBackWithItsOwner();
     void messageBoxWithALongNameFitsTheScreen();
     void actionMenuByTheMouse();
+    void actionMenuByTheKeyboard();
 };
 
 void OnTheScreenTest::aboutIsCentredByItsInnerAreaOutOfTheTaskbarAndRedrawnWhenUncovered()
@@ -239,6 +241,51 @@ void OnTheScreenTest::driveChosenFromTheMenuWithTheRightButton()
     QTRY_COMPARE(window->DriveHost->caption(), QStringLiteral("D"));
     QCOMPARE(offered, QStringList({"C", "D"}));
     QVERIFY(!menu->isVisible());
+}
+
+// A right click on the letter, the button held a moment: the menu opened by the press
+// stays open after the release, and a click on an item chooses it.
+void OnTheScreenTest::driveMenuStaysOpenAfterAShortRightClick()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.makeDrive('D');
+    machine.writeFile(QStringLiteral("machine.ini"), "[Drives]\r\nC=C\r\nD=D\r\n");
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+    QMenu *menu = window->MnuDrive->menu();
+    int closed = 0;
+    connect(menu, &QMenu::aboutToHide, this, [&] { ++closed; });
+    const auto itemD = [&]() -> QAction * {
+        for (QAction *item : menu->actions())
+            if (item->isVisible() && item->text() == QLatin1String("D"))
+                return item;
+        return nullptr;
+    };
+    StepScript script;
+    script.step(QStringLiteral("the menu up"), [&] { return menu->isVisible() && drawnOnScreen(menu); }, [&]() -> QString {
+        // The release has come by now: a moment more for a wrong close to show.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!menu->isVisible())
+            return QStringLiteral("the release closed the menu");
+        QAction *item = itemD();
+        return item && xdotool(clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()))) ? QString()
+                                                                                               : QStringLiteral("no item D");
+    });
+    script.step(QStringLiteral("D chosen"), [&] { return window->DriveHost->caption() == QLatin1String("D"); });
+    script.start();
+    QVERIFY(xdotool(moveTo(window->DriveHost->mapToGlobal(window->DriveHost->rect().center()))
+                    + QStringList{QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("sleep"),
+                                  QStringLiteral("0.1"), QStringLiteral("mouseup"), QStringLiteral("3")}));
+    QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 20000);
+    script.stop();
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QCOMPARE(closed, 1);
 }
 
 // The window manager iconifies the manager: it stays open and modal, and none of its
@@ -476,6 +523,88 @@ void OnTheScreenTest::actionMenuByTheMouse()
     const bool finished = script.finished();
     script.stop();
     QVERIFY2(finished && script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY(messages.verifyAllAsked());
+}
+
+// The Action menu as a user drives it by the keyboard: opened with the button's access
+// key, an item highlighted with Down or with an access key ("Create n&ew set" and
+// "D&elete set" share e: each press moves to the next of them) and chosen with Return.
+void OnTheScreenTest::actionMenuByTheKeyboard()
+{
+    WindowMachine machine;
+    ScriptedResponder messages;
+    machine.writePictureSet(QStringLiteral("Src"), WindowMachine::allPictures());
+    machine.writeSharedLogos();
+    machine.writeSettings("DefaultLogoSet=Src\r\n");
+    QVERIFY(machine.start());
+    auto window = std::make_unique<ui::Principale>();
+    QVERIFY(shownWithAFrame(window.get()));
+
+    QPointer<ui::SelPictureForm> manager;
+    QMenu *menu = nullptr;
+    const auto item = [&](ui::SelPictureForm::ActionItem number) { return menu->actions().value(number); };
+    const auto menuUp = [&] { return menu->isVisible() && drawnOnScreen(menu); };
+    const auto created = [&] { return manager->NameLogoSet->findExact(QStringLiteral("Fresh")) >= 0; };
+    const auto keys = [](const QStringList &names) {
+        return xdotool(QStringList{QStringLiteral("key")} + names) ? QString() : QStringLiteral("no xdotool");
+    };
+    // Each menu the keys opened stays open until they choose from it.
+    int closed = 0;
+    int chosen = 0;
+    StepScript script;
+    script.step(QStringLiteral("the manager up"), [&] {
+        manager = modalUp<ui::SelPictureForm>();
+        return manager && drawnOnScreen(manager) && managed(manager);
+    }, [&]() -> QString {
+        menu = manager->mnuAction->menu();
+        connect(menu, &QMenu::aboutToHide, manager, [&] { ++closed; });
+        connect(manager->mnuAction, &toolkit::PopupMenu::triggered, manager, [&] { ++chosen; });
+        emit manager->NameLogoSet->activated(manager->NameLogoSet->findExact(QStringLiteral("Src")));
+        QLineEdit *name = manager->NameLogoSet->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Fresh"));
+        // The keys go where the user looks: the pointer rests on the window, as it does
+        // under a window manager whose focus follows it.
+        const QPoint rest = manager->mapToGlobal(QPoint(manager->width() / 2, 8));
+        return xdotool(moveTo(rest)) ? QString() : QStringLiteral("no xdotool");
+    });
+    script.step(QStringLiteral("the manager has the keyboard"), [&] { return manager->isActiveWindow(); }, [&] {
+        return keys({QStringLiteral("alt+t")});
+    });
+    script.step(QStringLiteral("the menu up"), menuUp, [&] { return keys({QStringLiteral("Down")}); });
+    script.step(QStringLiteral("Down: the first item highlighted"), [&] {
+        return menu->activeAction() == item(ui::SelPictureForm::CreateNewSetItem);
+    }, [&] { return keys({QStringLiteral("Return")}); });
+    script.step(QStringLiteral("Return: the set created"), [&] { return !menu->isVisible() && created(); }, [&]() -> QString {
+        if (!QFileInfo(machine.hostPath(QStringLiteral("C/Bootcur/Fresh/LOGO.SYS"))).isFile())
+            return QStringLiteral("no set folder");
+        return keys({QStringLiteral("alt+t")});
+    });
+    script.step(QStringLiteral("the menu up again"), menuUp, [&] { return keys({QStringLiteral("e")}); });
+    script.step(QStringLiteral("e: the first item of e"), [&] {
+        return menu->activeAction() == item(ui::SelPictureForm::CreateNewSetItem);
+    }, [&] { return keys({QStringLiteral("e")}); });
+    script.step(QStringLiteral("e again: the next item of e"), [&] {
+        return menu->activeAction() == item(ui::SelPictureForm::DeleteSetItem);
+    }, [&] {
+        messages.expect(QStringLiteral("Are you sure you want to delete Fresh logo set? This operation will delete all files "
+                                       "contained in 'C:\\Bootcur\\Fresh' folder!"),
+                        common::MessageResult::Yes);
+        return keys({QStringLiteral("Return")});
+    });
+    script.step(QStringLiteral("Return: the set deleted"), [&] { return !menu->isVisible() && !created(); }, [&]() -> QString {
+        if (QFileInfo::exists(machine.hostPath(QStringLiteral("C/Bootcur/Fresh"))))
+            return QStringLiteral("the set folder is still there");
+        return QTest::qWaitFor([&] { return manager->isActiveWindow(); }, 5000) ? keys({QStringLiteral("alt+c")})
+                                                                                 : QStringLiteral("the keyboard not back");
+    });
+    script.start();
+    QTest::mouseClick(window->AddLogoButton, Qt::LeftButton);
+    const bool finished = script.finished();
+    script.stop();
+    QVERIFY2(finished && script.failure().isEmpty(), qPrintable(script.failure()));
+    QCOMPARE(closed, 2);
+    QCOMPARE(chosen, 2);
     QVERIFY(messages.verifyAllAsked());
 }
 
