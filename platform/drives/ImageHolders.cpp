@@ -1,8 +1,11 @@
 #include "platform/drives/ImageHolders.h"
+#include "platform/drives/Descriptor.h"
 
-#include <QDir>
+#include <QByteArray>
 #include <QFile>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +13,19 @@ namespace platform {
 
 namespace {
 
-QByteArray field(const QString &file, const QByteArray &name)
+QByteArray readSmallFile(const QByteArray &path)
 {
-    QFile status(file);
-    if (!status.open(QIODevice::ReadOnly))
+    const Descriptor file(openReadOnly(path.constData()));
+    if (file.fd() < 0)
         return {};
-    for (const QByteArray &line : status.read(8192).split('\n')) {
+    char buffer[4096];
+    const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
+    return got > 0 ? QByteArray(buffer, got) : QByteArray();
+}
+
+QByteArray fieldOf(const QByteArray &text, const QByteArray &name)
+{
+    for (const QByteArray &line : text.split('\n')) {
         if (line.startsWith(name))
             return line.mid(name.size()).trimmed();
     }
@@ -24,35 +34,68 @@ QByteArray field(const QString &file, const QByteArray &name)
 
 } // namespace
 
-ImageHolder imageHolder(const QString &imageFile, bool writersOnly)
+ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOutOurChildren)
 {
     struct stat image {};
     if (::stat(QFile::encodeName(imageFile).constData(), &image) != 0)
         return {};
-    const QDir processes(QStringLiteral("/proc"));
-    for (const QString &pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const pid_t self = ::getpid();
+    DIR *processes = ::opendir("/proc");
+    if (processes == nullptr)
+        return {};
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(processes, ::closedir);
+    while (const dirent *process = ::readdir(processes)) {
         bool number = false;
-        const pid_t id = pid.toInt(&number);
-        if (!number || id == ::getpid())
+        const pid_t pid = QByteArray(process->d_name).toInt(&number);
+        if (!number || pid == self)
             continue;
-        const QString process = processes.filePath(pid);
+        const QByteArray base = "/proc/" + QByteArray(process->d_name);
         struct stat owner {};
-        if (::stat(QFile::encodeName(process).constData(), &owner) != 0 || owner.st_uid != ::getuid())
+        if (::stat(base.constData(), &owner) != 0 || owner.st_uid != ::getuid())
             continue;
-        const QDir descriptors(process + QStringLiteral("/fd"));
-        for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        DIR *descriptors = ::opendir((base + "/fd").constData());
+        if (descriptors == nullptr)
+            continue;
+        const std::unique_ptr<DIR, int (*)(DIR *)> fdCloser(descriptors, ::closedir);
+        while (const dirent *descriptor = ::readdir(descriptors)) {
+            if (descriptor->d_name[0] == '.')
+                continue;
+            // Within the open folder: no walk down /proc for each descriptor.
             struct stat target {};
-            if (::stat(QFile::encodeName(descriptors.filePath(fd)).constData(), &target) != 0
+            if (::fstatat(::dirfd(descriptors), descriptor->d_name, &target, 0) != 0
                 || target.st_dev != image.st_dev || target.st_ino != image.st_ino)
                 continue;
-            bool octal = false;
-            const int flags = field(process + QStringLiteral("/fdinfo/") + fd, "flags:").toInt(&octal, 8);
-            if (writersOnly && (!octal || (flags & O_ACCMODE) == O_RDONLY))
-                continue;
-            return {id, QString::fromLocal8Bit(field(process + QStringLiteral("/status"), "Name:"))};
+            if (writersOnly) {
+                bool octal = false;
+                const int flags =
+                    fieldOf(readSmallFile(base + "/fdinfo/" + descriptor->d_name), "flags:").toInt(&octal, 8);
+                if (!octal || (flags & O_ACCMODE) == O_RDONLY)
+                    continue;
+            }
+            const QByteArray status = readSmallFile(base + "/status");
+            if (leaveOutOurChildren && fieldOf(status, "PPid:").toInt() == self)
+                break;
+            return {pid, QString::fromLocal8Bit(fieldOf(status, "Name:"))};
         }
     }
     return {};
+}
+
+QString emulatorBusyProblem(const QString &imageFile, const ImageHolder &holder)
+{
+    const QString process =
+        holder.pid > 0 ? QStringLiteral(" (%1, process %2)").arg(holder.name).arg(holder.pid) : QString();
+    return QStringLiteral("The disk image %1 is in use by a running emulator%2.\n\n"
+                          "Shut the emulated machine down, then start Bootcurator again.")
+        .arg(imageFile, process);
+}
+
+QString openForWritingProblem(const QString &imageFile, const ImageHolder &writer)
+{
+    return QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3).\n\n"
+                          "Close it, then start Bootcurator again.")
+        .arg(imageFile, writer.name)
+        .arg(writer.pid);
 }
 
 } // namespace platform

@@ -2,7 +2,7 @@
 #include <QString>
 #include <sys/types.h>
 
-// Who else has an image open, to name it when the image is busy.
+// Who else has an image open, to name it when the image is busy, and the words for it.
 namespace platform {
 
 struct ImageHolder {
@@ -10,8 +10,14 @@ struct ImageHolder {
     QString name;
 };
 
-// A process of the user's, other than this one, with the file open (for writing only,
-// when asked so).
-ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false);
+// A process of the user's other than this one with the file open (for writing only, when
+// asked so); leaving out, when asked so, the tools this process started, which are its
+// own business.
+ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false, bool leaveOutOurChildren = false);
+
+// "…is in use by a running emulator", naming the holder when one is given.
+QString emulatorBusyProblem(const QString &imageFile, const ImageHolder &holder = {});
+// "…is open for writing in another program (NAME, process N)".
+QString openForWritingProblem(const QString &imageFile, const ImageHolder &writer);
 
 } // namespace platform

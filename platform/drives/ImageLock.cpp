@@ -1,5 +1,6 @@
 #include "platform/drives/ImageLock.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/drives/ImageHolders.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -49,71 +50,6 @@ bool lockByte(int fd, off_t byte)
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-QByteArray readSmallFile(const QByteArray &path)
-{
-    const Descriptor file(openReadOnly(path.constData()));
-    if (file.fd() < 0)
-        return {};
-    char buffer[4096];
-    const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
-    return got > 0 ? QByteArray(buffer, got) : QByteArray();
-}
-
-QByteArray fieldOf(const QByteArray &text, const QByteArray &name)
-{
-    for (const QByteArray &line : text.split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed();
-    }
-    return {};
-}
-
-// A process of the user's (our own children, the mtools we start, aside) that has the
-// image open for writing: its pid and name, or 0.
-pid_t writerOf(const struct stat &image, QByteArray *command)
-{
-    const pid_t self = ::getpid();
-    DIR *processes = ::opendir("/proc");
-    if (processes == nullptr)
-        return 0;
-    const std::unique_ptr<DIR, int (*)(DIR *)> closer(processes, ::closedir);
-    while (const dirent *process = ::readdir(processes)) {
-        bool number = false;
-        const pid_t pid = QByteArray(process->d_name).toInt(&number);
-        if (!number || pid == self)
-            continue;
-        const QByteArray base = "/proc/" + QByteArray(process->d_name);
-        struct stat owner {};
-        if (::stat(base.constData(), &owner) != 0 || owner.st_uid != ::getuid())
-            continue;
-        DIR *descriptors = ::opendir((base + "/fd").constData());
-        if (descriptors == nullptr)
-            continue;
-        const std::unique_ptr<DIR, int (*)(DIR *)> fdCloser(descriptors, ::closedir);
-        while (const dirent *descriptor = ::readdir(descriptors)) {
-            if (descriptor->d_name[0] == '.')
-                continue;
-            // Within the open folder: no walk down /proc for each descriptor.
-            struct stat target {};
-            if (::fstatat(::dirfd(descriptors), descriptor->d_name, &target, 0) != 0
-                || target.st_dev != image.st_dev || target.st_ino != image.st_ino)
-                continue;
-            const QByteArray info = readSmallFile(base + "/fdinfo/" + descriptor->d_name);
-            bool octal = false;
-            const int flags = fieldOf(info, "flags:").toInt(&octal, 8);
-            if (!octal || (flags & O_ACCMODE) == O_RDONLY)
-                continue;
-            // The tools this process starts are its own business.
-            const QByteArray status = readSmallFile(base + "/status");
-            if (fieldOf(status, "PPid:").toInt() == self)
-                break;
-            *command = fieldOf(status, "Name:");
-            return pid;
-        }
-    }
-    return 0;
-}
-
 // The process that holds the flock(2) lock on an image, from the kernel's table of
 // locks; 0 when it does not tell.
 pid_t flockHolderOf(const struct stat &image)
@@ -131,13 +67,6 @@ pid_t flockHolderOf(const struct stat &image)
             return pid_t(fields.at(4).toInt());
     }
     return 0;
-}
-
-QString emulatorProblem(const QString &imageFile)
-{
-    return QStringLiteral("The disk image %1 is in use by a running emulator.\n\n"
-                          "Shut the emulated machine down, then start Bootcurator again.")
-        .arg(imageFile);
 }
 
 } // namespace
@@ -184,26 +113,16 @@ bool ImageLock::takeEmulatorLocks(QString *problem)
 {
     if (m_emulatorLocks)
         return true;
-    struct stat image {};
-    if (::fstat(m_fd, &image) != 0) {
-        *problem = QStringLiteral("The disk image %1 cannot be opened: %2.")
-                       .arg(m_image, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
     if (lockedByOther(m_fd)) {
-        *problem = emulatorProblem(m_image);
+        *problem = emulatorBusyProblem(m_image);
         return false;
     }
-    QByteArray command;
-    if (const pid_t writer = writerOf(image, &command)) {
-        *problem = QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3).\n\n"
-                                  "Close it, then start Bootcurator again.")
-                       .arg(m_image, QString::fromLocal8Bit(command))
-                       .arg(writer);
+    if (const ImageHolder writer = imageHolder(m_image, true, true); writer.pid > 0) {
+        *problem = openForWritingProblem(m_image, writer);
         return false;
     }
     if (!lockByte(m_fd, 101) || !lockByte(m_fd, 201)) {
-        *problem = emulatorProblem(m_image);
+        *problem = emulatorBusyProblem(m_image);
         return false;
     }
     m_emulatorLocks = true;

@@ -35,21 +35,11 @@ constexpr int endSeconds = 20;
 constexpr int checkFoundCorruption = 2;
 constexpr int checkFoundLeaksOnly = 3;
 
-QString busyMessage(const QString &image)
-{
-    QString process;
-    if (const ImageHolder holder = imageHolder(image); holder.pid > 0)
-        process = QStringLiteral(" (%1, process %2)").arg(holder.name).arg(holder.pid);
-    return QStringLiteral("The disk image %1 is in use by a running emulator%2.\n\n"
-                          "Shut the emulated machine down, then start Bootcurator again.")
-        .arg(image, process);
-}
-
 // What QEMU says, made ours: a lock held elsewhere is an emulator at work.
 QString qemuProblem(const QString &image, const QString &formatName, const QByteArray &errors)
 {
     if (errors.contains("lock"))
-        return busyMessage(image);
+        return emulatorBusyProblem(image, imageHolder(image));
     QString said = QString::fromLocal8Bit(errors).trimmed();
     said.remove(QStringLiteral("qemu-img: "));
     said.remove(QStringLiteral("qemu-nbd: "));
@@ -346,10 +336,7 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     served->m_ownLock = std::move(ownLock);
     // An emulator without QEMU's locks (VirtualBox, VMware) still has its disk open.
     if (const ImageHolder writer = imageHolder(imageFile, true); writer.pid > 0) {
-        *problem = QStringLiteral("The disk image %1 is open for writing in another program (%2, process %3).\n\n"
-                                  "Close it, then start Bootcurator again.")
-                       .arg(imageFile, writer.name)
-                       .arg(writer.pid);
+        *problem = openForWritingProblem(imageFile, writer);
         return nullptr;
     }
     if (*problem = imageProblem(imageFile, format, formatName, tools); !problem->isEmpty())
