@@ -64,15 +64,6 @@ int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *o
     return execute(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments, output, outputLimit);
 }
 
-int Mtools::runThen(const QString &first, const QStringList &firstArguments, const QString &second,
-                    const QStringList &secondArguments) const
-{
-    QList<ToolResult> results;
-    if (const int error = runSequence({{first, firstArguments, 0}, {second, secondArguments, 1}}, &results))
-        return error;
-    return results.at(0).error != 0 ? results.at(0).error : results.at(1).error;
-}
-
 int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results) const
 {
     results->fill(ToolResult{}, steps.size());

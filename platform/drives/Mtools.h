@@ -40,11 +40,6 @@ public:
     int run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr,
             qint64 outputLimit = -1) const;
 
-    // Runs one tool and, once it succeeded, another, in one child of their own: the
-    // second runs even when this process is killed in between. 0 or the errno.
-    int runThen(const QString &first, const QStringList &firstArguments, const QString &second,
-                const QStringList &secondArguments) const;
-
     // Runs a sequence of tools in one child of their own, every name among its arguments
     // and none in its script; the sequence runs to its end even when this process is
     // killed meanwhile. 0 when the child ran to its end, with each step's result in

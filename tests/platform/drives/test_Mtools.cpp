@@ -98,6 +98,17 @@ TEST(MtoolsRun, AsksNoQuestionEvenWithATerminal)
     EXPECT_EQ(diskimages::fileBytes(image, 0, "::/A.TXT"), "a");
 }
 
+// Two tools as one sequence, the second needing the first: 0 or the errno of the first
+// that failed.
+int runThen(const Mtools &tools, const QString &first, const QStringList &firstArguments, const QString &second,
+            const QStringList &secondArguments)
+{
+    QList<ToolResult> results;
+    if (const int error = tools.runSequence({{first, firstArguments, 0}, {second, secondArguments, 1}}, &results))
+        return error;
+    return results.at(0).error != 0 ? results.at(0).error : results.at(1).error;
+}
+
 // Two tools in one child: names reach both as they stand, whatever a shell would make
 // of them, and the second runs only after the first succeeded.
 TEST(MtoolsRun, RunsTwoToolsInOneChildWithNamesAsTheyStand)
@@ -109,13 +120,13 @@ TEST(MtoolsRun, RunsTwoToolsInOneChildWithNamesAsTheyStand)
     ASSERT_TRUE(diskimages::makeFloppyFat12(image));
     const Mtools tools(image, 0);
     const QString name = "it's $(touch x) `y` $HOME; & {z}";
-    EXPECT_EQ(tools.runThen("mmd", {Mtools::path(name, true)}, "mattrib", {"+h", "+s", Mtools::path(name)}), 0);
+    EXPECT_EQ(runThen(tools, "mmd", {Mtools::path(name, true)}, "mattrib", {"+h", "+s", Mtools::path(name)}), 0);
     EXPECT_TRUE(diskimages::attributeLine(image, 0, "::/" + name).contains("SH"))
         << diskimages::attributeLine(image, 0, "::/" + name).toStdString();
     // A first that fails stops there, and its message is read.
-    EXPECT_NE(tools.runThen("mmd", {Mtools::path(name, true)}, "mattrib", {"-h", Mtools::path(name)}), 0);
+    EXPECT_NE(runThen(tools, "mmd", {Mtools::path(name, true)}, "mattrib", {"-h", Mtools::path(name)}), 0);
     EXPECT_TRUE(diskimages::attributeLine(image, 0, "::/" + name).contains("SH"));
-    EXPECT_EQ(tools.runThen("mdir", {"::/NONE"}, "mmd", {"::/MADE"}), ENOENT);
+    EXPECT_EQ(runThen(tools, "mdir", {"::/NONE"}, "mmd", {"::/MADE"}), ENOENT);
     EXPECT_FALSE(diskimages::mtools("mdir", image, 0, {"::/MADE"}).ok);
 }
 
