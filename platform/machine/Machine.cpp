@@ -6,7 +6,6 @@
 #include "platform/machine/DriveFactory.h"
 #include "platform/profile/ProfileDocument.h"
 #include "platform/vocabulary/DriveTypes.h"
-#include "platform/vocabulary/Windows1252.h"
 #include "platform/vocabulary/WindowsNames.h"
 
 #include <QDir>
@@ -47,39 +46,15 @@ QString canonicalOrAbsolute(const QString &path)
 
 // machine.ini is a file of this host, written in its editors: it is read as UTF-8, and
 // as Windows-1252 when its bytes are not valid UTF-8, as the files written so far were.
-class MachineSettings {
-public:
-    explicit MachineSettings(QByteArray bytes)
-    {
-        const QByteArray byteOrderMark("\xEF\xBB\xBF");
-        m_utf8 = QByteArrayView(bytes).isValidUtf8();
-        if (m_utf8 && bytes.startsWith(byteOrderMark))
-            bytes.remove(0, byteOrderMark.size());
-        m_document = ProfileDocument(std::move(bytes));
-    }
-
-    std::optional<QString> value(const QString &section, const QString &key) const
-    {
-        const std::optional<QString> found = m_document.value(section, spelledInFile(key));
-        return found ? std::optional<QString>(text(*found)) : std::nullopt;
-    }
-    QStringList keys(const QString &section) const
-    {
-        QStringList keys = m_document.keys(section);
-        for (QString &key : keys)
-            key = text(key);
-        return keys;
-    }
-
-private:
-    // The document reads its bytes as Windows-1252, one character a byte, so its text
-    // gives back the file's bytes unchanged.
-    QString text(const QString &read) const { return m_utf8 ? QString::fromUtf8(toWindows1252(read)) : read; }
-    QString spelledInFile(const QString &key) const { return m_utf8 ? fromWindows1252(key.toUtf8()) : key; }
-
-    ProfileDocument m_document;
-    bool m_utf8 = false;
-};
+ProfileDocument machineSettings(QByteArray bytes)
+{
+    const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return ProfileDocument(std::move(bytes), ProfileText::Windows1252);
+    if (bytes.startsWith(byteOrderMark))
+        bytes.remove(0, byteOrderMark.size());
+    return ProfileDocument(std::move(bytes), ProfileText::Utf8);
+}
 
 unsigned driveTypeNamed(const QString &name)
 {
@@ -107,7 +82,7 @@ std::optional<QChar> letterOfKey(const QString &key)
 }
 
 // Letter → host folder, from [Drives] or from the machine folder's one-letter folders.
-std::map<QChar, QString> driveFolders(const QString &folder, const MachineSettings &settings)
+std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocument &settings)
 {
     std::map<QChar, QString> folders;
     const QStringList configured = settings.keys(QStringLiteral("Drives"));
@@ -210,7 +185,7 @@ Status openMachine()
     // Only a regular file is read: a pipe in its place would block the start.
     if (QFileInfo(settingsFile.fileName()).isFile() && settingsFile.open(QIODevice::ReadOnly))
         settingsBytes = settingsFile.read(4 * 1024 * 1024);
-    const MachineSettings settings(std::move(settingsBytes));
+    const ProfileDocument settings = machineSettings(std::move(settingsBytes));
 
     std::map<QChar, QString> folders = driveFolders(open.folder, settings);
     // The host root, so the logo manager can browse the whole host.

@@ -82,17 +82,27 @@ std::vector<Line> parse(const QByteArray &bytes)
     return lines;
 }
 
-bool sameName(QByteArrayView inFile, const QString &wanted)
+QString decoded(QByteArrayView bytes, ProfileText text)
 {
-    return fromWindows1252(inFile.toByteArray()).compare(wanted, Qt::CaseInsensitive) == 0;
+    return text == ProfileText::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes.toByteArray());
 }
 
-QString unquoted(QByteArrayView value)
+QByteArray encoded(const QString &value, ProfileText text)
+{
+    return text == ProfileText::Utf8 ? value.toUtf8() : toWindows1252(value);
+}
+
+bool sameName(QByteArrayView inFile, const QString &wanted, ProfileText text)
+{
+    return decoded(inFile, text).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+QString unquoted(QByteArrayView value, ProfileText text)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
         && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
-    return fromWindows1252(value.toByteArray());
+    return decoded(value, text);
 }
 
 // The lines of the first section of that name: its header, and one past its last line.
@@ -101,10 +111,10 @@ struct SectionLines {
     std::size_t end = 0;
 };
 
-std::optional<SectionLines> findSection(const std::vector<Line> &lines, const QString &section)
+std::optional<SectionLines> findSection(const std::vector<Line> &lines, const QString &section, ProfileText text)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::Section || !sameName(lines[i].name, section))
+        if (lines[i].kind != LineKind::Section || !sameName(lines[i].name, section, text))
             continue;
         std::size_t end = i + 1;
         while (end < lines.size() && lines[end].kind != LineKind::Section)
@@ -114,10 +124,10 @@ std::optional<SectionLines> findSection(const std::vector<Line> &lines, const QS
     return std::nullopt;
 }
 
-const Line *findKey(const std::vector<Line> &lines, SectionLines range, const QString &key)
+const Line *findKey(const std::vector<Line> &lines, SectionLines range, const QString &key, ProfileText text)
 {
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key))
+        if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key, text))
             return &lines[i];
     }
     return nullptr;
@@ -125,23 +135,23 @@ const Line *findKey(const std::vector<Line> &lines, SectionLines range, const QS
 
 } // namespace
 
-ProfileDocument::ProfileDocument(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+ProfileDocument::ProfileDocument(QByteArray bytes, ProfileText text) : m_bytes(std::move(bytes)), m_text(text) {}
 
 std::optional<QString> ProfileDocument::value(const QString &section, const QString &key) const
 {
     const std::vector<Line> lines = parse(m_bytes);
-    const auto range = findSection(lines, section);
+    const auto range = findSection(lines, section, m_text);
     if (!range)
         return std::nullopt;
-    if (const Line *line = findKey(lines, *range, key))
-        return unquoted(line->value);
+    if (const Line *line = findKey(lines, *range, key, m_text))
+        return unquoted(line->value, m_text);
     return std::nullopt;
 }
 
 QStringList ProfileDocument::keys(const QString &section) const
 {
     const std::vector<Line> lines = parse(m_bytes);
-    const auto range = findSection(lines, section);
+    const auto range = findSection(lines, section, m_text);
     QStringList found;
     if (!range)
         return found;
@@ -149,7 +159,7 @@ QStringList ProfileDocument::keys(const QString &section) const
         if (lines[i].kind != LineKind::Key)
             continue;
         // A later duplicate is hidden behind the first, as for value().
-        const QString name = fromWindows1252(lines[i].name.toByteArray());
+        const QString name = decoded(lines[i].name, m_text);
         if (!found.contains(name, Qt::CaseInsensitive))
             found.append(name);
     }
@@ -158,22 +168,22 @@ QStringList ProfileDocument::keys(const QString &section) const
 
 void ProfileDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QByteArray valueBytes = toWindows1252(value);
+    const QByteArray valueBytes = encoded(value, m_text);
     const std::vector<Line> lines = parse(m_bytes);
-    const auto range = findSection(lines, section);
+    const auto range = findSection(lines, section, m_text);
 
     if (!range) {
         QByteArray added;
         // The new section starts on a line of its own, also after a last line without an ending.
         if (!m_bytes.isEmpty() && !m_bytes.endsWith('\r') && !m_bytes.endsWith('\n'))
             added += newLine;
-        added += '[' + toWindows1252(section) + ']' + newLine;
-        added += toWindows1252(key) + '=' + valueBytes + newLine;
+        added += '[' + encoded(section, m_text) + ']' + newLine;
+        added += encoded(key, m_text) + '=' + valueBytes + newLine;
         m_bytes += added;
         return;
     }
 
-    if (const Line *line = findKey(lines, *range, key)) {
+    if (const Line *line = findKey(lines, *range, key, m_text)) {
         m_bytes.replace(line->begin, line->end - line->begin,
                         line->name.toByteArray() + '=' + valueBytes);
         return;
@@ -186,7 +196,7 @@ void ProfileDocument::setValue(const QString &section, const QString &key, const
     QByteArray added;
     if (after.next == after.end)
         added += newLine;
-    added += toWindows1252(key) + '=' + valueBytes + newLine;
+    added += encoded(key, m_text) + '=' + valueBytes + newLine;
     m_bytes.insert(after.next, added);
 }
 

@@ -8,9 +8,13 @@ namespace platform {
 
 // The text of an initialization file as bytes, read and edited the way Windows does,
 // keeping every byte it does not change. Text is Windows-1252.
+// How a profile file's bytes are text: Windows-1252 (the Windows side's files), or
+// UTF-8 (a file of the host, written in its editors).
+enum class ProfileText { Windows1252, Utf8 };
+
 class ProfileDocument {
 public:
-    explicit ProfileDocument(QByteArray bytes = {});
+    explicit ProfileDocument(QByteArray bytes = {}, ProfileText text = ProfileText::Windows1252);
 
     // The value of the first matching key of the first matching section, unquoted and
     // stripped; nothing when the section or key is missing.
@@ -25,6 +29,7 @@ public:
 
 private:
     QByteArray m_bytes;
+    ProfileText m_text;
 };
 
 } // namespace platform
