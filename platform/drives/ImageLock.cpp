@@ -96,9 +96,16 @@ std::shared_ptr<ImageLock> ImageLock::takeOwn(const QString &imageFile, QString 
     }
     std::shared_ptr<ImageLock> lock(new ImageLock(fd, imageFile));
     // One step that either gets the image or finds it taken: two programs started
-    // together never both get in.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const pid_t holder = errno == EWOULDBLOCK ? flockHolderOf(image) : 0;
+    // together never both get in. A lock whose holder the kernel no longer lists was let
+    // go meanwhile: the image is asked for again rather than refused naming nobody.
+    pid_t holder = 0;
+    bool taken = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (taken || errno != EWOULDBLOCK || (holder = flockHolderOf(image)) > 0)
+            break;
+    }
+    if (!taken) {
         *problem = QStringLiteral("The disk image %1 is in use by another Bootcurator program%2.\n\n"
                                   "Close that program, then start Bootcurator again.")
                        .arg(imageFile,
