@@ -4,8 +4,8 @@
 // it go in this process (qemu-img check, qemu-nbd and nbdfuse up, then down), and the
 // check alone.
 #include "bench/ProcessBenchmarks.h"
-#include "platform/drives/ImageLock.h"
-#include "platform/drives/ServedImage.h"
+#include "platform/images/ImageLock.h"
+#include "platform/images/ServedImage.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/ServedImages.h"
 #include "tests/support/TestMachine.h"

@@ -1,5 +1,5 @@
 #include "common/ProcessEnd.h"
-#include "platform/drives/ServedImage.h"
+#include "platform/images/ServedImage.h"
 #include "platform/programs/EditedCopies.h"
 #include <cstdio>
 #include <cstdlib>

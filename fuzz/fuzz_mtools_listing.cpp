@@ -1,6 +1,6 @@
 // What mdir and mattrib print is read without harm whatever a volume's names hold: every
 // entry read back has a name and an alias, and a folder no size.
-#include "platform/drives/MtoolsListing.h"
+#include "platform/images/MtoolsListing.h"
 
 #include <cstdint>
 #include <cstdlib>

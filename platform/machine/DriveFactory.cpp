@@ -1,12 +1,12 @@
 #include "platform/machine/DriveFactory.h"
 #include "platform/drives/Descriptor.h"
-#include "platform/drives/FatVolume.h"
+#include "platform/images/FatVolume.h"
 #include "platform/drives/FolderDrive.h"
-#include "platform/drives/ImageDrive.h"
-#include "platform/drives/ImageFormat.h"
-#include "platform/drives/ImageLock.h"
+#include "platform/images/ImageDrive.h"
+#include "platform/images/ImageFormat.h"
+#include "platform/images/ImageLock.h"
 #include "platform/drives/ReadOnlyDrive.h"
-#include "platform/drives/ServedImage.h"
+#include "platform/images/ServedImage.h"
 
 #include <QFile>
 #include <QFileInfo>

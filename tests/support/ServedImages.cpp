@@ -1,6 +1,6 @@
 #include "tests/support/ServedImages.h"
-#include "platform/drives/ImageLock.h"
-#include "platform/drives/ServedImage.h"
+#include "platform/images/ImageLock.h"
+#include "platform/images/ServedImage.h"
 #include "tests/support/DiskImages.h"
 
 #include <QCryptographicHash>

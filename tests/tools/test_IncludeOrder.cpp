@@ -12,8 +12,9 @@ namespace {
 // Bottom first: each room of the platform layer may include the rooms before it.
 const QStringList PlatformRooms = {
     QStringLiteral("vocabulary"), QStringLiteral("pictures"), QStringLiteral("drives"),
-    QStringLiteral("files"),      QStringLiteral("profile"),  QStringLiteral("demo"),
-    QStringLiteral("machine"),    QStringLiteral("programs"), QStringLiteral("shelllink"),
+    QStringLiteral("images"),     QStringLiteral("files"),    QStringLiteral("profile"),
+    QStringLiteral("demo"),       QStringLiteral("machine"),  QStringLiteral("programs"),
+    QStringLiteral("shelllink"),
 };
 
 struct Layer {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drives/Mtools.h"
+#include "platform/images/Mtools.h"
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/drives/Drive.h"
-#include "platform/drives/VolumeTools.h"
+#include "platform/images/VolumeTools.h"
 #include <QByteArray>
 #include <QHash>
 #include <map>

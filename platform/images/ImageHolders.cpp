@@ -1,4 +1,4 @@
-#include "platform/drives/ImageHolders.h"
+#include "platform/images/ImageHolders.h"
 #include "platform/drives/Descriptor.h"
 
 #include <QByteArray>

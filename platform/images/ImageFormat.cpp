@@ -1,4 +1,4 @@
-#include "platform/drives/ImageFormat.h"
+#include "platform/images/ImageFormat.h"
 #include "platform/drives/Descriptor.h"
 
 #include <QFile>

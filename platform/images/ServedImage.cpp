@@ -1,6 +1,6 @@
-#include "platform/drives/ServedImage.h"
-#include "platform/drives/ImageHolders.h"
-#include "platform/drives/ImageLock.h"
+#include "platform/images/ServedImage.h"
+#include "platform/images/ImageHolders.h"
+#include "platform/images/ImageLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/drives/Mtools.h"
+#include "platform/images/Mtools.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "platform/drives/MtoolsListing.h"
+#include "platform/images/MtoolsListing.h"
 #include "platform/vocabulary/Attributes.h"
 
 #include <QRegularExpression>

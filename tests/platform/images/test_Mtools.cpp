@@ -1,6 +1,6 @@
 // How names reach mtools and how its answers come back: every name taken as it stands,
 // never as a pattern, each message read as its errno, and never a question asked.
-#include "platform/drives/Mtools.h"
+#include "platform/images/Mtools.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/TestMachine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/drives/FatVolume.h"
+#include "platform/images/FatVolume.h"
 #include "platform/drives/Descriptor.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "platform/drives/ImageLock.h"
+#include "platform/images/ImageLock.h"
 #include "platform/drives/Descriptor.h"
-#include "platform/drives/ImageHolders.h"
+#include "platform/images/ImageHolders.h"
 
 #include <QByteArray>
 #include <QDir>

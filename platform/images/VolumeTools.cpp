@@ -1,4 +1,4 @@
-#include "platform/drives/VolumeTools.h"
+#include "platform/images/VolumeTools.h"
 #include "platform/vocabulary/Attributes.h"
 #include <QStringList>
 #include <cerrno>

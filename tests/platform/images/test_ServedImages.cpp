@@ -2,8 +2,8 @@
 // damage, encryption, a missing backing file, a format QEMU cannot follow), each with a
 // message naming the image and nothing written; and a program killed while it serves one
 // leaves neither helper nor mount, and the image opens again.
-#include "platform/drives/ImageLock.h"
-#include "platform/drives/ServedImage.h"
+#include "platform/images/ImageLock.h"
+#include "platform/images/ServedImage.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/DiskImages.h"

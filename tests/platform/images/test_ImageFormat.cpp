@@ -1,6 +1,6 @@
 // Which images a drive can be made of: where the FAT volume lies, and a clear refusal,
 // naming the file and the way to a raw image, for every format that is not raw.
-#include "platform/drives/ImageFormat.h"
+#include "platform/images/ImageFormat.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/DiskImages.h"

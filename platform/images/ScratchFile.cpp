@@ -1,4 +1,4 @@
-#include "platform/drives/ScratchFile.h"
+#include "platform/images/ScratchFile.h"
 
 #include <QDir>
 #include <QFile>
