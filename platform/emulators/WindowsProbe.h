@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/emulators/FoundMachine.h"
+#include "platform/images/ServedImage.h"
 #include <QString>
 
 // What Windows a disk holds, read from the disk itself, read-only: MSDOS.SYS's WinVer,
@@ -17,7 +18,11 @@ struct WindowsOnDisk {
     QString problem;
 };
 
-WindowsOnDisk probeWindows(const FoundDisk &disk);
+// serving: what a disk of a format QEMU keeps is served with (the host's by default).
+WindowsOnDisk probeWindows(const FoundDisk &disk, const ServingTools &serving = {});
+
+// A problem sentence of the image layer as a clause: its first paragraph, no full stop.
+QString problemClause(QString sentence);
 
 // The Windows a WinVer value of MSDOS.SYS names ("4.00.950" is Windows 95).
 QString windowsOfWinVer(const QString &winVer);
