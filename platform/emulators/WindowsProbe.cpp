@@ -2,11 +2,10 @@
 #include "platform/images/ImageFormat.h"
 #include "platform/images/ImageLock.h"
 #include "platform/images/Mtools.h"
-#include "platform/images/MtoolsListing.h"
 #include "platform/images/ServedImage.h"
 #include "platform/profile/ProfileDocument.h"
 
-#include <QByteArrayView>
+#include <QStringList>
 #include <QFile>
 #include <unistd.h>
 
@@ -18,26 +17,10 @@ namespace {
 // no Windows at all. More than this is never read.
 constexpr qint64 msdosSysLimit = 64 * 1024;
 
-bool holds(const std::vector<DriveEntry> &entries, const QString &name, bool folder)
-{
-    for (const DriveEntry &entry : entries)
-        if (entry.folder == folder
-            && (entry.name.compare(name, Qt::CaseInsensitive) == 0 || entry.shortName == name.toUpper()))
-            return true;
-    return false;
-}
-
+// Two tools: MSDOS.SYS read, then IO.SYS and WIN.COM asked for in one listing.
 WindowsOnDisk probeVolume(const Mtools &tools)
 {
     WindowsOnDisk found;
-    QByteArray root;
-    if (tools.run(QStringLiteral("mdir"), {QStringLiteral("-a"), QStringLiteral("-f"), QStringLiteral("::/")}, &root) != 0) {
-        found.problem = QStringLiteral("its FAT drive cannot be read");
-        return found;
-    }
-    const std::vector<DriveEntry> entries = entriesOfMdir(root);
-    if (!holds(entries, QStringLiteral("MSDOS.SYS"), false) || !holds(entries, QStringLiteral("IO.SYS"), false))
-        return found;
     QByteArray msdos;
     if (tools.run(QStringLiteral("mtype"), {Mtools::path(QStringLiteral("MSDOS.SYS"))}, &msdos, msdosSysLimit) != 0)
         return found;
@@ -45,18 +28,17 @@ WindowsOnDisk probeVolume(const Mtools &tools)
     if (msdos.contains('\0'))
         return found;
     const ProfileDocument settings(msdos, ProfileText::Windows1252);
-    QString windowsFolder = settings.value(QStringLiteral("Paths"), QStringLiteral("WinDir")).value_or(QStringLiteral("C:\\WINDOWS"));
-    if (windowsFolder.size() >= 2 && windowsFolder.at(1) == QLatin1Char(':'))
-        windowsFolder = windowsFolder.mid(2);
-    windowsFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (windowsFolder.startsWith(QLatin1Char('/')))
-        windowsFolder.remove(0, 1);
-    // WinDir may name another drive, which this disk does not hold; then WIN.COM is not asked for.
-    const bool onThisDrive = settings.value(QStringLiteral("Paths"), QStringLiteral("WinDir"))
-                                 .value_or(QStringLiteral("C:")).startsWith(QLatin1String("C:"), Qt::CaseInsensitive);
-    if (onThisDrive
-        && tools.run(QStringLiteral("mdir"), {QStringLiteral("-a"), QStringLiteral("-f"),
-                                              Mtools::path(windowsFolder + QStringLiteral("/WIN.COM"))}) != 0)
+    const QString winDir = settings.value(QStringLiteral("Paths"), QStringLiteral("WinDir")).value_or(QStringLiteral("C:\\WINDOWS"));
+    QStringList wanted{QStringLiteral("-a"), QStringLiteral("-f"), Mtools::path(QStringLiteral("IO.SYS"))};
+    // WinDir may name another drive, which this disk does not hold: WIN.COM is not asked for there.
+    if (winDir.startsWith(QLatin1String("C:"), Qt::CaseInsensitive)) {
+        QString folder = winDir.mid(2);
+        folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (folder.startsWith(QLatin1Char('/')))
+            folder.remove(0, 1);
+        wanted << Mtools::path(folder.isEmpty() ? QStringLiteral("WIN.COM") : folder + QStringLiteral("/WIN.COM"));
+    }
+    if (tools.run(QStringLiteral("mdir"), wanted) != 0)
         return found;
     found.windows = windowsOfWinVer(settings.value(QStringLiteral("Options"), QStringLiteral("WinVer")).value_or(QString()));
     return found;
