@@ -6,7 +6,9 @@
 //                                   organizer goes.
 //        hostpath --start-organizer FOLDER [ARGUMENT...]
 //                                   puts the organizer's files of FOLDER into \Bootcur of
-//                                   that drive and starts it there with the arguments.
+//                                   that drive and starts it there with the arguments;
+//                                   --machines and --machine NAME first (MachineOptions.h).
+#include "MachineOptions.h"
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
@@ -168,16 +170,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString windowsPath = QString::fromLocal8Bit(argv[1]);
+    QStringList arguments;
+    for (int i = 3; start && i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // --machines and --machine NAME come before the organizer's own arguments.
+    if (const int done = start ? handleMachineOptions(&arguments) : -1; done >= 0)
+        return done;
     if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty()) {
         complain(why);
         return 1;
     }
-    if (start) {
-        QStringList arguments;
-        for (int i = 3; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
+    if (start)
         return startOrganizer(QString::fromLocal8Bit(argv[2]), arguments);
-    }
     if (windowsPath == QLatin1String("--program-drive")) {
         const QString folder = programDriveOrComplain();
         if (folder.isEmpty())

@@ -42,6 +42,32 @@ QString refused(const QString &file, const QString &format)
         .arg(file, format, raw);
 }
 
+// A VDI's image type (header offset 76) for a layer over a parent image, which the
+// header names by its uuid (offset 424).
+constexpr quint32 vdiDifferencing = 4;
+
+// VirtualBox's uuids are kept with their first three fields little-endian.
+QString vdiParent(const char *first)
+{
+    const char *id = first + 424;
+    QString text = QStringLiteral("{%1-%2-%3-")
+                       .arg(little32(id), 8, 16, QLatin1Char('0'))
+                       .arg(qFromLittleEndian<quint16>(id + 4), 4, 16, QLatin1Char('0'))
+                       .arg(qFromLittleEndian<quint16>(id + 6), 4, 16, QLatin1Char('0'));
+    text += QString::fromLatin1(QByteArray(id + 8, 2).toHex()) + QLatin1Char('-');
+    return text + QString::fromLatin1(QByteArray(id + 10, 6).toHex()) + QLatin1Char('}');
+}
+
+QString refusedDifferencingVdi(const QString &file, const char *first)
+{
+    const QFileInfo info(file);
+    const QString whole = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-whole.vdi");
+    return QStringLiteral("The disk image %1 is a differencing VDI image, a layer over the VirtualBox disk %2 "
+                          "that it needs, which Bootcurator cannot use.\n\nMake a disk of its own of it "
+                          "first, for example:\nVBoxManage clonemedium \"%1\" \"%3\"")
+        .arg(file, vdiParent(first), whole);
+}
+
 // The format of an image that is not raw, from its first sector and its last: how users
 // know it and, for those QEMU serves, its QEMU name; no name for a raw image.
 struct ForeignFormat {
@@ -54,8 +80,12 @@ ForeignFormat foreignFormat(const char *first, const char *footer, bool fixedVhd
     if (std::memcmp(first, "QFI\xfb", 4) == 0)
         return big32(first + 4) >= 2 ? ForeignFormat{QStringLiteral("QEMU copy-on-write (qcow2)"), QStringLiteral("qcow2")}
                                      : ForeignFormat{QStringLiteral("QEMU copy-on-write version 1 (qcow)"), {}};
-    if (little32(first + 64) == 0xbeda107f)
+    if (little32(first + 64) == 0xbeda107f) {
+        // QEMU reads a differencing VDI (a snapshot's layer) as if it had no parent too.
+        if (little32(first + 76) == vdiDifferencing)
+            return {QStringLiteral("differencing VDI"), {}};
         return {QStringLiteral("VirtualBox (VDI)"), QStringLiteral("vdi")};
+    }
     if (std::memcmp(first, "KDMV", 4) == 0 || std::memcmp(first, "# Disk DescriptorFile", 21) == 0)
         return {QStringLiteral("VMware (VMDK)"), QStringLiteral("vmdk")};
     if (std::memcmp(first, "vhdxfile", 8) == 0)
@@ -128,7 +158,8 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
         layout.servedFormat = format.qemu;
         layout.formatName = format.name;
         if (format.qemu.isEmpty())
-            layout.problem = refused(imageFile, format.name);
+            layout.problem = format.name == QLatin1String("differencing VDI") ? refusedDifferencingVdi(imageFile, first)
+                                                                              : refused(imageFile, format.name);
         return layout;
     }
 

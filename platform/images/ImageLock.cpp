@@ -144,4 +144,10 @@ std::shared_ptr<ImageLock> ImageLock::take(const QString &imageFile, QString *pr
     return lock;
 }
 
+bool emulatorLockHeld(const QString &imageFile)
+{
+    const Descriptor image(openReadOnly(QFile::encodeName(imageFile).constData()));
+    return image.fd() >= 0 && lockedByOther(image.fd());
+}
+
 } // namespace platform

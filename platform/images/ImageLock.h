@@ -39,4 +39,8 @@ private:
     bool m_emulatorLocks = false;
 };
 
+// Whether a QEMU holds its locks on an image now (a running emulator, whoever's it is),
+// looked at without taking any.
+bool emulatorLockHeld(const QString &imageFile);
+
 } // namespace platform

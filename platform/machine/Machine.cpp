@@ -33,7 +33,18 @@ OpenMachine &machine()
     return instance;
 }
 
-QString defaultMachineFolder() { return dataHome() + QStringLiteral("/bootcurator/machine"); }
+// The machine remembered last (a found machine opened), while its folder is there; else
+// the default machine, the demo on a first start.
+QString defaultMachineFolder()
+{
+    QFile remembered(rememberedMachineFile());
+    if (QFileInfo(remembered.fileName()).isFile() && remembered.open(QIODevice::ReadOnly)) {
+        const QString folder = QFile::decodeName(remembered.read(4096).trimmed());
+        if (QDir::isAbsolutePath(folder) && QFileInfo(folder + QStringLiteral("/machine.ini")).isFile())
+            return folder;
+    }
+    return dataHome() + QStringLiteral("/bootcurator/machine");
+}
 
 // What the run command leaves before the first start: the folder C/Bootcur and nothing
 // else. Any other folder, an empty one or one with an empty C included, is a machine of
@@ -155,6 +166,14 @@ QString dataHome()
     if (data.isEmpty() || QDir::isRelativePath(data))
         return QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(data);
+}
+
+QString rememberedMachineFile()
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = config.isEmpty() || QDir::isRelativePath(config) ? QDir::homePath() + QStringLiteral("/.config")
+                                                                          : QDir::cleanPath(config);
+    return base + QStringLiteral("/bootcurator/machine");
 }
 
 Status openMachine()

@@ -13,8 +13,8 @@ namespace {
 const QStringList PlatformRooms = {
     QStringLiteral("vocabulary"), QStringLiteral("pictures"), QStringLiteral("drives"),
     QStringLiteral("images"),     QStringLiteral("files"),    QStringLiteral("profile"),
-    QStringLiteral("demo"),       QStringLiteral("machine"),  QStringLiteral("programs"),
-    QStringLiteral("shelllink"),
+    QStringLiteral("demo"),       QStringLiteral("machine"),  QStringLiteral("emulators"),
+    QStringLiteral("programs"),   QStringLiteral("shelllink"),
 };
 
 struct Layer {

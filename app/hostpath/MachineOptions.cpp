@@ -1,0 +1,133 @@
+#include "MachineOptions.h"
+#include "platform/emulators/FoundMachineFolder.h"
+#include "platform/emulators/MachineSearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void say(FILE *stream, const QString &line) { std::fprintf(stream, "%s\n", line.toLocal8Bit().constData()); }
+
+void complain(const QString &message) { say(stderr, QStringLiteral("bootcurator: ") + message); }
+
+// The machines whose name (or machine folder's name) NAME is, else starts with; the exact
+// match wins, letter case aside.
+std::vector<const platform::FoundMachine *> named(const std::vector<platform::FoundMachine> &machines,
+                                                 const QString &name)
+{
+    std::vector<const platform::FoundMachine *> exact, starting;
+    for (const platform::FoundMachine &machine : machines) {
+        const QString folder = QFileInfo(platform::existingMachineFolderOf(machine)).fileName();
+        if (machine.name.compare(name, Qt::CaseInsensitive) == 0 || (!folder.isEmpty() && folder == name))
+            exact.push_back(&machine);
+        else if (machine.name.startsWith(name, Qt::CaseInsensitive))
+            starting.push_back(&machine);
+    }
+    return exact.empty() ? starting : exact;
+}
+
+int listMachines(const platform::MachineSearch &search, bool all)
+{
+    if (search.offered.empty())
+        say(stdout, QStringLiteral("No Windows 95, 98 or ME machine found."));
+    for (const platform::FoundMachine &machine : search.offered)
+        say(stdout, platform::machineLine(machine));
+    if (all)
+        for (const platform::FoundMachine &machine : search.leftOut)
+            say(stdout, platform::machineLine(machine));
+    else if (!search.leftOut.empty())
+        say(stdout, QStringLiteral("(%1 more left out: bootcurator --machines --all says why)").arg(search.leftOut.size()));
+    return 0;
+}
+
+int openNamed(const platform::MachineSearch &search, const QString &name)
+{
+    const std::vector<const platform::FoundMachine *> offered = named(search.offered, name);
+    if (offered.size() > 1) {
+        QStringList names;
+        for (const platform::FoundMachine *machine : offered)
+            names << QStringLiteral("%1 (%2)").arg(machine->name, machine->emulator);
+        complain(QStringLiteral("\"%1\" names several machines: %2. Give more of the name.").arg(name, names.join(QStringLiteral(", "))));
+        return 1;
+    }
+    if (offered.empty()) {
+        // A machine folder made before, whose machine is not found now, still opens as it is.
+        const QString folder = platform::foundMachinesFolder() + QLatin1Char('/') + name;
+        if (!name.contains(QLatin1Char('/')) && name != QLatin1String("..") && name != QLatin1String(".")
+            && QFileInfo(folder + QStringLiteral("/machine.ini")).isFile()) {
+            platform::rememberMachineFolder(folder);
+            qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
+            return -1;
+        }
+        const std::vector<const platform::FoundMachine *> left = named(search.leftOut, name);
+        if (!left.empty())
+            complain(QStringLiteral("%1 (%2) cannot be opened: %3.").arg(left.front()->name, left.front()->emulator, left.front()->leftOut));
+        else
+            complain(QStringLiteral("no machine found is called \"%1\"; bootcurator --machines lists them.").arg(name));
+        return 1;
+    }
+    const platform::FoundMachine &machine = *offered.front();
+    if (!machine.running.isEmpty()) {
+        complain(QStringLiteral("%1 (%2) is running (%3): shut it down first, then start Bootcurator again.")
+                     .arg(machine.name, machine.emulator, machine.running));
+        return 1;
+    }
+    QString problem;
+    const QString folder = platform::machineFolderOf(machine, &problem);
+    if (folder.isEmpty()) {
+        complain(problem);
+        return 1;
+    }
+    if (platform::rememberMachineFolder(folder) != 0)
+        complain(QStringLiteral("cannot remember %1 as the machine to open next").arg(folder));
+    qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
+    return -1;
+}
+
+} // namespace
+
+int handleMachineOptions(QStringList *arguments)
+{
+    if (arguments->isEmpty())
+        return -1;
+    const QString command = arguments->first();
+    if (command != QLatin1String("--machines") && command != QLatin1String("--machine"))
+        return -1;
+    const bool list = command == QLatin1String("--machines");
+    QStringList folders;
+    QString name;
+    bool all = false;
+    qsizetype at = 1;
+    if (!list) {
+        if (arguments->size() < 2 || arguments->at(1).isEmpty()) {
+            complain(QStringLiteral("--machine needs the name of a machine (bootcurator --machines lists them)"));
+            return 2;
+        }
+        name = arguments->at(1);
+        at = 2;
+    }
+    while (at < arguments->size()) {
+        const QString option = arguments->at(at);
+        if (option == QLatin1String("--in") && at + 1 < arguments->size()) {
+            folders << arguments->at(at + 1);
+            at += 2;
+        } else if (list && option == QLatin1String("--all")) {
+            all = true;
+            ++at;
+        } else if (list) {
+            complain(QStringLiteral("usage: bootcurator --machines [--all] [--in FOLDER]..."));
+            return 2;
+        } else {
+            break;
+        }
+    }
+    const platform::MachineSearch search = platform::searchMachines(folders);
+    if (list)
+        return listMachines(search, all);
+    const int opened = openNamed(search, name);
+    if (opened < 0)
+        *arguments = arguments->mid(at);
+    return opened;
+}

@@ -1,0 +1,171 @@
+#include "platform/emulators/MachineSearch.h"
+#include "platform/emulators/WindowsProbe.h"
+#include "platform/images/ImageFormat.h"
+#include "platform/images/ImageHolders.h"
+#include "platform/images/ImageLock.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPair>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+// Why a disk file cannot be a drive, before anything of it is read; "" when it can.
+QString diskFileProblem(const QString &path, struct stat *status)
+{
+    if (::stat(QFile::encodeName(path).constData(), status) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("its disk %1 is missing").arg(path);
+        return QStringLiteral("its disk %1 cannot be read (%2)").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISDIR(status->st_mode))
+        return QStringLiteral("its disk %1 is a folder, not a disk image").arg(path);
+    if (S_ISBLK(status->st_mode) || S_ISCHR(status->st_mode))
+        return QStringLiteral("its disk %1 is a device, not a disk image file").arg(path);
+    if (!S_ISREG(status->st_mode))
+        return QStringLiteral("its disk %1 is no regular file").arg(path);
+    return QString();
+}
+
+QString runningNow(const FoundMachine &machine, const FoundDisk &disk)
+{
+    if (!machine.running.isEmpty())
+        return machine.running;
+    if (emulatorLockHeld(disk.path))
+        return QStringLiteral("an emulator holds its locks on %1").arg(disk.path);
+    if (const ImageHolder holder = imageHolder(disk.path); holder.pid > 0)
+        return QStringLiteral("process %1 (%2) has its disk open").arg(holder.pid).arg(holder.name);
+    return QString();
+}
+
+QString sourceText(WindowsSource source)
+{
+    switch (source) {
+    case WindowsSource::Configuration:
+        return QStringLiteral("from its configuration");
+    case WindowsSource::MsdosSys:
+        return QStringLiteral("from MSDOS.SYS");
+    case WindowsSource::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString windowsOfGuest(const QString &guest)
+{
+    // VirtualBox ("Windows95", old "win95"), VMware ("win95", "winMe"), libosinfo ids.
+    QString id = guest.trimmed().toLower();
+    id.remove(QStringLiteral("http://microsoft.com/win/"));
+    id.remove(QStringLiteral("windows"));
+    id.remove(QStringLiteral("win"));
+    if (id == QLatin1String("95"))
+        return QStringLiteral("Windows 95");
+    if (id == QLatin1String("98"))
+        return QStringLiteral("Windows 98");
+    if (id == QLatin1String("me"))
+        return QStringLiteral("Windows ME");
+    return QString();
+}
+
+MachineSearch judgeMachines(std::vector<FoundMachine> found)
+{
+    MachineSearch search;
+    // The first machine that names a disk keeps it; a later one is listed as naming it too.
+    QHash<QPair<quint64, quint64>, QString> diskOwners;
+    for (FoundMachine &machine : found) {
+        const auto leaveOut = [&](const QString &why) {
+            machine.leftOut = why;
+            search.leftOut.push_back(machine);
+        };
+        if (!machine.leftOut.isEmpty()) {
+            search.leftOut.push_back(machine);
+            continue;
+        }
+        const FoundDisk *disk = machine.systemDisk();
+        if (disk == nullptr) {
+            leaveOut(QStringLiteral("it has no hard disk"));
+            continue;
+        }
+        struct stat status {};
+        if (const QString problem = diskFileProblem(disk->path, &status); !problem.isEmpty()) {
+            leaveOut(problem);
+            continue;
+        }
+        const QPair<quint64, quint64> key(status.st_dev, status.st_ino);
+        if (const QString owner = diskOwners.value(key); !owner.isEmpty()) {
+            leaveOut(QStringLiteral("its disk %1 is the one %2 names, listed there").arg(disk->path, owner));
+            continue;
+        }
+        diskOwners.insert(key, QStringLiteral("%1 (%2)").arg(machine.name, machine.emulator));
+        if (!disk->parent.isEmpty() && disk->format == QLatin1String("vdi")) {
+            leaveOut(QStringLiteral("its disk %1 is a snapshot's differencing image over %2, which Bootcurator "
+                                    "cannot open whole")
+                         .arg(disk->path, disk->parent));
+            continue;
+        }
+        // What the disk is by its first bytes: a refused image (a differencing one, no FAT
+        // drive) is said so whatever the configuration names.
+        const ImageLayout layout = imageLayout(disk->path, disk->partition);
+        FoundDisk &first = machine.disks[size_t(disk - machine.disks.data())];
+        if (first.format.isEmpty())
+            first.format = layout.servedFormat.isEmpty() ? QStringLiteral("raw") : layout.servedFormat;
+        machine.windows = windowsOfGuest(machine.guest);
+        if (!machine.windows.isEmpty()) {
+            if (!layout.problem.isEmpty() && layout.servedFormat.isEmpty()) {
+                leaveOut(problemClause(layout.problem));
+                continue;
+            }
+            machine.windowsSource = WindowsSource::Configuration;
+        } else {
+            const WindowsOnDisk probed = probeWindows(*disk);
+            const QString notWindows = machine.guest.isEmpty()
+                ? QStringLiteral("not Windows 95, 98 or ME (no MSDOS.SYS, IO.SYS and WIN.COM on its disk)")
+                : QStringLiteral("not Windows 95, 98 or ME (its guest is %1)").arg(machine.guest);
+            if (!probed.problem.isEmpty() && machine.guest.isEmpty()) {
+                leaveOut(QStringLiteral("Windows not known: %1").arg(probed.problem));
+                continue;
+            }
+            if (probed.windows.isEmpty()) {
+                leaveOut(notWindows);
+                continue;
+            }
+            machine.windows = probed.windows;
+            machine.windowsSource = WindowsSource::MsdosSys;
+        }
+        machine.running = runningNow(machine, *disk);
+        search.offered.push_back(machine);
+    }
+    return search;
+}
+
+MachineSearch searchMachines(const QStringList &folders)
+{
+    std::vector<FoundMachine> found;
+    for (const std::unique_ptr<EmulatorFinder> &finder : emulatorFinders(folders)) {
+        std::vector<FoundMachine> machines = finder->machines();
+        std::move(machines.begin(), machines.end(), std::back_inserter(found));
+    }
+    return judgeMachines(std::move(found));
+}
+
+QString machineLine(const FoundMachine &machine)
+{
+    QString line = QStringLiteral("%1: %2").arg(machine.name, machine.emulator);
+    if (!machine.leftOut.isEmpty())
+        return line + QStringLiteral(", left out: ") + machine.leftOut;
+    line += QStringLiteral(", %1 (%2)").arg(machine.windows, sourceText(machine.windowsSource));
+    if (const FoundDisk *disk = machine.systemDisk())
+        line += QStringLiteral(", disk %1 (%2)").arg(disk->path, disk->format.isEmpty() ? QStringLiteral("raw") : disk->format);
+    if (!machine.running.isEmpty())
+        line += QStringLiteral(", running: ") + machine.running;
+    return line;
+}
+
+} // namespace platform

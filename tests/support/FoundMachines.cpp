@@ -1,0 +1,121 @@
+#include "tests/support/FoundMachines.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/MsdosSys.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace foundmachines {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+bool makeWindowsDisk(const QString &image, const QByteArray &winVer)
+{
+    using namespace diskimages;
+    QDir().mkpath(QFileInfo(image).absolutePath());
+    QByteArray msdos = msdosSys("Logo=1\r\n");
+    if (!winVer.isEmpty())
+        msdos.replace("[Options]\r\n", "[Options]\r\nWinVer=" + winVer + "\r\n");
+    const auto put = [&](const char *path, const QByteArray &bytes) {
+        return putFile(image, partitionOffset, QStringLiteral("::/") + QLatin1String(path), bytes);
+    };
+    return makePartitionedFat16(image, 40)
+        && mtools(QStringLiteral("mmd"), image, partitionOffset, {QStringLiteral("::/WINDOWS")}).ok
+        && put("IO.SYS", QByteArray(4096, 'i')) && put("MSDOS.SYS", msdos) && put("WINDOWS/WIN.COM", QByteArray(2048, 'w'))
+        && put("LOGO.SYS", QByteArray(1024, 's')) && put("WINDOWS/LOGOW.SYS", QByteArray(1024, 'w'))
+        && put("WINDOWS/LOGOS.SYS", QByteArray(1024, 'o'));
+}
+
+bool makeWindowsDiskAs(const QString &image, const QString &format, const QByteArray &winVer)
+{
+    const QString raw = image + QStringLiteral(".raw");
+    const bool made = makeWindowsDisk(raw, winVer)
+        && diskimages::run(QStringLiteral("qemu-img"), {QStringLiteral("convert"), QStringLiteral("-f"), QStringLiteral("raw"),
+                                                        QStringLiteral("-O"), format, raw, image})
+               .ok;
+    QFile::remove(raw);
+    return made;
+}
+
+QByteArray hardDisk(const QString &uuid, const QString &location, const QString &format, const QString &children)
+{
+    return QStringLiteral("<HardDisk uuid=\"{%1}\" location=\"%2\" format=\"%3\" type=\"Normal\">%4</HardDisk>\n")
+        .arg(uuid, location.toHtmlEscaped(), format, children)
+        .toUtf8();
+}
+
+QByteArray vbox(const QString &name, const QString &uuid, const QString &osType, const QString &diskUuid,
+                const QString &media)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n"
+               "<VirtualBox xmlns=\"http://www.virtualbox.org/\" version=\"1.19-linux\">\n"
+               "  <Machine uuid=\"{%1}\" name=\"%2\" OSType=\"%3\" snapshotFolder=\"Snapshots\">\n"
+               "    <MediaRegistry><HardDisks>\n%4    </HardDisks><DVDImages/></MediaRegistry>\n"
+               "    <Hardware>\n"
+               "      <StorageControllers>\n"
+               "        <StorageController name=\"IDE\" type=\"PIIX4\" PortCount=\"2\" useHostIOCache=\"true\" Bootable=\"true\">\n"
+               "          <AttachedDevice passthrough=\"false\" type=\"DVD\" hotpluggable=\"false\" port=\"1\" device=\"0\"/>\n"
+               "          <AttachedDevice type=\"HardDisk\" hotpluggable=\"false\" port=\"0\" device=\"0\">\n"
+               "            <Image uuid=\"{%5}\"/>\n"
+               "          </AttachedDevice>\n"
+               "        </StorageController>\n"
+               "      </StorageControllers>\n"
+               "    </Hardware>\n"
+               "  </Machine>\n"
+               "</VirtualBox>\n")
+        .arg(uuid, name.toHtmlEscaped(), osType, media, diskUuid)
+        .toUtf8();
+}
+
+QByteArray virtualBoxRegistry(const QStringList &settingsFiles)
+{
+    QString entries;
+    int number = 0;
+    for (const QString &file : settingsFiles)
+        entries += QStringLiteral("      <MachineEntry uuid=\"{00000000-0000-0000-0000-%1}\" src=\"%2\"/>\n")
+                       .arg(++number, 12, 10, QLatin1Char('0'))
+                       .arg(file.toHtmlEscaped());
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<VirtualBox xmlns=\"http://www.virtualbox.org/\" version=\"1.12-linux\">\n"
+                          "  <Global>\n    <MachineRegistry>\n%1    </MachineRegistry>\n  </Global>\n</VirtualBox>\n")
+        .arg(entries)
+        .toUtf8();
+}
+
+QByteArray vmx(const QString &name, const QString &guest, const QString &disk)
+{
+    return QStringLiteral(".encoding = \"UTF-8\"\nconfig.version = \"8\"\nvirtualHW.version = \"4\"\n"
+                          "displayName = \"%1\"\nguestOS = \"%2\"\nuuid.bios = \"56 4d 12 34 56 78 9a bc-de f0 12 34 56 78 9a bc\"\n"
+                          "IDE0:0.present = \"TRUE\"\nide0:0.fileName = \"%3\"\n"
+                          "ide1:0.present = \"TRUE\"\nide1:0.deviceType = \"cdrom-image\"\nide1:0.fileName = \"w95.iso\"\n")
+        .arg(name, guest, disk)
+        .toUtf8();
+}
+
+QByteArray domain(const QString &name, const QString &uuid, const QString &osId, const QString &disk,
+                  const QString &format)
+{
+    const QString metadata = osId.isEmpty()
+        ? QString()
+        : QStringLiteral("  <metadata>\n    <libosinfo:libosinfo xmlns:libosinfo=\"http://libosinfo.org/xmlns/libvirt/domain/1.0\">\n"
+                         "      <libosinfo:os id=\"%1\"/>\n    </libosinfo:libosinfo>\n  </metadata>\n")
+              .arg(osId);
+    return QStringLiteral("<domain type='kvm'>\n  <name>%1</name>\n  <uuid>%2</uuid>\n%3"
+                          "  <memory unit='KiB'>65536</memory>\n  <devices>\n"
+                          "    <disk type='file' device='cdrom'>\n      <driver name='qemu' type='raw'/>\n"
+                          "      <target dev='hdc' bus='ide'/>\n    </disk>\n"
+                          "    <disk type='file' device='disk'>\n      <driver name='qemu' type='%5'/>\n"
+                          "      <source file='%4'/>\n      <target dev='hda' bus='ide'/>\n    </disk>\n"
+                          "  </devices>\n</domain>\n")
+        .arg(name, uuid, metadata, disk.toHtmlEscaped(), format)
+        .toUtf8();
+}
+
+} // namespace foundmachines

@@ -1,0 +1,33 @@
+#pragma once
+#include "tests/support/TestMachine.h"
+#include <QByteArray>
+#include <QString>
+
+// A test's HOME holding emulators' machines, each configuration written here by hand as
+// the emulator writes it, over disks made with mkfs.fat, mtools and qemu-img.
+namespace foundmachines {
+
+// A raw disk with a FAT16 partition holding a Windows of this WinVer ("" for none, as
+// Windows 95 writes it): IO.SYS, MSDOS.SYS, WINDOWS/WIN.COM and the three pictures.
+bool makeWindowsDisk(const QString &image, const QByteArray &winVer = {});
+// The same disk in another format ("vdi", "vmdk", "qcow2"), made from raw by qemu-img.
+bool makeWindowsDiskAs(const QString &image, const QString &format, const QByteArray &winVer = {});
+
+// A VirtualBox settings file (.vbox) of version 1.19 for a machine with one disk on the
+// IDE primary master and a DVD drive; media lists the HardDisks content.
+QByteArray vbox(const QString &name, const QString &uuid, const QString &osType, const QString &diskUuid,
+                const QString &media);
+QByteArray hardDisk(const QString &uuid, const QString &location, const QString &format,
+                    const QString &children = {});
+// VirtualBox.xml naming these settings files.
+QByteArray virtualBoxRegistry(const QStringList &settingsFiles);
+
+// A .vmx with the disk on ide0:0 and a CD-ROM on ide1:0.
+QByteArray vmx(const QString &name, const QString &guest, const QString &disk);
+// A libvirt domain with its libosinfo id ("" for none) and one file disk.
+QByteArray domain(const QString &name, const QString &uuid, const QString &osId, const QString &disk,
+                  const QString &format);
+
+void write(const QString &path, const QByteArray &bytes);
+
+} // namespace foundmachines

@@ -1,0 +1,152 @@
+// bootcurator --machines and --machine NAME, as the installed command and tools/run start
+// them (hostpath --start-organizer): the list, a running machine refused, and the
+// organizer's random mode changing the pictures inside a VirtualBox machine's own disk.
+#include "tests/support/DiskImages.h"
+#include "tests/support/FoundMachines.h"
+#include "tests/support/ServedImages.h"
+#include "tests/support/TestMachine.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace foundmachines;
+
+namespace {
+
+const QString Uuid = QStringLiteral("11111111-2222-3333-4444-000000000095");
+const QString DiskUuid = QStringLiteral("aaaaaaaa-0000-0000-0000-000000000095");
+
+class MachineCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!diskimages::toolsPresent())
+            GTEST_SKIP() << "mtools, dosfstools or sfdisk missing";
+        // The disk QEMU serves where it can, a raw one elsewhere.
+        format = servedimages::unavailable().isEmpty() ? QStringLiteral("vdi") : QStringLiteral("raw");
+        vms = machine.homeFolder() + QStringLiteral("/VirtualBox VMs/Win95");
+        disk = vms + QStringLiteral("/Win95.") + (format == QLatin1String("raw") ? QStringLiteral("img") : format);
+        ASSERT_TRUE(format == QLatin1String("raw") ? makeWindowsDisk(disk) : makeWindowsDiskAs(disk, format));
+        writeVbox(QStringLiteral("Win95"));
+        // A Linux machine, and a VMware machine that runs now.
+        write(machine.homeFolder() + QStringLiteral("/VirtualBox VMs/Linux/Linux.vbox"),
+              vbox(QStringLiteral("Linux"), QStringLiteral("11111111-2222-3333-4444-000000000001"), QStringLiteral("Debian_64"),
+                   QStringLiteral("bbbbbbbb-0000-0000-0000-000000000001"),
+                   QString::fromUtf8(hardDisk(QStringLiteral("bbbbbbbb-0000-0000-0000-000000000001"), QStringLiteral("linux.img"), QStringLiteral("RAW")))));
+        write(machine.homeFolder() + QStringLiteral("/VirtualBox VMs/Linux/linux.img"), QByteArray(1 << 20, 'x'));
+        const QString running = machine.homeFolder() + QStringLiteral("/vmware/Busy");
+        ASSERT_TRUE(makeWindowsDisk(running + QStringLiteral("/Busy.img")));
+        write(running + QStringLiteral("/Busy.vmx"), vmx(QStringLiteral("Busy 98"), QStringLiteral("win98"), QStringLiteral("Busy.img")));
+        QDir().mkpath(running + QStringLiteral("/Busy.vmx.lck"));
+    }
+
+    void writeVbox(const QString &name)
+    {
+        write(vms + QStringLiteral("/Win95.vbox"),
+              vbox(name, Uuid, QStringLiteral("Windows95"), DiskUuid,
+                   QString::fromUtf8(hardDisk(DiskUuid, QFileInfo(disk).fileName(), format.toUpper()))));
+    }
+
+    struct Result {
+        int exitCode = -1;
+        QString output, errors;
+    };
+    Result bootcurator(const QStringList &arguments)
+    {
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("BOOTCUR_MACHINE"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(BOOTCUR_HOSTPATH),
+                     QStringList{QStringLiteral("--start-organizer"), QStringLiteral(BOOTCUR_DIST_DIR)} + arguments);
+        EXPECT_TRUE(helper.waitForFinished(120000));
+        return {helper.exitCode(), QString::fromLocal8Bit(helper.readAllStandardOutput()),
+                QString::fromLocal8Bit(helper.readAllStandardError())};
+    }
+
+    // A file inside the VM's disk, read back through QEMU.
+    QByteArray inDisk(const QString &path)
+    {
+        QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/raw-XXXXXX"));
+        const QString raw = folder.filePath(QStringLiteral("disk.img"));
+        EXPECT_TRUE(diskimages::run(QStringLiteral("qemu-img"), {QStringLiteral("convert"), QStringLiteral("-f"), format,
+                                                                  QStringLiteral("-O"), QStringLiteral("raw"), disk, raw})
+                        .ok);
+        return diskimages::fileBytes(raw, diskimages::partitionOffset, QStringLiteral("::/") + path);
+    }
+
+    TestMachine machine;
+    QString format, vms, disk;
+};
+
+TEST_F(MachineCommands, ListsTheMachinesFoundAndWhyOthersAreLeftOut)
+{
+    const Result listed = bootcurator({QStringLiteral("--machines")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.errors.toStdString();
+    EXPECT_TRUE(listed.output.contains(QStringLiteral("Win95: VirtualBox, Windows 95 (from its configuration), disk %1 (%2)\n")
+                                           .arg(disk, format)))
+        << listed.output.toStdString();
+    EXPECT_TRUE(listed.output.contains(QLatin1String("Busy 98: VMware, Windows 98 (from its configuration)")));
+    EXPECT_TRUE(listed.output.contains(QLatin1String("Busy.vmx.lck is there")));
+    EXPECT_FALSE(listed.output.contains(QLatin1String("Linux:")));
+    EXPECT_TRUE(listed.output.contains(QLatin1String("(1 more left out: bootcurator --machines --all says why)")));
+
+    const Result all = bootcurator({QStringLiteral("--machines"), QStringLiteral("--all")});
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_TRUE(all.output.contains(QLatin1String("Linux: VirtualBox, left out: not Windows 95, 98 or ME (its guest is Debian_64)")))
+        << all.output.toStdString();
+
+    const Result refused = bootcurator({QStringLiteral("--machine"), QStringLiteral("Busy"), QStringLiteral("/random")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains(QLatin1String("Busy 98 (VMware) is running (its lock folder")))
+        << refused.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(machine.dataFolder() + QStringLiteral("/bootcurator/machines/Busy 98")));
+    const Result unknown = bootcurator({QStringLiteral("--machine"), QStringLiteral("Nothing")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.errors.contains(QLatin1String("no machine found is called \"Nothing\"")));
+}
+
+// --machine makes the machine's own folder (its disk as C:, a folder drive after its disk
+// and CD-ROM for the organizer), remembers it, and the organizer's random mode changes the
+// pictures inside the VM's own disk, which stays whole; renamed, the machine is found again
+// by its uuid.
+TEST_F(MachineCommands, OpensAFoundMachineAndChangesThePicturesInsideItsDisk)
+{
+    const Result first = bootcurator({QStringLiteral("--machine"), QStringLiteral("win"), QStringLiteral("/random")});
+    ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
+    const QString folder = machine.dataFolder() + QStringLiteral("/bootcurator/machines/Win95");
+    QFile settings(folder + QStringLiteral("/machine.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString ini = QString::fromUtf8(settings.readAll());
+    EXPECT_TRUE(ini.contains(QStringLiteral("C=%1").arg(disk))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QLatin1String("E=E"))) << ini.toStdString();
+    QFile remembered(machine.configFolder() + QStringLiteral("/bootcurator/machine"));
+    ASSERT_TRUE(remembered.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(remembered.readAll()).trimmed(), folder);
+
+    // A set of its own beside the snapshot of the system's pictures: random mode picks it.
+    const QString library = folder + QStringLiteral("/E/Bootcur");
+    for (const char *picture : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"})
+        write(library + QStringLiteral("/Moonlit/") + QLatin1String(picture), "BM Moonlit " + QByteArray(picture));
+    write(library + QStringLiteral("/bootcur.ini"), "[Options]\r\nStartUpDrive=C\r\nDefaultLogoSet=Win95 default\r\n");
+    const Result random = bootcurator({QStringLiteral("--machine"), QStringLiteral("Win95"), QStringLiteral("/random")});
+    ASSERT_EQ(random.exitCode, 0) << random.errors.toStdString();
+    EXPECT_EQ(inDisk(QStringLiteral("LOGO.SYS")), QByteArray("BM Moonlit LOGO.SYS"));
+    EXPECT_EQ(inDisk(QStringLiteral("WINDOWS/LOGOW.SYS")), QByteArray("BM Moonlit LOGOW.SYS"));
+    if (format != QLatin1String("raw"))
+        EXPECT_EQ(servedimages::problems(format, disk), QString());
+    else
+        EXPECT_EQ(diskimages::fsckProblems(disk, diskimages::partitionOffset), QString());
+
+    // Renamed in VirtualBox: the same machine folder, found by its uuid.
+    writeVbox(QStringLiteral("Windows 95 renamed"));
+    const Result renamed = bootcurator({QStringLiteral("--machine"), QStringLiteral("Windows 95 renamed"), QStringLiteral("/random")});
+    EXPECT_EQ(renamed.exitCode, 0) << renamed.errors.toStdString();
+    EXPECT_EQ(QDir(machine.dataFolder() + QStringLiteral("/bootcurator/machines")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Win95")});
+}
+
+} // namespace
