@@ -2,6 +2,7 @@
 #include "logotool/CheckCommand.h"
 #include "logotool/ConvertCommand.h"
 #include "platform/programs/ProcessSignals.h"
+#include "platform/programs/RuntimeFolder.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/DisplayReach.h"
 #include "ui/logotool/LogoViewer.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     platform::ignoreFileSizeSignal();
+    platform::provideRuntimeFolder();
 
     if (command == QStringLiteral("check") || command == QStringLiteral("convert")) {
         // No display needed: these run in scripts and over ssh.
