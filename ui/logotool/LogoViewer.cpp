@@ -131,7 +131,7 @@ void LogoViewer::setFiles(const QStringList &paths)
 void LogoViewer::openFiles()
 {
     setFiles(toolkit::askForFilesToOpen(this, QStringLiteral("Open"),
-                                        QStringLiteral("Boot pictures (*.sys *.SYS *.bmp *.BMP)")));
+                                        QStringLiteral("Boot pictures (*.sys *.bmp)")));
 }
 
 void LogoViewer::nextFile() { showFile(m_index + 1); }
