@@ -1,7 +1,10 @@
 #include "core/RandomMode.h"
+#include "common/MessageBox.h"
+#include "common/ProcessEnd.h"
 #include "core/Library.h"
 #include "core/MainView.h"
 #include "core/RandomSource.h"
+#include "core/StartUpDrive.h"
 
 namespace core {
 
@@ -17,6 +20,14 @@ int drawOtherPosition(RandomSource &random, int count, int current)
 
 void RandomLogo(MainView &view, RandomSource &random)
 {
+    // Nothing could reach Windows: said, and the settings left as they are, so that the
+    // next start does not take a set for the default that Windows never got.
+    if (const QString problem = pictureDrivesProblem(); !problem.isEmpty()) {
+        common::MsgBox(QStringLiteral("The logos were not changed: ") + problem + QLatin1Char('.'),
+                       common::MessageButtons::Ok, common::MessageIcon::Critical);
+        common::endProcess(1);
+        return;
+    }
     const int current = view.listIndex();
     const int count = view.listCount();
     if (count >= 2) {

@@ -8,3 +8,12 @@ namespace core {
 void setStartUpDrive(const QString &letter);
 
 } // namespace core
+
+namespace core {
+
+// Why the pictures cannot be written now: the start-up drive (StartRoot) or the Windows
+// folder's drive has no drive, or its folder or disk image is not there; "" when both are
+// ready.
+QString pictureDrivesProblem();
+
+} // namespace core

@@ -1,4 +1,5 @@
 #include "logotool/ToolFiles.h"
+#include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
 #include "platform/files/FileServices.h"
 #include "platform/files/HostFile.h"
@@ -61,6 +62,23 @@ QString refusedBeforeReading(const QString &path)
     return {};
 }
 
+// Why a machine path cannot be written because its drive is the host's root, which the
+// programs only read, with the plain path that writes that file of this computer; "" for
+// any other drive.
+QString refusedOnTheHostRoot(const QString &path)
+{
+    const platform::MachineDrive *drive = platform::machineDrive(path.at(0));
+    if (!drive || !drive->drive->readOnly() || drive->hostFolder != QLatin1String("/"))
+        return {};
+    QString host = path.mid(2);
+    host.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!host.startsWith(QLatin1Char('/')))
+        host.prepend(QLatin1Char('/'));
+    return QStringLiteral("cannot write %1: drive %2: is this computer's root folder, which the "
+                          "programs only read; a plain path writes a file of this computer: %3")
+        .arg(path, QString(drive->letter), host);
+}
+
 } // namespace
 
 bool isMachinePath(const QString &path)
@@ -118,6 +136,12 @@ bool writeToolFile(const QString &path, const QByteArray &bytes, QString *error)
     if (isMachinePath(path) && !whyNoMachine().isEmpty()) {
         *error = whyNoMachine();
         return false;
+    }
+    if (isMachinePath(path)) {
+        if (const QString refused = refusedOnTheHostRoot(path); !refused.isEmpty()) {
+            *error = refused;
+            return false;
+        }
     }
     if (!isMachinePath(path))
         written = platform::writeHostFileReplacing(path, bytes);

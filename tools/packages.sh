@@ -15,8 +15,9 @@ BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # launchers and of the AppStream metadata.
 BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm openbox xfonts-base xdotool x11-utils
                        desktop-file-utils appstream)
-# What tools/package adds: Debian's tools that build a package and check it.
-BOOTCUR_PACKAGE_PACKAGES=(debhelper dpkg-dev lintian)
+# What tools/package adds: Debian's tools that build a package and check it, and the
+# compilers every package build requires (dpkg-buildpackage checks for build-essential).
+BOOTCUR_PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian)
 
 # Whether there is a display to show windows on, or Qt is told to draw without one. A
 # display is asked, not guessed from its variable: one that does not answer is none.
@@ -72,8 +73,18 @@ ensure_packages() {
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # dpkg's progress, a thousand lines on a fresh machine, is kept in a log and shown
+        # only when the installation fails.
+        local log
+        log="$(mktemp)"
+        if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+            >"$log" 2>&1; then
+            tail -n 40 "$log" >&2
+            echo "Installing the packages above failed (the whole log: $log)." >&2
+            exit 1
+        fi
+        rm -f "$log"
+        echo "Installed."
     else
         echo "Bootcurator needs these Debian packages. Run these two lines as root:" >&2
         echo "  apt-get update" >&2

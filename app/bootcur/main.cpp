@@ -9,6 +9,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
+#include "platform/programs/RuntimeFolder.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
 #include "toolkit/DisplayReach.h"
@@ -25,14 +26,19 @@ int main(int argc, char *argv[])
     // Before QApplication, which takes away the options it handles itself.
     const QString arguments = core::argumentText(argc, argv);
     platform::ignoreFileSizeSignal();
+    platform::provideRuntimeFolder();
     const bool randomMode = core::isRandomArgument(arguments);
     // Qt aborts where its display cannot be reached. Random mode shows nothing, so it
     // draws into memory and says what it must on standard error; the window cannot.
     if (const QString noDisplay = toolkit::missingDisplay(); !noDisplay.isEmpty()) {
         if (!randomMode) {
+            // Named as the user started it: the installed command, or the program file.
+            const QByteArray command = qEnvironmentVariableIsEmpty("BOOTCUR_COMMAND")
+                ? QByteArray("bootcur.exe")
+                : qgetenv("BOOTCUR_COMMAND");
             std::fprintf(stderr, "Bootcurator: no window can be shown: %s. Run it in a desktop "
-                                 "session; bootcur.exe /random needs no display.\n",
-                         noDisplay.toLocal8Bit().constData());
+                                 "session; %s /random needs no display.\n",
+                         noDisplay.toLocal8Bit().constData(), command.constData());
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,9 @@
 //                                   puts the organizer's files of FOLDER into \Bootcur of
 //                                   that drive and starts it there with the arguments;
 //                                   --machines and --machine NAME first (MachineOptions.h).
+//        hostpath --as NAME ...     speaks as the command NAME the user typed (the
+//                                   installed bootcurator, tools/run), and so does the
+//                                   organizer it starts.
 #include "MachineOptions.h"
 #include "platform/drives/MachineDrives.h"
 #include "platform/drives/Resolver.h"
@@ -16,6 +19,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
+#include "platform/programs/RuntimeFolder.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +31,12 @@
 
 namespace {
 
+// The command the user typed, which the messages name.
+QByteArray commandName = "hostpath";
+
 void complain(const QString &message)
 {
-    std::fprintf(stderr, "hostpath: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", commandName.constData(), message.toLocal8Bit().constData());
 }
 
 // Why a path has no host path, in the words of the machine's own files.
@@ -162,10 +169,19 @@ int main(int argc, char *argv[])
 {
     // A copy cut short by the file size limit is a failure it reports, not its end.
     platform::ignoreFileSizeSignal();
+    platform::provideRuntimeFolder();
     QCoreApplication application(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--as") == 0) {
+        commandName = argv[2];
+        // The organizer's own messages name it too.
+        ::setenv("BOOTCUR_COMMAND", argv[2], 1);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     const bool start = argc >= 3 && std::strcmp(argv[1], "--start-organizer") == 0;
     if (argc != 2 && !start) {
-        complain(QStringLiteral("usage: hostpath WINDOWS-PATH | --program-drive | "
+        complain(QStringLiteral("usage: hostpath [--as NAME] WINDOWS-PATH | --program-drive | "
                                 "--start-organizer FOLDER [ARGUMENT...]"));
         return 2;
     }

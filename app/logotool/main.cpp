@@ -2,18 +2,20 @@
 #include "logotool/CheckCommand.h"
 #include "logotool/ConvertCommand.h"
 #include "platform/programs/ProcessSignals.h"
+#include "platform/programs/RuntimeFolder.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/DisplayReach.h"
 #include "ui/logotool/LogoViewer.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
 
 const char usage[] =
-    "usage: logotool view FILE...\n"
+    "usage: logotool view [FILE...]\n"
     "       logotool check FILE...\n"
     "       logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n"
     "A path with a drive letter (C:\\LOGO.SYS) is a file of the Windows 95 machine;\n"
@@ -22,14 +24,16 @@ const char usage[] =
 
 // What --help prints, as GNU programs print it; the man page says the same.
 const char help[] =
-    "Usage: logotool view FILE...\n"
+    "Usage: logotool view [FILE...]\n"
     "  or:  logotool check FILE...\n"
     "  or:  logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n"
     "View, check and convert the boot pictures of Windows 95 (LOGO.SYS, LOGOW.SYS,\n"
     "LOGOS.SYS).\n"
     "\n"
     "Commands:\n"
-    "  view FILE...       play each file as the screen shows it, its palette cycling\n"
+    "  view [FILE...]     play each file as the screen shows it, its palette cycling;\n"
+    "                       without a file it asks for one, and takes files dropped\n"
+    "                       on its window\n"
     "  check FILE...      say whether the logo manager accepts each file; the exit\n"
     "                       status is 0 when every file is usable\n"
     "  convert IN OUT     make a 320 x 400, 256-colour boot picture of a PNG, JPEG,\n"
@@ -78,6 +82,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     platform::ignoreFileSizeSignal();
+    platform::provideRuntimeFolder();
 
     if (command == QStringLiteral("check") || command == QStringLiteral("convert")) {
         // No display needed: these run in scripts and over ssh.
@@ -86,7 +91,7 @@ int main(int argc, char *argv[])
         return command == QStringLiteral("check") ? logotool::runCheck(arguments, out, err)
                                                   : logotool::runConvert(arguments, out, err);
     }
-    if (command == QStringLiteral("view") && argc > 2) {
+    if (command == QStringLiteral("view")) {
         const QStringList files = argumentsOf(argc, argv, 2);
         // Said plainly, rather than the toolkit's abort without a display; a virtual one
         // would show the pictures to nobody.
@@ -100,6 +105,9 @@ int main(int argc, char *argv[])
         toolkit::applyClassicLook(application);
         ui::LogoViewer viewer(files);
         viewer.show();
+        // Started without a file (from the menu, say), it asks for one.
+        if (files.isEmpty())
+            QTimer::singleShot(0, &viewer, &ui::LogoViewer::openFiles);
         return application.exec();
     }
     if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {

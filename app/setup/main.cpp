@@ -4,6 +4,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
+#include "platform/programs/RuntimeFolder.h"
 #include "setup/main.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
@@ -15,6 +16,7 @@
 int main(int argc, char *argv[])
 {
     platform::ignoreFileSizeSignal();
+    platform::provideRuntimeFolder();
     // A wizard asks its questions: without a display nobody could answer them, and Qt
     // would abort.
     if (const QString noDisplay = toolkit::missingDisplay(); !noDisplay.isEmpty()) {

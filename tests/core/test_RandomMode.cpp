@@ -7,6 +7,7 @@
 #include "core/Start.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
+#include "tests/support/ScriptedResponder.h"
 #include <QRegularExpression>
 #include <deque>
 #include <gtest/gtest.h>
@@ -176,6 +177,27 @@ TEST_F(RandomRun, TwoSetsAlternateFromStartToStart)
                   OrganizerMachine::pictureBytes(QString(expected[start]) + "/LOGOW.SYS"));
     }
     EXPECT_EQ(endCodes, std::vector<int>(4, 0));
+}
+
+// A start-up drive or Windows drive that is not there (a disk image's path mistyped in
+// machine.ini, a folder gone): said, status 1, and neither a picture nor a setting written.
+TEST_F(RandomRun, ADriveThatIsNotThereChangesNothing)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Beta", AllPictures);
+    const QByteArray settings = "[Options]\r\nDefaultLogoSet=Alpha\r\nStartUpDrive=E\r\n";
+    machine.writeFile("C/Bootcur/bootcur.ini", settings);
+    machine.writeFile("machine.ini", "[Drives]\r\nC=C\r\nE=" + machine.hostPath("missing/win95.img").toUtf8() + "\r\n");
+    ScriptedResponder responder;
+    responder.expect(QStringLiteral("The logos were not changed: drive E:, the start-up drive, is not ready: ")
+                     + machine.hostPath("missing/win95.img") + QStringLiteral(" is not there (see machine.ini)."));
+
+    randomStart(5);
+
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(machine.readFile("C/Bootcur/bootcur.ini"), settings);
+    EXPECT_EQ(machine.readFile("C/WINDOWS/LOGOW.SYS"), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
+    EXPECT_TRUE(responder.verifyAllAsked());
 }
 
 struct SmallLibraryCase {

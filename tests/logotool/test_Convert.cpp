@@ -312,7 +312,9 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         {"a read-only host file", photo, readOnly, "Path/File access error"},
         {"a read-only file on a drive", photo, QStringLiteral("C:\\LOGO.SYS"), "Path/File access error"},
         {"a host file named through Z:, which is read-only", photo,
-         QStringLiteral("Z:") + QString(old).replace(QLatin1Char('/'), QLatin1Char('\\')), "Path/File access error"},
+         QStringLiteral("Z:") + QString(old).replace(QLatin1Char('/'), QLatin1Char('\\')),
+         "is this computer's root folder, which the programs only read; a plain path writes a file of "
+         "this computer: /"},
         {"a drive without a folder", photo, QStringLiteral("Q:\\LOGO.SYS"), "cannot write"},
     };
     const TreeSnapshot before = TreeSnapshot::of(machine.hostPath(QStringLiteral("..")));

@@ -227,21 +227,78 @@ TEST_F(Installed, BootcuratorPutsTheOrganizerIntoANewMachineAndRandomModeRunsWit
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("BOOTCUR_MACHINE"), fresh);
 
+    // A run without a login session (ssh, cron) has no runtime folder: it gets one of its
+    // own, private, and Qt has nothing to say about it.
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temporary = machine.folder() + QStringLiteral("/temporary");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+
     const Ran random = run(path(QStringLiteral("bin/bootcurator")), {QStringLiteral("/random")}, environment);
     ASSERT_EQ(random.exitCode, 0) << random.err.toStdString();
+    EXPECT_EQ(random.err, QString());
+    const QFileInfo runtime(temporary + QStringLiteral("/runtime-") + qEnvironmentVariable("USER", QStringLiteral("x")));
+    if (qEnvironmentVariableIsSet("USER"))
+        EXPECT_TRUE(runtime.isDir() && runtime.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                               | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
     for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz", "bootcur.ini"})
         EXPECT_TRUE(QFile::exists(fresh + QStringLiteral("/C/Bootcur/") + QLatin1String(file))) << file;
     EXPECT_TRUE(QFileInfo(fresh + QStringLiteral("/C/Bootcur/Win95 default")).isDir());
 
     // Without /random the organizer needs a screen, and says so.
+    // It speaks as the command the user typed, and advises nothing the package lacks.
     const Ran windowed = run(path(QStringLiteral("bin/bootcurator")), {}, environment);
     EXPECT_EQ(windowed.exitCode, 1);
     EXPECT_TRUE(windowed.err.contains(QStringLiteral("no display"))) << windowed.err.toStdString();
+    EXPECT_TRUE(windowed.err.contains(QStringLiteral("bootcurator /random needs none"))) << windowed.err.toStdString();
+    EXPECT_FALSE(windowed.err.contains(QStringLiteral("xvfb-run"))) << windowed.err.toStdString();
+    // A display that does not answer is found out by the organizer itself, which names
+    // the command too.
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4999"));
+    const Ran silent = run(path(QStringLiteral("bin/bootcurator")), {}, environment);
+    EXPECT_EQ(silent.exitCode, 1);
+    EXPECT_TRUE(silent.err.contains(QStringLiteral("bootcurator /random needs no display"))) << silent.err.toStdString();
+    environment.remove(QStringLiteral("DISPLAY"));
 
     // The installed logotool reads the machine's pictures.
     const Ran checked = run(path(QStringLiteral("bin/logotool")), {QStringLiteral("check"), QStringLiteral("C:\\LOGO.SYS")},
                             environment);
     EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+}
+
+// --help and --version answer in the terminal and start nothing, with or without a
+// display; what goes wrong at the start is said in the command's own name.
+TEST_F(Installed, TheCommandsAnswerAsThemselves)
+{
+    const QString untouched = machine.folder() + QStringLiteral("/never made");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BOOTCUR_MACHINE"), untouched);
+    for (const bool display : {false, true}) {
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        if (display)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *command : {"bootcurator", "bootcurator-setup"}) {
+            SCOPED_TRACE(std::string(command) + (display ? " with a display" : " without one"));
+            const QString program = path(QStringLiteral("bin/") + QLatin1String(command));
+            const Ran help = run(program, {QStringLiteral("--help")}, environment);
+            EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+            EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: ") + QLatin1String(command))) << help.out.toStdString();
+            const Ran version = run(program, {QStringLiteral("--version")}, environment);
+            EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+            EXPECT_TRUE(version.out.startsWith(QLatin1String(command) + QStringLiteral(" (Bootcurator) 3.0\n")))
+                << version.out.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(untouched));
+
+    // A machine folder that is there but holds no drive.
+    ASSERT_TRUE(QDir().mkpath(untouched));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Ran empty = run(path(QStringLiteral("bin/bootcurator")), {QStringLiteral("/random")}, environment);
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.startsWith(QStringLiteral("bootcurator: "))) << empty.err.toStdString();
+    EXPECT_FALSE(empty.err.contains(QStringLiteral("hostpath"))) << empty.err.toStdString();
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "ui/logotool/LogoViewer.h"
 #include "toolkit/ClassicLook.h"
+#include "toolkit/OpenDialog.h"
 #include "ui/logotool/LogoScreen.h"
 
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,6 +49,20 @@ QLabel *statusPanel(QWidget *parent)
     return panel;
 }
 
+// The files of a drop, when every one is a local file; else none.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
 } // namespace
 
 const std::vector<int> &LogoViewer::frameRates()
@@ -61,7 +80,7 @@ LogoViewer::LogoViewer(const QStringList &paths, QWidget *parent)
     Screen = new LogoScreen(this);
     FileStatus = statusPanel(this);
     KeysStatus = statusPanel(this);
-    KeysStatus->setText(QStringLiteral("Space pause   \u2192 step   + \u2212 rate   A 4:3   F full screen   N next   Esc close"));
+    KeysStatus->setText(QStringLiteral("Space pause   \u2192 step   + \u2212 rate   A 4:3   F full screen   N next   O open   Esc close"));
 
     // Two rows, so a long name or reason never pushes the keys out of sight.
     auto *status = new QVBoxLayout;
@@ -77,10 +96,14 @@ LogoViewer::LogoViewer(const QStringList &paths, QWidget *parent)
 
     Screen->setMinimumSize(320, 200);
     resize(sizeHint());
+    setAcceptDrops(true);
 
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LogoViewer::advance);
-    showFile(0);
+    if (m_paths.isEmpty())
+        updateStatus();
+    else
+        showFile(0);
 }
 
 qint64 LogoViewer::frame() const { return Screen->frame(); }
@@ -95,6 +118,20 @@ void LogoViewer::showFile(int index)
     setWindowTitle(logoFileName(m_file.path) + QStringLiteral(" - Logo Viewer"));
     updateTimer();
     updateStatus();
+}
+
+void LogoViewer::setFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_paths = paths;
+    showFile(0);
+}
+
+void LogoViewer::openFiles()
+{
+    setFiles(toolkit::askForFilesToOpen(this, QStringLiteral("Open"),
+                                        QStringLiteral("Boot pictures (*.sys *.bmp)")));
 }
 
 void LogoViewer::nextFile() { showFile(m_index + 1); }
@@ -159,9 +196,25 @@ void LogoViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: nextFile(); break;
     case Qt::Key_P:
     case Qt::Key_PageUp: previousFile(); break;
+    case Qt::Key_O: openFiles(); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
+}
+
+void LogoViewer::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void LogoViewer::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    setFiles(files);
 }
 
 void LogoViewer::advance()
@@ -182,6 +235,10 @@ void LogoViewer::updateTimer()
 
 void LogoViewer::updateStatus()
 {
+    if (m_paths.isEmpty()) {
+        FileStatus->setText(QStringLiteral("No file shown: press O to open one, or drop files here"));
+        return;
+    }
     QString text = logoFileName(m_file.path);
     if (m_paths.size() > 1)
         text += QStringLiteral(" (%1 of %2)").arg(m_index + 1).arg(m_paths.size());

@@ -11,7 +11,9 @@ class QLabel;
 // file's first animated entry. Keys: Space pauses, the right arrow steps a frame (the
 // left one back), + and - change the rate, A switches between the 640 x 400 screen and
 // the 4:3 shape a monitor gives it, F (or F11) goes full screen (always 4:3), N (or
-// Page Down) goes to the next file, P (or Page Up) to the one before, Esc closes.
+// Page Down) goes to the next file, P (or Page Up) to the one before, O (or Ctrl+O)
+// opens other files, Esc closes. Files dropped on the window are shown in their place;
+// without a file it says how to open one.
 namespace ui {
 
 class LogoScreen;
@@ -44,9 +46,14 @@ public:
     void changeRate(int steps);
     void toggleFullScreen();
     void toggleShape();
+    // Asks for files with the Open dialog; chosen ones take the place of those shown.
+    void openFiles();
+    void setFiles(const QStringList &paths);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void advance();
