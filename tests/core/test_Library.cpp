@@ -6,9 +6,11 @@
 #include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,6 +291,18 @@ protected:
         view.setListIndex(index);
     }
     QByteArray systemPicture(int picture) const { return machine.readFile(SystemPaths[picture]); }
+    static QString savedToday() { return "Saved " + QDate::currentDate().toString("yyyy-MM-dd"); }
+    // The set an apply made to keep the system's pictures holds them as they were.
+    void expectSavedSetOfTheSystem(const QStringList &pictures = AllPictures)
+    {
+        const QString saved = "C/Bootcur/" + savedToday() + "/";
+        for (const QString &file : AllPictures)
+            EXPECT_EQ(machine.exists(saved + file), pictures.contains(file)) << text(file);
+        for (const QString &file : pictures)
+            EXPECT_EQ(machine.readFile(saved + file), OrganizerMachine::pictureBytes("system/" + file)) << text(file);
+        EXPECT_TRUE(view.entries().contains(savedToday()));
+        EXPECT_EQ(text(view.numLogoText()), text(core::countText(view.listCount())));
+    }
 
     std::vector<common::MousePointer> pointers;
 };
@@ -308,8 +322,9 @@ TEST_F(ApplyTest, CopiesACompleteSetOverTheSystemsPicturesUnderTheHourglass)
                                                            common::MousePointer::Default}));
 }
 
-// Where a system picture comes from after the apply; System: it stayed as it was.
-enum class From { Set, ProgramFolder, System };
+// Where a system picture comes from after the apply; System: it stayed as it was;
+// Removed: the set lacks it, and it went once a set of its own kept it.
+enum class From { Set, ProgramFolder, System, Removed };
 
 struct ApplyCase {
     const char *label;
@@ -347,8 +362,15 @@ TEST_P(ApplyKinds, TakesEachPictureFromWhereItsKindSays)
         case From::System:
             EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("system/" + file));
             break;
+        case From::Removed:
+            EXPECT_FALSE(machine.exists(SystemPaths[picture]));
+            break;
         }
     }
+    if (std::find(std::begin(c.expected), std::end(c.expected), From::Removed) != std::end(c.expected))
+        expectSavedSetOfTheSystem();
+    else
+        EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday()));
     EXPECT_EQ(text(view.defaultLogoText()), c.name);
     EXPECT_EQ(common::mousePointer(), common::MousePointer::Default);
 }
@@ -357,12 +379,12 @@ INSTANTIATE_TEST_SUITE_P(Sets, ApplyKinds, ::testing::Values(
     ApplyCase{"SingleLogo", "beta.sls", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}, true,
               {From::Set, From::ProgramFolder, From::ProgramFolder}},
     ApplyCase{"SingleLogoWithoutShuttingDownLogos", "beta.sls", {"LOGO.SYS"}, false,
-              {From::Set, From::System, From::System}},
+              {From::Set, From::Removed, From::Removed}},
     ApplyCase{"CapitalSlsIsComplete", "BETA.SLS", AllPictures, true, {From::Set, From::Set, From::Set}},
     ApplyCase{"MixedCaseSlsIsComplete", "beta.Sls", AllPictures, true, {From::Set, From::Set, From::Set}},
     ApplyCase{"CompleteWithoutWaitingPicture", "Gamma", {"LOGO.SYS", "LOGOS.SYS"}, true,
-              {From::Set, From::System, From::Set}},
-    ApplyCase{"EveryCopyFails", "Empty", {}, true, {From::System, From::System, From::System}}),
+              {From::Set, From::Removed, From::Set}},
+    ApplyCase{"EmptySet", "Empty", {}, true, {From::Removed, From::Removed, From::Removed}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(ApplyTest, NoSelectionChangesNothing)
@@ -426,10 +448,12 @@ TEST_F(ApplyTest, ProgramFolderInTheWindowsFolderKeepsTheShuttingDownLogos)
     EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("system/LOGOS.SYS"));
 }
 
-// What stands in a set in place of a picture: the copy fails and the system keeps its own.
+// What stands in a set in place of a picture: what the drive shows as no entry is a
+// picture the set lacks; a folder is a copy that fails, and the system keeps its own.
 struct BadSourceCase {
     const char *label;
     std::function<void(OrganizerMachine &, const QString &)> make;
+    bool lacks;
 };
 
 class ApplyBadSource : public ApplyTest, public ::testing::WithParamInterface<BadSourceCase> {};
@@ -444,21 +468,26 @@ TEST_P(ApplyBadSource, LeavesThatSystemPictureAsItWas)
     core::SetdefaultButton_Click(view);
 
     EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("Alpha/LOGO.SYS"));
-    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
     EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
-    EXPECT_EQ(texts(hostEntries("C/WINDOWS")), (std::vector<std::string>{"LOGOS.SYS", "LOGOW.SYS"}));
+    if (GetParam().lacks) {
+        EXPECT_EQ(texts(hostEntries("C/WINDOWS")), std::vector<std::string>{"LOGOS.SYS"});
+        expectSavedSetOfTheSystem();
+    } else {
+        EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
+        EXPECT_EQ(texts(hostEntries("C/WINDOWS")), (std::vector<std::string>{"LOGOS.SYS", "LOGOW.SYS"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ApplyBadSource, ::testing::Values(
-    BadSourceCase{"Missing", [](OrganizerMachine &, const QString &) {}},
-    BadSourceCase{"Folder", [](OrganizerMachine &, const QString &path) { QDir().mkpath(path); }},
+    BadSourceCase{"Missing", [](OrganizerMachine &, const QString &) {}, true},
+    BadSourceCase{"Folder", [](OrganizerMachine &, const QString &path) { QDir().mkpath(path); }, false},
     BadSourceCase{"Fifo", [](OrganizerMachine &, const QString &path) {
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    }},
+    }, true},
     BadSourceCase{"LinkOutOfTheDrive", [](OrganizerMachine &m, const QString &path) {
         m.writeFile("outside.bmp", "outside the drive");
         ASSERT_TRUE(QFile::link(m.hostPath("outside.bmp"), path));
-    }}),
+    }, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 struct SameFileCase {

@@ -1,8 +1,9 @@
 #include "tests/support/ImageMachine.h"
 
-ImageMachine::ImageMachine()
+ImageMachine::ImageMachine(Fat fat)
 {
-    m_made = diskimages::toolsPresent() && diskimages::makePartitionedFat16(image());
+    m_made = diskimages::toolsPresent()
+        && (fat == Fat::Fat16 ? diskimages::makePartitionedFat16(image()) : diskimages::makePartitionedFat32(image()));
     makeFolder("D/Bootcur");
     writeFile("machine.ini", "[Drives]\r\nC=win95.img\r\nD=D\r\n");
 }
