@@ -559,6 +559,91 @@ TEST_F(ApplyTest, SystemPictureLinkedToASetKeepsThatSet)
     }
 }
 
+// --- A picture the set lacks ---------------------------------------------------------
+
+struct LackedPictureCase {
+    const char *label;
+    const char *storedDefault;  // the set bootcur.ini names before the apply
+    const char *keeperBytes;    // what the set Keeper holds as LOGO.SYS; nullptr: no Keeper
+    bool saved;                 // a set of its own had to keep the system's LOGO.SYS
+};
+
+class ApplyLackingStartUpPicture : public ApplyTest, public ::testing::WithParamInterface<LackedPictureCase> {};
+
+// The system's LOGO.SYS goes once some set gives the same bytes back, wherever that set
+// is; the same length with other bytes keeps nothing.
+TEST_P(ApplyLackingStartUpPicture, RemovesItOnceTheLibraryKeepsIt)
+{
+    const LackedPictureCase &c = GetParam();
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Shutdown only", {"LOGOW.SYS", "LOGOS.SYS"});
+    if (c.keeperBytes)
+        machine.writeSet("Keeper", AllPictures), machine.writeFile("C/Bootcur/Keeper/LOGO.SYS", c.keeperBytes);
+    writeSettings(QByteArray("[Options]\r\nDefaultLogoSet=") + c.storedDefault + "\r\n");
+    open();
+    core::LeggiDatiDisco(view);
+    select("Shutdown only");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_FALSE(machine.exists("C/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("Shutdown only/LOGOW.SYS"));
+    if (c.saved) {
+        expectSavedSetOfTheSystem();
+    } else {
+        EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday()));
+        EXPECT_FALSE(view.entries().contains(savedToday()));
+    }
+    if (c.keeperBytes)
+        EXPECT_EQ(machine.readFile("C/Bootcur/Keeper/LOGO.SYS"), c.keeperBytes);
+}
+
+const QByteArray SystemStartUp = OrganizerMachine::pictureBytes("system/LOGO.SYS");
+const QByteArray SameLengthOther = QByteArray(SystemStartUp).replace("system", "SYSTEM");
+
+INSTANTIATE_TEST_SUITE_P(Keepers, ApplyLackingStartUpPicture, ::testing::Values(
+    LackedPictureCase{"InThePreviousSet", "Keeper", SystemStartUp.constData(), false},
+    LackedPictureCase{"InAnotherSet", "Alpha", SystemStartUp.constData(), false},
+    LackedPictureCase{"SameLengthOtherBytes", "Keeper", SameLengthOther.constData(), true},
+    LackedPictureCase{"Nowhere", "Alpha", nullptr, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The saved set takes the first name no entry has, in any letter case, file or folder.
+TEST_F(ApplyTest, TheSavedSetTakesTheFirstFreeName)
+{
+    machine.writeSet("Shutdown only", {"LOGOW.SYS", "LOGOS.SYS"});
+    machine.makeFolder("C/Bootcur/" + savedToday());
+    machine.writeFile("C/Bootcur/" + savedToday().toUpper() + " (2)", "a file");
+    open();
+    select("Shutdown only");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_FALSE(machine.exists("C/LOGO.SYS"));
+    EXPECT_EQ(machine.readFile("C/Bootcur/" + savedToday() + " (3)/LOGO.SYS"), SystemStartUp);
+    EXPECT_TRUE(view.entries().contains(savedToday() + " (3)"));
+    EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday() + "/LOGO.SYS"));
+}
+
+// Where the pictures cannot be kept, the one that nothing holds stays; what the set has
+// is applied all the same.
+TEST_F(ApplyTest, APictureThatCannotBeKeptStays)
+{
+    machine.writeSet("Shutdown only", {"LOGOW.SYS", "LOGOS.SYS"});
+    // A file of the user's where the snapshot is made: it is never touched.
+    machine.writeFile("C/Bootcur/~BCSNAP.NEW", "the user's");
+    open();
+    select("Shutdown only");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(systemPicture(0), SystemStartUp);
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("Shutdown only/LOGOW.SYS"));
+    EXPECT_EQ(machine.readFile("C/Bootcur/~BCSNAP.NEW"), "the user's");
+    EXPECT_EQ(texts(hostEntries()), (std::vector<std::string>{"Shutdown only", "bootcur.ini", "~BCSNAP.NEW"}));
+    EXPECT_FALSE(view.entries().contains(savedToday()));
+}
+
 // --- The default set's name ------------------------------------------------------------
 
 struct StoredAtApplyCase {
