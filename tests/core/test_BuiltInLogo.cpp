@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -103,6 +104,27 @@ protected:
         ASSERT_GE(index, 0) << set.toStdString();
         view.setListIndex(index);
         core::SetdefaultButton_Click(view);
+    }
+    // bootcur.exe /random, killed after delayUs unless it ended before.
+    void randomStartKilledAfter(qint64 delayUs)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", machine->hostPath("tmp"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(machine->hostPath("D/Bootcur"));
+        process.start(machine->hostPath("D/Bootcur/bootcur.exe"), {"/random"});
+        ASSERT_TRUE(process.waitForStarted());
+        if (!process.waitForFinished(int(delayUs / 1000))) {
+            ASSERT_TRUE(processkill::killAndWaitForItsPrograms(pid_t(process.processId())));
+            process.waitForFinished();
+        }
+    }
+    void installProgram()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), machine->hostPath("D/Bootcur/bootcur.exe")));
+        machine->makeFolder("tmp");
     }
     QStringList library() const
     {
@@ -197,9 +219,7 @@ TEST_P(BuiltInLogo, ARandomStartKilledAtAnyMomentLosesNoPicture)
     writeSet("Alpha", Pictures);
     machine->writeFile("D/Bootcur/Win95 default/LOGOW.SYS", "system LOGOW.SYS");
     machine->writeFile("D/Bootcur/Win95 default/LOGOS.SYS", "system LOGOS.SYS");
-    const QString program = machine->hostPath("D/Bootcur/bootcur.exe");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
-    machine->makeFolder("tmp");
+    ASSERT_NO_FATAL_FAILURE(installProgram());
 
     killrounds::KillRounds rounds(50000, 12, 40, 3);
     while (rounds.more()) {
@@ -217,19 +237,8 @@ TEST_P(BuiltInLogo, ARandomStartKilledAtAnyMomentLosesNoPicture)
         }
         const QStringList temporariesBefore = temporariesOf(*machine, onImage());
 
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("TMPDIR", machine->hostPath("tmp"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(machine->hostPath("D/Bootcur"));
-        process.start(program, {"/random"});
-        ASSERT_TRUE(process.waitForStarted());
         const qint64 delay = rounds.nextDelayUs();
-        if (!process.waitForFinished(int(delay / 1000))) {
-            ASSERT_TRUE(processkill::killAndWaitForItsPrograms(pid_t(process.processId())));
-            process.waitForFinished();
-        }
+        ASSERT_NO_FATAL_FAILURE(randomStartKilledAfter(delay));
 
         for (killrounds::WrittenFile &file : files)
             file.now = system(file.name);
@@ -240,6 +249,55 @@ TEST_P(BuiltInLogo, ARandomStartKilledAtAnyMomentLosesNoPicture)
         rounds.landed(*where);
         ASSERT_EQ(machine->readFile("D/Bootcur/Alpha/LOGO.SYS"), pictureOf("Alpha", "LOGO.SYS"));
         ASSERT_EQ(library(), QStringList({"Alpha", "Win95 default"})) << rounds.summary().toStdString();
+        if (onImage()) {
+            ASSERT_EQ(machine->fsck(), "") << rounds.summary().toStdString();
+        }
+    }
+    EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
+    // What killed starts left on the host for their copies goes with the next start's.
+    ASSERT_NO_FATAL_FAILURE(randomStartKilledAfter(60 * 1000 * 1000));
+    EXPECT_EQ(QDir(machine->hostPath("tmp")).entryList({"bootcur-links-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+}
+
+// A random start that has to keep the user's own LOGO.SYS as a set before it goes: killed
+// at any moment, the picture is still in the system or in a finished saved set.
+TEST_P(BuiltInLogo, ASavingStartKilledAtAnyMomentLosesNothing)
+{
+    writeSet("Beta", Pictures);
+    machine->writeFile("D/Bootcur/Win95 default/LOGOW.SYS", "system LOGOW.SYS");
+    machine->writeFile("D/Bootcur/Win95 default/LOGOS.SYS", "system LOGOS.SYS");
+    ASSERT_NO_FATAL_FAILURE(installProgram());
+    const QByteArray own = "the user's own LOGO.SYS";
+
+    killrounds::KillRounds rounds(50000, 12, 40, 3);
+    while (rounds.more()) {
+        installWindows();
+        putSystem("LOGO.SYS", own);
+        for (const QString &set : library())
+            if (set.startsWith("Saved "))
+                ASSERT_TRUE(QDir(machine->hostPath("D/Bootcur/" + set)).removeRecursively());
+        machine->writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Beta\r\n");
+        std::vector<killrounds::WrittenFile> files;
+        for (const QString &file : Pictures)
+            files.push_back({file, system(file), file == "LOGO.SYS" ? QByteArray() : system(file), {}});
+        const QStringList libraryBefore = library();
+
+        const qint64 delay = rounds.nextDelayUs();
+        ASSERT_NO_FATAL_FAILURE(randomStartKilledAfter(delay));
+
+        for (killrounds::WrittenFile &file : files)
+            file.now = system(file.name);
+        QString fault;
+        const QStringList saved = library().filter(QRegularExpression("^Saved "));
+        // A snapshot begun, or made, is a kill inside the apply.
+        const auto where = killrounds::whereKilled(files, library() != libraryBefore, &fault);
+        ASSERT_TRUE(where) << fault.toStdString() << " after " << delay << " us; " << rounds.summary().toStdString();
+        rounds.landed(*where);
+        if (*where == killrounds::KilledAt::After) {
+            ASSERT_EQ(saved.size(), 1) << rounds.summary().toStdString();
+            ASSERT_EQ(machine->readFile("D/Bootcur/" + saved.first() + "/LOGO.SYS"), own) << rounds.summary().toStdString();
+        }
         if (onImage()) {
             ASSERT_EQ(machine->fsck(), "") << rounds.summary().toStdString();
         }
