@@ -5,7 +5,6 @@
 #include "platform/images/MtoolsListing.h"
 #include "platform/images/ScratchFile.h"
 #include "platform/images/ServedImage.h"
-#include "platform/images/StagingLinks.h"
 #include "platform/vocabulary/Attributes.h"
 #include "platform/vocabulary/WindowsNames.h"
 
@@ -46,6 +45,14 @@ bool isTemporaryName(const QString &name)
     static const QRegularExpression pattern(QStringLiteral("^~BC[0-9A-Z]{5}\\.TMP$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(name).hasMatch();
+}
+
+// What a replace's staging folder holds: temporaries of our names, and copies named as
+// their host files (the number of this process's descriptor).
+bool isStagedName(const QString &name)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,8}$"));
+    return isTemporaryName(name) || number.match(name).hasMatch();
 }
 
 // A name that is its own 8.3 alias: capitals, at most eight and three characters.
@@ -365,7 +372,7 @@ bool ImageDrive::isStagingFolder(const DriveEntry &folder)
         return false;
     // Nothing in it but files a replace put there: a folder of the user's stays.
     for (const DriveEntry &entry : inside) {
-        if (entry.folder || !isTemporaryName(entry.name))
+        if (entry.folder || !isStagedName(entry.name))
             return false;
     }
     return true;
@@ -380,7 +387,7 @@ bool ImageDrive::removeStaging(const QString &name)
     if (m_tools.listNames(name, &names) != 0)
         return false;
     for (const DriveEntry &inside : entriesOfMdir(names)) {
-        if (!inside.folder && isTemporaryName(inside.name))
+        if (!inside.folder && isStagedName(inside.name))
             m_tools.remove(name + QLatin1Char('/') + inside.name);
     }
     return m_tools.removeFolder(name) == 0;
@@ -497,25 +504,17 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
     // failure leaves that old file whole.
     const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
     QList<VolumeTools::StagedFile> files;
-    StagingLinks links;
     for (const Replaced &file : replaced) {
         const FileChange &change = changes[file.change];
-        files.append({file.host->path(), staging + QLatin1Char('/') + temporaryName(nameOf(change.path)), change.path,
-                      file.made.attributes != AttributeArchive ? int(file.made.attributes) : -1});
-    }
-    // One copy of several files names each after its host file.
-    if (files.size() > 1) {
-        int error = links.open();
-        for (VolumeTools::StagedFile &file : files) {
-            if (error == 0)
-                error = links.add(nameOf(file.temporary), file.hostFile, &file.hostFile);
-        }
-        if (error != 0) {
-            for (const Replaced &file : replaced)
-                (*errors)[file.change] = error;
-            files.clear();
-            replaced.clear();
-        }
+        // mmove gives a name that fits 8.3 the letter case of the entry it moves: a file
+        // whose name has no small letters there may keep its host file's name (a number),
+        // so that one mcopy takes them all; the others are spelt as their final names.
+        const QString ours = temporaryName(nameOf(change.path));
+        const QString host = file.host->path();
+        const QString hostName = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
+        const bool keepsHostName = ours == ours.toUpper() && isStagedName(hostName);
+        files.append({host, staging + QLatin1Char('/') + (keepsHostName ? hostName : ours), change.path,
+                      file.made.attributes != AttributeArchive ? int(file.made.attributes) : -1, keepsHostName});
     }
     QStringList removals;
     for (const size_t i : removed)

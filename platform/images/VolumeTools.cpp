@@ -64,24 +64,34 @@ int VolumeTools::replaceThroughStaging(const QString &staging, const QList<Stage
                                        const QStringList &removals, QList<int> *errors, bool *stagingLeft) const
 {
     QList<ToolStep> steps;
-    const qsizetype firstMove = 3;
-    const qsizetype removeStep = firstMove + files.size();
+    qsizetype firstMove = 0;
     if (!files.isEmpty()) {
         steps.append({QStringLiteral("mmd"), {Mtools::path(staging, true)}, 0});
         steps.append({QStringLiteral("mattrib"), {QStringLiteral("+h"), QStringLiteral("+s"), Mtools::path(staging)}, 1});
-        QStringList copy{OnClash, Overwrite};
-        for (const StagedFile &file : files)
-            copy.append(file.hostFile);
-        copy.append(files.size() == 1 ? Mtools::path(files.first().temporary, true)
-                                      : Mtools::path(staging) + QLatin1Char('/'));
-        steps.append({QStringLiteral("mcopy"), copy, 2});
-        // Each move needs the copy of all, never another move: a name that fails stays old.
+        // One copy for every file that keeps its host file's name, into the folder.
+        QStringList together{OnClash, Overwrite};
+        for (const StagedFile &file : files) {
+            if (file.hostName)
+                together.append(file.hostFile);
+        }
+        if (together.size() > 2)
+            steps.append({QStringLiteral("mcopy"), together + QStringList{Mtools::path(staging) + QLatin1Char('/')},
+                          int(steps.size())});
+        for (const StagedFile &file : files) {
+            if (!file.hostName)
+                steps.append({QStringLiteral("mcopy"), {OnClash, Overwrite, file.hostFile, Mtools::path(file.temporary, true)},
+                              int(steps.size())});
+        }
+        firstMove = steps.size();
+        // Each move needs every copy, never another move: a name that fails stays old.
         for (const StagedFile &file : files)
             steps.append({QStringLiteral("mmove"),
-                          {OnClash, Overwrite, Mtools::path(file.temporary), Mtools::path(file.path, true)}, 3});
+                          {OnClash, Overwrite, Mtools::path(file.temporary), Mtools::path(file.path, true)},
+                          int(firstMove)});
         // Only a folder this sequence made goes, whatever became of the copy.
         steps.append({QStringLiteral("mrd"), {Mtools::path(staging)}, 1});
     }
+    const qsizetype removeStep = firstMove + files.size();
     QList<qsizetype> attributeSteps(files.size(), -1);
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (files.at(i).attributes < 0)
@@ -110,10 +120,13 @@ int VolumeTools::replaceThroughStaging(const QString &staging, const QList<Stage
     }
     errors->clear();
     for (qsizetype i = 0; i < files.size(); ++i) {
+        // Every step up to the moves is every file's; then its own move and attributes.
         int fileError = 0;
-        for (const qsizetype step : {qsizetype(0), qsizetype(1), qsizetype(2), firstMove + i, attributeSteps.at(i)}) {
-            if (step >= 0 && (fileError = failure(step)) != 0)
-                break;
+        for (qsizetype step = 0; step < firstMove && fileError == 0; ++step)
+            fileError = failure(step);
+        for (const qsizetype step : {firstMove + i, attributeSteps.at(i)}) {
+            if (fileError == 0 && step >= 0)
+                fileError = failure(step);
         }
         errors->append(fileError);
     }

@@ -27,17 +27,18 @@ public:
     int makeFolder(const QString &path) const;
     // Host files in the place of files of the volume, and files of it removed, in one
     // child that ends its work even when this process is killed: mmd of a new staging
-    // folder and mattrib +h +s on it (a kill leaves nothing Windows shows), one mcopy of
-    // the files into it as their temporaries, an mmove of each over its path, mrd of the
-    // folder, mattrib of the paths whose attributes are given, mdel of each removal.
-    // Several files come as host files named as their temporaries. (*errors)[i] is file
-    // i's errno up to its attributes, then removal j's; *stagingLeft when the folder was
-    // made and stays. 0, or the child's errno.
+    // folder and mattrib +h +s on it (a kill leaves nothing Windows shows), mcopy of the
+    // files into it as their temporaries (one for all that take their host file's name),
+    // an mmove of each over its path, mrd of the folder, mattrib of the paths whose
+    // attributes are given, mdel of each removal. (*errors)[i] is file i's errno up to its
+    // attributes, then removal j's; *stagingLeft when the folder was made and stays. 0,
+    // or the child's errno.
     struct StagedFile {
         QString hostFile;
-        QString temporary;
+        QString temporary; // in the staging folder: the host file's own name, or one of ours
         QString path;
         int attributes = -1; // none set: what mcopy gives
+        bool hostName = false; // temporary is the host file's name
     };
     int replaceThroughStaging(const QString &staging, const QList<StagedFile> &files, const QStringList &removals,
                               QList<int> *errors, bool *stagingLeft) const;

@@ -254,10 +254,8 @@ TEST_P(BuiltInLogo, ARandomStartKilledAtAnyMomentLosesNoPicture)
         }
     }
     EXPECT_TRUE(rounds.bothSides()) << rounds.summary().toStdString();
-    // What killed starts left on the host for their copies goes with the next start's.
-    ASSERT_NO_FATAL_FAILURE(randomStartKilledAfter(60 * 1000 * 1000));
-    EXPECT_EQ(QDir(machine->hostPath("tmp")).entryList({"bootcur-links-*"}, QDir::AllEntries | QDir::Hidden),
-              QStringList());
+    // Killed starts leave no host file behind.
+    EXPECT_EQ(QDir(machine->hostPath("tmp")).entryList({"bootcur*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 // A random start that has to keep the user's own LOGO.SYS as a set before it goes: killed

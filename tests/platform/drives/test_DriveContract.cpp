@@ -6,7 +6,6 @@
 #include "tests/support/DiskImages.h"
 #include "tests/support/DriveKinds.h"
 
-#include <QDir>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -255,8 +254,6 @@ TEST_P(DriveContract, ReplacesSeveralFilesAtOnceEachWholeOrNotAtAll)
     EXPECT_EQ(names(""), QStringList({"Empty", "Folder", "LOGO.SYS"}));
     EXPECT_EQ(names("Folder"), QStringList({"Inner", "Long File Name.bmp", "lower.sys"}));
     EXPECT_EQ(names("Folder/Inner"), QStringList({"New Long Name.bin"}));
-    // Nothing of the staging stays on the host either.
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList({"bootcur-links-*"}, QDir::AllEntries), QStringList());
 }
 
 TEST_P(DriveContract, MakesRemovesAndRenamesFolders)
