@@ -191,17 +191,9 @@ TEST_P(BuiltInLogo, APictureNoSetHoldsIsSavedBeforeItGoes)
 // temporaries beside their targets on a folder drive.
 QStringList temporariesOf(const ImageMachine &machine, bool onImage)
 {
+    if (onImage)
+        return machine.temporaries();
     QStringList found;
-    if (onImage) {
-        for (const QString &folder : {QStringLiteral("::/"), QStringLiteral("::/WINDOWS")}) {
-            const diskimages::Run listing =
-                diskimages::mtools("mdir", machine.image(), diskimages::partitionOffset, {"-b", folder});
-            for (const QByteArray &line : listing.output.split('\n'))
-                if (line.toUpper().contains("/~BC"))
-                    found << QString::fromUtf8(line);
-        }
-        return found;
-    }
     for (const QString &folder : {QStringLiteral("C"), QStringLiteral("C/WINDOWS")}) {
         for (const QString &name : QDir(machine.hostPath(folder)).entryList(QDir::Files | QDir::Hidden))
             if (name.startsWith(".~bootcur-"))

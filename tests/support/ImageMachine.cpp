@@ -43,3 +43,15 @@ QString ImageMachine::attributes(const QString &path) const
 }
 
 QString ImageMachine::fsck() const { return diskimages::fsckProblems(image(), diskimages::partitionOffset); }
+
+QStringList ImageMachine::temporaries() const
+{
+    QStringList found;
+    for (const QString &folder : {QStringLiteral("::/"), QStringLiteral("::/WINDOWS")}) {
+        const diskimages::Run listing = diskimages::mtools("mdir", image(), diskimages::partitionOffset, {"-b", folder});
+        for (const QByteArray &line : listing.output.split('\n'))
+            if (line.toUpper().contains("/~BC"))
+                found << QString::fromUtf8(line);
+    }
+    return found;
+}

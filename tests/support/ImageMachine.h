@@ -24,6 +24,8 @@ public:
     void attrib(const QString &path, const QStringList &switches);
     // What mattrib prints for one entry ("  A  SH      ::/MSDOS.SYS").
     QString attributes(const QString &path) const;
+    // The temporaries of replaces in the root and in WINDOWS: what a kill in mid-copy leaves.
+    QStringList temporaries() const;
     // "" when fsck.fat finds the volume clean.
     QString fsck() const;
 
