@@ -523,7 +523,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
     QList<int> results;
     bool stagingLeft = false;
     folders.removeDuplicates();
-    write(folders, [&] {
+    const int written = write(folders, [&] {
         const int error = m_tools.replaceThroughStaging(staging, files, removals, &results, &stagingLeft);
         // The folder goes, with what a full volume let through of the copy; one that stays
         // is found by the root's next listing.
@@ -531,11 +531,13 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
             stagingLeft = !removeStaging(staging);
         return error;
     });
+    // Refused before the tools ran, every change has the reason.
+    const int refused = written != 0 ? written : EIO;
     for (size_t k = 0; k < replaced.size(); ++k)
-        (*errors)[replaced[k].change] = k < size_t(results.size()) ? results.at(qsizetype(k)) : EIO;
+        (*errors)[replaced[k].change] = k < size_t(results.size()) ? results.at(qsizetype(k)) : refused;
     for (size_t k = 0; k < removed.size(); ++k) {
         const qsizetype at = qsizetype(replaced.size() + k);
-        (*errors)[removed[k]] = at < results.size() ? results.at(at) : EIO;
+        (*errors)[removed[k]] = at < results.size() ? results.at(at) : refused;
     }
 
     // The new entries are known in full: a folder whose every change went as planned
