@@ -2,6 +2,7 @@
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
 #include "platform/files/FileServices.h"
+#include <QDate>
 
 namespace core {
 namespace {
@@ -12,6 +13,8 @@ const QString MarkName = QStringLiteral("BCSNAP.MRK");
 const QByteArray MarkText = "[Bootcurator]\r\nUnfinished=first-run snapshot\r\n";
 
 const unsigned everyEntry = platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
+
+const QString SavedPrefix = QStringLiteral("Saved ");
 
 QString workFolder() { return setFolderOf(WorkName); }
 
@@ -48,18 +51,24 @@ void removeWork(const QString &folder)
 
 void takeFirstRunSnapshot(const std::function<void(const platform::Status &)> &check)
 {
-    const QString folder = setFolderOf(FirstRunSetName);
+    takeSnapshot(FirstRunSetName, check);
+}
+
+bool takeSnapshot(const QString &name, const std::function<void(const platform::Status &)> &check)
+{
+    const QString folder = setFolderOf(name);
     const QString work = workFolder();
     const platform::Status made = platform::MkDir(work);
     check(made);
     if (!made.ok())
-        return;
+        return false;
     // Windows shows it to nobody while it is being made. A drive that keeps no such
     // attributes still has the mark.
     platform::SetAttr(work, platform::AttributeHidden | platform::AttributeSystem);
     const auto giveUp = [&](const platform::Status &status) {
         check(status);
         removeWork(work);
+        return false;
     };
     if (const platform::Status marked = platform::writeFileReplacing(work + QLatin1Char('\\') + MarkName, MarkText);
         !marked.ok())
@@ -83,16 +92,32 @@ void takeFirstRunSnapshot(const std::function<void(const platform::Status &)> &c
     if (const platform::Status renamed = platform::Name(work, folder); !renamed.ok())
         return giveUp(renamed);
     platform::Kill(folder + QLatin1Char('\\') + MarkName);
+    return true;
+}
+
+QString freeSavedSetName()
+{
+    const QString today = SavedPrefix + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QString name = today;
+    for (int number = 2; !platform::Dir(setFolderOf(name), everyEntry).isEmpty(); ++number)
+        name = today + QStringLiteral(" (%1)").arg(number);
+    return name;
 }
 
 void removeUnfinishedSnapshot()
 {
     if (isOurWork(workFolder()))
         removeWork(workFolder());
-    // A start killed right after the rename left the mark in the finished set.
-    const QString set = setFolderOf(FirstRunSetName);
-    if (holdsOurMark(set))
-        platform::Kill(set + QLatin1Char('\\') + MarkName);
+    // A program killed right after the rename left the mark in the finished set.
+    QStringList sets = platform::Dir(setFolderOf(SavedPrefix + QLatin1Char('*')), platform::AttributeDirectory);
+    sets.removeAll(QStringLiteral("."));
+    sets.removeAll(QStringLiteral(".."));
+    sets.prepend(FirstRunSetName);
+    for (const QString &name : std::as_const(sets)) {
+        const QString set = setFolderOf(name);
+        if (holdsOurMark(set))
+            platform::Kill(set + QLatin1Char('\\') + MarkName);
+    }
 }
 
 bool isUnfinishedSnapshot(const QString &name)

@@ -9,6 +9,7 @@
 #include "core/MainView.h"
 #include "core/Organizer.h"
 #include "core/ProfileNames.h"
+#include "core/SetApply.h"
 #include "core/Settings.h"
 #include "platform/files/FileServices.h"
 #include "platform/profile/ProfileFile.h"
@@ -115,13 +116,16 @@ void SetdefaultButton_Click(MainView &view)
     common::HourglassScope hourglass;
 
     const QString name = view.listEntry(index);
+    // The set the system's pictures came from, unless something changed them since.
+    const QString previous = organizer().DefaultSetName;
     setDefaultSetName(view, name);
 
-    // Each system picture is replaced whole or not at all: one the set lacks, or whose
-    // copy fails, stays as it was. The copy itself refuses a source that is the target's
-    // own file, however a link spells it.
-    for (int picture = 0; picture < PictureCount; ++picture)
-        platform::FileCopy(setPicturePath(name, picture), systemPicturePath(picture));
+    // A set made to keep pictures that nothing else held joins the list.
+    const QString saved = applySetPictures(name, previous);
+    if (!saved.isEmpty()) {
+        view.addListEntry(saved);
+        view.setNumLogoText(countText(view.listCount()));
+    }
     storeDefaultSetName();
 }
 

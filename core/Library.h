@@ -17,9 +17,10 @@ class MainView;
 // becomes unknown ("<Don't know>" at once) unless a later step finds it again.
 void LeggiDatiDisco(MainView &view);
 
-// Applies the selected set: DefaultLogo first, then the set's pictures replace the
-// system's one by one, a picture the set lacks or that fails to copy leaving the
-// system's as it was; then bootcur.ini learns the new default. No selection: nothing.
+// Applies the selected set: DefaultLogo first, then the set's pictures take the system's
+// place (applySetPictures: a picture that fails to copy stays as it was, one the set
+// lacks goes once the library keeps it, a set made to keep it joins the list); then
+// bootcur.ini learns the new default. No selection: nothing.
 void SetdefaultButton_Click(MainView &view);
 
 } // namespace core

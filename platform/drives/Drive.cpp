@@ -50,4 +50,14 @@ int writeSource(const ByteSource &source, int fd, qint64 *written)
     return 0;
 }
 
+void Drive::replaceFiles(const std::vector<FileChange> &changes, std::vector<int> *errors)
+{
+    errors->assign(changes.size(), 0);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const FileChange &change = changes[i];
+        (*errors)[i] = change.source ? replaceFile(change.path, change.source, change.options)
+                                     : removeFile(change.path);
+    }
+}
+
 } // namespace platform

@@ -57,6 +57,13 @@ struct ReplaceOptions {
     unsigned attributes = 0;
 };
 
+// One file of a change to several: new bytes for path or, without a source, its removal.
+struct FileChange {
+    QString path;
+    ByteSource source; // empty: the file goes
+    ReplaceOptions options;
+};
+
 class Drive {
 public:
     virtual ~Drive() = default;
@@ -85,6 +92,9 @@ public:
     // Replaces or creates a file; never leaves it truncated, atomic where the drive allows.
     virtual int replaceFile(const QString &path, const ByteSource &source,
                             const ReplaceOptions &options) = 0;
+    // Replaces and removes several files, each whole or not at all, in one go where the
+    // drive can; (*errors)[i] is change i's errno. Here: one by one.
+    virtual void replaceFiles(const std::vector<FileChange> &changes, std::vector<int> *errors);
 
     virtual int removeFile(const QString &path) = 0;
     virtual int makeFolder(const QString &path) = 0;

@@ -18,6 +18,17 @@ Status FileCopy(const QString &source, const QString &target)
 
 Status copyFromDrive(Drive &from, const QString &fromPath, const QString &source, const QString &target)
 {
+    DriveChange copy;
+    if (Status status = prepareCopyFromDrive(from, fromPath, source, target, &copy); !status.ok())
+        return status;
+    const int error = copy.drive->replaceFile(copy.change.path, copy.change.source, copy.change.options);
+    forgetListing(*copy.drive, copy.folder);
+    return error ? failureOf(Service::Copy, error, target) : Status::success();
+}
+
+Status prepareCopyFromDrive(Drive &from, const QString &fromPath, const QString &source, const QString &target,
+                            DriveChange *copy)
+{
     const ResolvedPath to = resolvePath(target);
     if (Status status = failureOfResolution(Service::Copy, to, target); !status.ok())
         return status;
@@ -37,17 +48,16 @@ Status copyFromDrive(Drive &from, const QString &fromPath, const QString &source
             return Status::failure(ErrorKind::PathFileAccess, target);
     }
 
-    ByteSource content;
     unsigned permissions = 0;
-    if (const int error = from.openForReading(fromPath, &content, &permissions))
+    if (const int error = from.openForReading(fromPath, &copy->change.source, &permissions))
         return failureOf(Service::Read, error, source);
-    ReplaceOptions options;
     // A copied program still runs; the copy is writable and newly archived.
-    options.executePermissions = permissions & 0111;
-    options.attributes = AttributeArchive;
-    const int error = to.drive->replaceFile(to.path(), content, options);
-    forgetListing(*to.drive, to.folder);
-    return error ? failureOf(Service::Copy, error, target) : Status::success();
+    copy->change.options.executePermissions = permissions & 0111;
+    copy->change.options.attributes = AttributeArchive;
+    copy->change.path = to.path();
+    copy->drive = to.drive;
+    copy->folder = to.folder;
+    return Status::success();
 }
 
 } // namespace platform

@@ -40,6 +40,15 @@ Status readFile(const QString &path, QByteArray *bytes, qint64 maxBytes = 64 * 1
 // Replaces (or creates) a file with the given bytes, never leaving it truncated.
 Status writeFileReplacing(const QString &path, const QByteArray &bytes);
 
+// Several files at once, each replaced by a copy of its source as FileCopy replaces it, or
+// removed (no source) as Kill removes one file, and each refused as those refuse it; a
+// drive that can does them all in one go. One status per change, in their order.
+struct FileReplacement {
+    QString source; // "": target is removed
+    QString target;
+};
+QList<Status> replaceFiles(const QList<FileReplacement> &changes);
+
 Status GetAttr(const QString &path, unsigned *attributes);
 Status SetAttr(const QString &path, unsigned attributes);
 bool SetFileAttributesA(const QString &path, unsigned attributes);

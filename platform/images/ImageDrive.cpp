@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -44,6 +45,14 @@ bool isTemporaryName(const QString &name)
     static const QRegularExpression pattern(QStringLiteral("^~BC[0-9A-Z]{5}\\.TMP$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(name).hasMatch();
+}
+
+// What a replace's staging folder holds: temporaries of our names, and copies named as
+// their host files (the number of this process's descriptor).
+bool isStagedName(const QString &name)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,8}$"));
+    return isTemporaryName(name) || number.match(name).hasMatch();
 }
 
 // A name that is its own 8.3 alias: capitals, at most eight and three characters.
@@ -363,7 +372,7 @@ bool ImageDrive::isStagingFolder(const DriveEntry &folder)
         return false;
     // Nothing in it but files a replace put there: a folder of the user's stays.
     for (const DriveEntry &entry : inside) {
-        if (entry.folder || !isTemporaryName(entry.name))
+        if (entry.folder || !isStagedName(entry.name))
             return false;
     }
     return true;
@@ -378,7 +387,7 @@ bool ImageDrive::removeStaging(const QString &name)
     if (m_tools.listNames(name, &names) != 0)
         return false;
     for (const DriveEntry &inside : entriesOfMdir(names)) {
-        if (!inside.folder && isTemporaryName(inside.name))
+        if (!inside.folder && isStagedName(inside.name))
             m_tools.remove(name + QLatin1Char('/') + inside.name);
     }
     return m_tools.removeFolder(name) == 0;
@@ -387,11 +396,15 @@ bool ImageDrive::removeStaging(const QString &name)
 void ImageDrive::removeLeftovers(Listing *root)
 {
     // Only this process writes the image while it holds it: what is there is stale.
-    if (root->leftovers.isEmpty() || mayWrite() != 0)
+    if (root->leftovers.isEmpty())
         return;
-    for (const QString &name : std::as_const(root->leftovers))
-        removeStaging(name);
-    wroteImage();
+    const int error = write({}, [&] {
+        for (const QString &name : std::as_const(root->leftovers))
+            removeStaging(name);
+        return 0;
+    });
+    if (error != 0)
+        return;
     root->leftovers.clear();
     // What could not go is looked at again by the next listing.
     m_listings.erase(QString());
@@ -410,67 +423,171 @@ int ImageDrive::mayWrite()
     return 0;
 }
 
-int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const ReplaceOptions &options)
+int ImageDrive::write(const QStringList &folders, const std::function<int()> &tools)
 {
-    checkImage();
+    // The one place this drive asks whether the volume may be written.
     if (const int error = mayWrite())
         return error;
+    const int error = tools();
+    wroteImage();
+    for (const QString &folder : folders)
+        touched(folder);
+    // What the tools did is not known in full: those folders are listed again.
+    if (error != 0) {
+        for (const QString &folder : folders)
+            m_listings.erase(folded(folder));
+    }
+    return error;
+}
+
+int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const ReplaceOptions &options)
+{
+    std::vector<int> errors;
+    replaceFiles({FileChange{path, source, options}}, &errors);
+    return errors.front();
+}
+
+void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vector<int> *errors)
+{
+    errors->assign(changes.size(), 0);
+    checkImage();
     if (Listing *root = nullptr; folderListing(QString(), &root) == 0)
         removeLeftovers(root);
-    const QString folder = parentOf(path);
-    Listing *listing = nullptr;
-    if (const int error = folderListing(folder, &listing))
-        return error;
-    DriveEntry old;
-    size_t index = 0;
-    const bool exists = find(path, &old, &listing, &index) == 0;
-    if (exists && old.folder)
-        return EISDIR;
 
-    // The bytes go to a host file first, so a source that fails touches no image.
-    ScratchFile host;
-    if (const int error = host.open())
-        return error;
-    qint64 total = 0;
-    if (const int error = writeSource(source, host.fd(), &total))
-        return error;
-
-    // Written in a folder of its own, hidden and system before any byte goes in (a kill
-    // leaves nothing Windows shows), then put in the old one's place in one step: a
-    // failure leaves the old file whole.
-    const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
-    const QString temporary = staging + QLatin1Char('/') + temporaryName(nameOf(path));
-    const unsigned wanted = options.keepExisting && exists
-        ? old.attributes & settableAttributes
-        : options.attributes & (settableAttributes & ~AttributeReadOnly);
-    bool stagingLeft = false;
-    const int error = m_tools.replaceThroughStaging(staging, host.path(), temporary, path,
-                                                    wanted != AttributeArchive ? int(wanted) : -1, &stagingLeft);
-    // The folder goes, with what a full volume let through of the copy; one that stays
-    // is found by the root's next listing.
-    if (stagingLeft)
-        stagingLeft = !removeStaging(staging);
-    wroteImage();
-    touched(folder);
-    if (error != 0 || !isOwnAlias(nameOf(path)) || stagingLeft) {
-        m_listings.erase(folded(folder));
-        m_listings.erase(QString());
-        return error;
+    // What each change is to do, in the order the tools do it: the files, then removals.
+    struct Replaced {
+        size_t change;
+        std::unique_ptr<ScratchFile> host;
+        DriveEntry made;
+    };
+    std::vector<Replaced> replaced;
+    std::vector<size_t> removed;
+    QStringList folders;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const FileChange &change = changes[i];
+        const QString folder = parentOf(change.path);
+        Listing *listing = nullptr;
+        if (const int error = folderListing(folder, &listing)) {
+            (*errors)[i] = error;
+            continue;
+        }
+        DriveEntry old;
+        const bool exists = find(change.path, &old) == 0;
+        if (exists && old.folder) {
+            (*errors)[i] = EISDIR;
+            continue;
+        }
+        if (!change.source) {
+            (*errors)[i] = exists ? 0 : ENOENT;
+            if (exists) {
+                removed.push_back(i);
+                folders.append(folder);
+            }
+            continue;
+        }
+        // The bytes go to a host file first, so a source that fails touches no image.
+        auto host = std::make_unique<ScratchFile>();
+        qint64 total = 0;
+        if (((*errors)[i] = host->open()) != 0 || ((*errors)[i] = writeSource(change.source, host->fd(), &total)) != 0)
+            continue;
+        const unsigned wanted = change.options.keepExisting && exists
+            ? old.attributes & settableAttributes
+            : change.options.attributes & (settableAttributes & ~AttributeReadOnly);
+        replaced.push_back({i, std::move(host), DriveEntry{nameOf(change.path), false, wanted, total, nameOf(change.path)}});
+        folders.append(folder);
     }
-    // The new entry is known in full: the listing needs no new scan.
-    DriveEntry made{nameOf(path), false, wanted, total, nameOf(path)};
-    if (exists)
-        listing->entries[index] = made;
-    else
-        listing->entries.push_back(made);
-    return 0;
+    if (replaced.empty() && removed.empty())
+        return;
+
+    // Written in a folder of their own, hidden and system before any byte goes in (a kill
+    // leaves nothing Windows shows), then each put in its old one's place in one step: a
+    // failure leaves that old file whole.
+    const QString staging = temporaryName(QStringLiteral("STAGING.TMP"));
+    QList<VolumeTools::StagedFile> files;
+    for (const Replaced &file : replaced) {
+        const FileChange &change = changes[file.change];
+        // mmove gives a name that fits 8.3 the letter case of the entry it moves: a file
+        // whose name has no small letters there may keep its host file's name (a number),
+        // so that one mcopy takes them all; the others are spelt as their final names.
+        const QString ours = temporaryName(nameOf(change.path));
+        const QString host = file.host->path();
+        const QString hostName = host.mid(host.lastIndexOf(QLatin1Char('/')) + 1);
+        const bool keepsHostName = ours == ours.toUpper() && isStagedName(hostName);
+        files.append({host, staging + QLatin1Char('/') + (keepsHostName ? hostName : ours), change.path,
+                      file.made.attributes != AttributeArchive ? int(file.made.attributes) : -1, keepsHostName});
+    }
+    QStringList removals;
+    for (const size_t i : removed)
+        removals.append(changes[i].path);
+
+    QList<int> results;
+    bool stagingLeft = false;
+    folders.removeDuplicates();
+    const int written = write(folders, [&] {
+        const int error = m_tools.replaceThroughStaging(staging, files, removals, &results, &stagingLeft);
+        // The folder goes, with what a full volume let through of the copy; one that stays
+        // is found by the root's next listing.
+        if (stagingLeft)
+            stagingLeft = !removeStaging(staging);
+        return error;
+    });
+    // Refused before the tools ran, every change has the reason.
+    const int refused = written != 0 ? written : EIO;
+    for (size_t k = 0; k < replaced.size(); ++k)
+        (*errors)[replaced[k].change] = k < size_t(results.size()) ? results.at(qsizetype(k)) : refused;
+    for (size_t k = 0; k < removed.size(); ++k) {
+        const qsizetype at = qsizetype(replaced.size() + k);
+        (*errors)[removed[k]] = at < results.size() ? results.at(at) : refused;
+    }
+
+    // The new entries are known in full: a folder whose every change went as planned
+    // needs no new scan.
+    QStringList unknown;
+    if (stagingLeft)
+        unknown.append(QString());
+    for (const Replaced &file : replaced) {
+        if ((*errors)[file.change] != 0 || !isOwnAlias(file.made.name))
+            unknown.append(parentOf(changes[file.change].path));
+    }
+    for (const size_t i : removed) {
+        if ((*errors)[i] != 0)
+            unknown.append(parentOf(changes[i].path));
+    }
+    const auto isKnown = [&](const QString &folder) {
+        return !unknown.contains(folder) && m_listings.count(folded(folder)) != 0;
+    };
+    const auto entries = [&](const QString &path) -> std::vector<DriveEntry> & {
+        return m_listings.at(folded(parentOf(path))).entries;
+    };
+    const auto at = [](std::vector<DriveEntry> &list, const QString &name) {
+        return std::find_if(list.begin(), list.end(),
+                            [&](const DriveEntry &entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    for (const Replaced &file : replaced) {
+        const QString &path = changes[file.change].path;
+        if (!isKnown(parentOf(path)))
+            continue;
+        std::vector<DriveEntry> &list = entries(path);
+        if (auto old = at(list, file.made.name); old != list.end())
+            *old = file.made;
+        else
+            list.push_back(file.made);
+    }
+    for (const size_t i : removed) {
+        const QString &path = changes[i].path;
+        if (!isKnown(parentOf(path)))
+            continue;
+        std::vector<DriveEntry> &list = entries(path);
+        if (auto old = at(list, nameOf(path)); old != list.end())
+            list.erase(old);
+    }
+    for (const QString &folder : std::as_const(unknown))
+        m_listings.erase(folded(folder));
 }
 
 int ImageDrive::removeFile(const QString &path)
 {
     checkImage();
-    if (const int error = mayWrite())
-        return error;
     DriveEntry found;
     Listing *listing = nullptr;
     size_t index = 0;
@@ -478,13 +595,8 @@ int ImageDrive::removeFile(const QString &path)
         return error;
     if (found.folder)
         return EISDIR;
-    const int error = m_tools.remove(path);
-    wroteImage();
-    touched(parentOf(path));
-    if (error != 0) {
-        m_listings.erase(folded(parentOf(path)));
+    if (const int error = write({parentOf(path)}, [&] { return m_tools.remove(path); }))
         return error;
-    }
     listing->entries.erase(listing->entries.begin() + qsizetype(index));
     return 0;
 }
@@ -492,8 +604,6 @@ int ImageDrive::removeFile(const QString &path)
 int ImageDrive::makeFolder(const QString &path)
 {
     checkImage();
-    if (const int error = mayWrite())
-        return error;
     const QString folder = parentOf(path);
     Listing *listing = nullptr;
     if (const int error = folderListing(folder, &listing))
@@ -502,9 +612,7 @@ int ImageDrive::makeFolder(const QString &path)
     if (find(path, &existing) == 0)
         return EEXIST;
     // A name taken meanwhile is skipped, never replaced.
-    const int error = m_tools.makeFolder(path);
-    wroteImage();
-    touched(folder);
+    const int error = write({folder}, [&] { return m_tools.makeFolder(path); });
     forgetUnder(path);
     m_listings.erase(folded(folder));
     if (error == 0)
@@ -527,12 +635,8 @@ int ImageDrive::removeFolder(const QString &path)
         return error;
     if (!inside->entries.empty())
         return ENOTEMPTY;
-    if (const int error = mayWrite())
-        return error;
-    const int error = m_tools.removeFolder(path);
-    wroteImage();
+    const int error = write({parentOf(path)}, [&] { return m_tools.removeFolder(path); });
     forgetUnder(path);
-    touched(parentOf(path));
     m_listings.erase(folded(parentOf(path)));
     return error;
 }
@@ -540,8 +644,6 @@ int ImageDrive::removeFolder(const QString &path)
 int ImageDrive::rename(const QString &from, const QString &to)
 {
     checkImage();
-    if (const int error = mayWrite())
-        return error;
     DriveEntry source;
     if (const int error = find(from, &source))
         return error;
@@ -555,25 +657,22 @@ int ImageDrive::rename(const QString &from, const QString &to)
     if (source.folder && folded(to).startsWith(folded(from) + QLatin1Char('/')))
         return EINVAL;
 
-    int error = 0;
-    if (sameEntry) {
+    const int error = write({parentOf(from), parentOf(to)}, [&] {
+        if (!sameEntry)
+            return m_tools.rename(from, to);
         // FAT sees a change of letter case as a clash with itself: by way of a free name.
         const QString between = joinedPath(parentOf(from), temporaryName(nameOf(to)));
-        error = m_tools.rename(from, between);
+        int error = m_tools.rename(from, between);
         if (error == 0) {
             error = m_tools.rename(between, to);
             // Back to the old name rather than leave a temporary's in its place.
             if (error != 0)
                 m_tools.rename(between, from);
         }
-    } else {
-        error = m_tools.rename(from, to);
-    }
-    wroteImage();
+        return error;
+    });
     forgetUnder(from);
     forgetUnder(to);
-    touched(parentOf(from));
-    touched(parentOf(to));
     m_listings.erase(folded(parentOf(from)));
     m_listings.erase(folded(parentOf(to)));
     return error;
@@ -593,15 +692,8 @@ int ImageDrive::setAttributes(const QString &path, unsigned attributes)
     // The volume holds these already (an exit that keeps MSDOS.SYS as it found it).
     if ((found.attributes & settableAttributes) == wanted)
         return 0;
-    if (const int error = mayWrite())
+    if (const int error = write({parentOf(path)}, [&] { return m_tools.setAttributes(path, wanted); }))
         return error;
-    const int error = m_tools.setAttributes(path, wanted);
-    wroteImage();
-    touched(parentOf(path));
-    if (error != 0) {
-        m_listings.erase(folded(parentOf(path)));
-        return error;
-    }
     listing->entries[index].attributes = wanted | (found.folder ? unsigned(AttributeDirectory) : 0u);
     return 0;
 }

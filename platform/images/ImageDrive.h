@@ -3,6 +3,8 @@
 #include "platform/images/VolumeTools.h"
 #include <QByteArray>
 #include <QHash>
+#include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,6 +37,8 @@ public:
     int openForReading(const QString &path, ByteSource *source, unsigned *permissions) override;
     int replaceFile(const QString &path, const ByteSource &source,
                     const ReplaceOptions &options) override;
+    // Every file through one staging folder and one run of the tools.
+    void replaceFiles(const std::vector<FileChange> &changes, std::vector<int> *errors) override;
     int removeFile(const QString &path) override;
     int makeFolder(const QString &path) override;
     int removeFolder(const QString &path) override;
@@ -78,6 +82,10 @@ private:
     // 0 when the volume may be written: checked again once something else wrote the
     // image (its FATs agree, it is clean); else EIO.
     int mayWrite();
+    // How this drive writes: asks whether it may (mayWrite), runs the tools, notes the
+    // change of the image and of each folder, and forgets those folders' listings when
+    // the tools failed. 0, or the first errno.
+    int write(const QStringList &folders, const std::function<int()> &tools);
 
     QString m_image;
     QByteArray m_imageBytes;

@@ -25,14 +25,23 @@ public:
     int remove(const QString &path) const;
     // mmd: a new folder; a name taken meanwhile is skipped.
     int makeFolder(const QString &path) const;
-    // A host file in the place of a file of the volume, in one child that ends its work
-    // even when this process is killed: mmd of a new staging folder and mattrib +h +s on
-    // it (a kill leaves nothing Windows shows), mcopy of the file into it as temporary,
-    // mmove over path, mrd of the folder and, when attributes >= 0, mattrib of path. The
-    // first errno up to the attributes, 0 if none; *stagingLeft when the folder was made
-    // and stays.
-    int replaceThroughStaging(const QString &staging, const QString &hostFile, const QString &temporary,
-                              const QString &path, int attributes, bool *stagingLeft) const;
+    // Host files in the place of files of the volume, and files of it removed, in one
+    // child that ends its work even when this process is killed: mmd of a new staging
+    // folder and mattrib +h +s on it (a kill leaves nothing Windows shows), mcopy of the
+    // files into it as their temporaries (one for all that take their host file's name),
+    // an mmove of each over its path, mrd of the folder, mattrib of the paths whose
+    // attributes are given, mdel of each removal. (*errors)[i] is file i's errno up to its
+    // attributes, then removal j's; *stagingLeft when the folder was made and stays. 0,
+    // or the child's errno.
+    struct StagedFile {
+        QString hostFile;
+        QString temporary; // in the staging folder: the host file's own name, or one of ours
+        QString path;
+        int attributes = -1; // none set: what mcopy gives
+        bool hostName = false; // temporary is the host file's name
+    };
+    int replaceThroughStaging(const QString &staging, const QList<StagedFile> &files, const QStringList &removals,
+                              QList<int> *errors, bool *stagingLeft) const;
     // mrd
     int removeFolder(const QString &path) const;
     // mattrib: exactly these of read-only, hidden, system and archive.

@@ -137,20 +137,6 @@ TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
     EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("R")) << machine.attributes("::/MSDOS.SYS").toStdString();
 }
 
-// The temporaries of replaces inside the image: what a kill in mid-copy leaves.
-QStringList temporariesIn(const ImageMachine &machine)
-{
-    QStringList found;
-    for (const QString &folder : {QStringLiteral("::/"), QStringLiteral("::/WINDOWS")}) {
-        const diskimages::Run listing =
-            diskimages::mtools("mdir", machine.image(), diskimages::partitionOffset, {"-b", folder});
-        for (const QByteArray &line : listing.output.split('\n'))
-            if (line.toUpper().contains("/~BC"))
-                found << QString::fromUtf8(line);
-    }
-    return found;
-}
-
 // Killed at any moment, a random start leaves every picture whole, old or new, and a
 // volume that fsck finds clean (the tool at work finishes its step). The kills land
 // before the apply, inside it and after it.
@@ -171,7 +157,7 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
         std::vector<killrounds::WrittenFile> files;
         for (const QString &picture : pictures)
             files.push_back({picture, machine.bytes(imagePathOf(picture)), pictureOf(drawn, picture), {}});
-        const QStringList temporariesBefore = temporariesIn(machine);
+        const QStringList temporariesBefore = machine.temporaries();
 
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -191,7 +177,7 @@ TEST_F(OrganizerOnAnImage, ARandomStartKilledAtAnyMomentLeavesEveryPictureWhole)
         for (killrounds::WrittenFile &file : files)
             file.now = machine.bytes(imagePathOf(file.name));
         QString fault;
-        const auto where = killrounds::whereKilled(files, temporariesIn(machine) != temporariesBefore, &fault);
+        const auto where = killrounds::whereKilled(files, machine.temporaries() != temporariesBefore, &fault);
         ASSERT_TRUE(where) << fault.toStdString() << " after " << delay << " us; " << rounds.summary().toStdString();
         rounds.landed(*where);
         ASSERT_EQ(machine.fsck(), "") << rounds.summary().toStdString();

@@ -6,9 +6,11 @@
 #include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/OrganizerMachine.h"
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,6 +291,18 @@ protected:
         view.setListIndex(index);
     }
     QByteArray systemPicture(int picture) const { return machine.readFile(SystemPaths[picture]); }
+    static QString savedToday() { return "Saved " + QDate::currentDate().toString("yyyy-MM-dd"); }
+    // The set an apply made to keep the system's pictures holds them as they were.
+    void expectSavedSetOfTheSystem(const QStringList &pictures = AllPictures)
+    {
+        const QString saved = "C/Bootcur/" + savedToday() + "/";
+        for (const QString &file : AllPictures)
+            EXPECT_EQ(machine.exists(saved + file), pictures.contains(file)) << text(file);
+        for (const QString &file : pictures)
+            EXPECT_EQ(machine.readFile(saved + file), OrganizerMachine::pictureBytes("system/" + file)) << text(file);
+        EXPECT_TRUE(view.entries().contains(savedToday()));
+        EXPECT_EQ(text(view.numLogoText()), text(core::countText(view.listCount())));
+    }
 
     std::vector<common::MousePointer> pointers;
 };
@@ -308,8 +322,9 @@ TEST_F(ApplyTest, CopiesACompleteSetOverTheSystemsPicturesUnderTheHourglass)
                                                            common::MousePointer::Default}));
 }
 
-// Where a system picture comes from after the apply; System: it stayed as it was.
-enum class From { Set, ProgramFolder, System };
+// Where a system picture comes from after the apply; System: it stayed as it was;
+// Removed: the set lacks it, and it went once a set of its own kept it.
+enum class From { Set, ProgramFolder, System, Removed };
 
 struct ApplyCase {
     const char *label;
@@ -347,8 +362,15 @@ TEST_P(ApplyKinds, TakesEachPictureFromWhereItsKindSays)
         case From::System:
             EXPECT_EQ(systemPicture(picture), OrganizerMachine::pictureBytes("system/" + file));
             break;
+        case From::Removed:
+            EXPECT_FALSE(machine.exists(SystemPaths[picture]));
+            break;
         }
     }
+    if (std::find(std::begin(c.expected), std::end(c.expected), From::Removed) != std::end(c.expected))
+        expectSavedSetOfTheSystem();
+    else
+        EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday()));
     EXPECT_EQ(text(view.defaultLogoText()), c.name);
     EXPECT_EQ(common::mousePointer(), common::MousePointer::Default);
 }
@@ -357,12 +379,12 @@ INSTANTIATE_TEST_SUITE_P(Sets, ApplyKinds, ::testing::Values(
     ApplyCase{"SingleLogo", "beta.sls", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}, true,
               {From::Set, From::ProgramFolder, From::ProgramFolder}},
     ApplyCase{"SingleLogoWithoutShuttingDownLogos", "beta.sls", {"LOGO.SYS"}, false,
-              {From::Set, From::System, From::System}},
+              {From::Set, From::Removed, From::Removed}},
     ApplyCase{"CapitalSlsIsComplete", "BETA.SLS", AllPictures, true, {From::Set, From::Set, From::Set}},
     ApplyCase{"MixedCaseSlsIsComplete", "beta.Sls", AllPictures, true, {From::Set, From::Set, From::Set}},
     ApplyCase{"CompleteWithoutWaitingPicture", "Gamma", {"LOGO.SYS", "LOGOS.SYS"}, true,
-              {From::Set, From::System, From::Set}},
-    ApplyCase{"EveryCopyFails", "Empty", {}, true, {From::System, From::System, From::System}}),
+              {From::Set, From::Removed, From::Set}},
+    ApplyCase{"EmptySet", "Empty", {}, true, {From::Removed, From::Removed, From::Removed}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(ApplyTest, NoSelectionChangesNothing)
@@ -426,10 +448,12 @@ TEST_F(ApplyTest, ProgramFolderInTheWindowsFolderKeepsTheShuttingDownLogos)
     EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("system/LOGOS.SYS"));
 }
 
-// What stands in a set in place of a picture: the copy fails and the system keeps its own.
+// What stands in a set in place of a picture: what the drive shows as no entry is a
+// picture the set lacks; a folder is a copy that fails, and the system keeps its own.
 struct BadSourceCase {
     const char *label;
     std::function<void(OrganizerMachine &, const QString &)> make;
+    bool lacks;
 };
 
 class ApplyBadSource : public ApplyTest, public ::testing::WithParamInterface<BadSourceCase> {};
@@ -444,21 +468,26 @@ TEST_P(ApplyBadSource, LeavesThatSystemPictureAsItWas)
     core::SetdefaultButton_Click(view);
 
     EXPECT_EQ(systemPicture(0), OrganizerMachine::pictureBytes("Alpha/LOGO.SYS"));
-    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
     EXPECT_EQ(systemPicture(2), OrganizerMachine::pictureBytes("Alpha/LOGOS.SYS"));
-    EXPECT_EQ(texts(hostEntries("C/WINDOWS")), (std::vector<std::string>{"LOGOS.SYS", "LOGOW.SYS"}));
+    if (GetParam().lacks) {
+        EXPECT_EQ(texts(hostEntries("C/WINDOWS")), std::vector<std::string>{"LOGOS.SYS"});
+        expectSavedSetOfTheSystem();
+    } else {
+        EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
+        EXPECT_EQ(texts(hostEntries("C/WINDOWS")), (std::vector<std::string>{"LOGOS.SYS", "LOGOW.SYS"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ApplyBadSource, ::testing::Values(
-    BadSourceCase{"Missing", [](OrganizerMachine &, const QString &) {}},
-    BadSourceCase{"Folder", [](OrganizerMachine &, const QString &path) { QDir().mkpath(path); }},
+    BadSourceCase{"Missing", [](OrganizerMachine &, const QString &) {}, true},
+    BadSourceCase{"Folder", [](OrganizerMachine &, const QString &path) { QDir().mkpath(path); }, false},
     BadSourceCase{"Fifo", [](OrganizerMachine &, const QString &path) {
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    }},
+    }, true},
     BadSourceCase{"LinkOutOfTheDrive", [](OrganizerMachine &m, const QString &path) {
         m.writeFile("outside.bmp", "outside the drive");
         ASSERT_TRUE(QFile::link(m.hostPath("outside.bmp"), path));
-    }}),
+    }, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 struct SameFileCase {
@@ -528,6 +557,91 @@ TEST_F(ApplyTest, SystemPictureLinkedToASetKeepsThatSet)
                   OrganizerMachine::pictureBytes("Alpha/" + AllPictures[picture]));
         EXPECT_FALSE(QFileInfo(machine.hostPath(QStringLiteral("C/WINDOWS/") + AllPictures[picture])).isSymLink());
     }
+}
+
+// --- A picture the set lacks ---------------------------------------------------------
+
+struct LackedPictureCase {
+    const char *label;
+    const char *storedDefault;  // the set bootcur.ini names before the apply
+    const char *keeperBytes;    // what the set Keeper holds as LOGO.SYS; nullptr: no Keeper
+    bool saved;                 // a set of its own had to keep the system's LOGO.SYS
+};
+
+class ApplyLackingStartUpPicture : public ApplyTest, public ::testing::WithParamInterface<LackedPictureCase> {};
+
+// The system's LOGO.SYS goes once some set gives the same bytes back, wherever that set
+// is; the same length with other bytes keeps nothing.
+TEST_P(ApplyLackingStartUpPicture, RemovesItOnceTheLibraryKeepsIt)
+{
+    const LackedPictureCase &c = GetParam();
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Shutdown only", {"LOGOW.SYS", "LOGOS.SYS"});
+    if (c.keeperBytes)
+        machine.writeSet("Keeper", AllPictures), machine.writeFile("C/Bootcur/Keeper/LOGO.SYS", c.keeperBytes);
+    writeSettings(QByteArray("[Options]\r\nDefaultLogoSet=") + c.storedDefault + "\r\n");
+    open();
+    core::LeggiDatiDisco(view);
+    select("Shutdown only");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_FALSE(machine.exists("C/LOGO.SYS"));
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("Shutdown only/LOGOW.SYS"));
+    if (c.saved) {
+        expectSavedSetOfTheSystem();
+    } else {
+        EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday()));
+        EXPECT_FALSE(view.entries().contains(savedToday()));
+    }
+    if (c.keeperBytes)
+        EXPECT_EQ(machine.readFile("C/Bootcur/Keeper/LOGO.SYS"), c.keeperBytes);
+}
+
+const QByteArray SystemStartUp = OrganizerMachine::pictureBytes("system/LOGO.SYS");
+const QByteArray SameLengthOther = QByteArray(SystemStartUp).replace("system", "SYSTEM");
+
+INSTANTIATE_TEST_SUITE_P(Keepers, ApplyLackingStartUpPicture, ::testing::Values(
+    LackedPictureCase{"InThePreviousSet", "Keeper", SystemStartUp.constData(), false},
+    LackedPictureCase{"InAnotherSet", "Alpha", SystemStartUp.constData(), false},
+    LackedPictureCase{"SameLengthOtherBytes", "Keeper", SameLengthOther.constData(), true},
+    LackedPictureCase{"Nowhere", "Alpha", nullptr, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The saved set takes the first name no entry has, in any letter case, file or folder.
+TEST_F(ApplyTest, TheSavedSetTakesTheFirstFreeName)
+{
+    machine.writeSet("Shutdown only", {"LOGOW.SYS", "LOGOS.SYS"});
+    machine.makeFolder("C/Bootcur/" + savedToday());
+    machine.writeFile("C/Bootcur/" + savedToday().toUpper() + " (2)", "a file");
+    open();
+    select("Shutdown only");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_FALSE(machine.exists("C/LOGO.SYS"));
+    EXPECT_EQ(machine.readFile("C/Bootcur/" + savedToday() + " (3)/LOGO.SYS"), SystemStartUp);
+    EXPECT_TRUE(view.entries().contains(savedToday() + " (3)"));
+    EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday() + "/LOGO.SYS"));
+}
+
+// Where the pictures cannot be kept, the one that nothing holds stays; what the set has
+// is applied all the same.
+TEST_F(ApplyTest, APictureThatCannotBeKeptStays)
+{
+    machine.writeSet("Shutdown only", {"LOGOW.SYS", "LOGOS.SYS"});
+    // A file of the user's where the snapshot is made: it is never touched.
+    machine.writeFile("C/Bootcur/~BCSNAP.NEW", "the user's");
+    open();
+    select("Shutdown only");
+
+    core::SetdefaultButton_Click(view);
+
+    EXPECT_EQ(systemPicture(0), SystemStartUp);
+    EXPECT_EQ(systemPicture(1), OrganizerMachine::pictureBytes("Shutdown only/LOGOW.SYS"));
+    EXPECT_EQ(machine.readFile("C/Bootcur/~BCSNAP.NEW"), "the user's");
+    EXPECT_EQ(texts(hostEntries()), (std::vector<std::string>{"Shutdown only", "bootcur.ini", "~BCSNAP.NEW"}));
+    EXPECT_FALSE(view.entries().contains(savedToday()));
 }
 
 // --- The default set's name ------------------------------------------------------------

@@ -1,8 +1,9 @@
 #include "tests/support/ImageMachine.h"
 
-ImageMachine::ImageMachine()
+ImageMachine::ImageMachine(Fat fat)
 {
-    m_made = diskimages::toolsPresent() && diskimages::makePartitionedFat16(image());
+    m_made = diskimages::toolsPresent()
+        && (fat == Fat::Fat16 ? diskimages::makePartitionedFat16(image()) : diskimages::makePartitionedFat32(image()));
     makeFolder("D/Bootcur");
     writeFile("machine.ini", "[Drives]\r\nC=win95.img\r\nD=D\r\n");
 }
@@ -42,3 +43,15 @@ QString ImageMachine::attributes(const QString &path) const
 }
 
 QString ImageMachine::fsck() const { return diskimages::fsckProblems(image(), diskimages::partitionOffset); }
+
+QStringList ImageMachine::temporaries() const
+{
+    QStringList found;
+    for (const QString &folder : {QStringLiteral("::/"), QStringLiteral("::/WINDOWS")}) {
+        const diskimages::Run listing = diskimages::mtools("mdir", image(), diskimages::partitionOffset, {"-b", folder});
+        for (const QByteArray &line : listing.output.split('\n'))
+            if (line.toUpper().contains("/~BC"))
+                found << QString::fromUtf8(line);
+    }
+    return found;
+}

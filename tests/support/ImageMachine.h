@@ -4,13 +4,14 @@
 #include <QByteArray>
 #include <QString>
 
-// A machine whose drive C is a partitioned FAT16 disk image (win95.img in the machine
+// A machine whose drive C is a partitioned FAT16 (or FAT32) disk image (win95.img in the machine
 // folder) and whose drive D is a host folder holding the program folder D:\Bootcur, as a
 // user of an emulator sets it up. What is inside the image is arranged and checked with
 // mtools itself.
 class ImageMachine : public TestMachine {
 public:
-    ImageMachine();
+    enum class Fat { Fat16, Fat32 };
+    explicit ImageMachine(Fat fat = Fat::Fat16);
 
     QString image() const { return hostPath("win95.img"); }
     bool made() const { return m_made; }
@@ -23,6 +24,8 @@ public:
     void attrib(const QString &path, const QStringList &switches);
     // What mattrib prints for one entry ("  A  SH      ::/MSDOS.SYS").
     QString attributes(const QString &path) const;
+    // The temporaries of replaces in the root and in WINDOWS: what a kill in mid-copy leaves.
+    QStringList temporaries() const;
     // "" when fsck.fat finds the volume clean.
     QString fsck() const;
 

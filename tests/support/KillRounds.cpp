@@ -9,7 +9,7 @@ std::optional<KilledAt> whereKilled(const std::vector<WrittenFile> &files, bool 
     int toChange = 0;
     int changed = 0;
     for (const WrittenFile &file : files) {
-        if (file.now.isEmpty() || (file.now != file.before && file.now != file.wanted)) {
+        if (file.now != file.before && file.now != file.wanted) {
             *fault = file.name + (file.now.isEmpty() ? QStringLiteral(" is missing or empty")
                                                     : QStringLiteral(" is cut short or mixed (%1 bytes)").arg(file.now.size()));
             return std::nullopt;

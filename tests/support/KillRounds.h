@@ -13,7 +13,8 @@ namespace killrounds {
 enum class KilledAt { Before, Midway, After };
 
 // One file of a write: its bytes when the round began, the bytes the write gives it, and
-// those it has after the kill (empty when it is missing: no file of a write is empty).
+// those it has after the kill; empty when it is missing (no file of a write is empty), so
+// a write that removes a file wants it empty.
 struct WrittenFile {
     QString name;
     QByteArray before;
@@ -22,7 +23,8 @@ struct WrittenFile {
 };
 
 // Where the kill left the write, or a null value, with the fault in *fault, when a file
-// is neither its old bytes nor its new ones (cut short, emptied or missing). A round in
+// is neither its old bytes nor its new ones (cut short, emptied, missing where it was
+// neither before nor wanted gone). A round in
 // which no file was to change tells nothing and gives Before.
 std::optional<KilledAt> whereKilled(const std::vector<WrittenFile> &files, bool temporaryLeft, QString *fault);
 

@@ -274,11 +274,16 @@ void PrincipaleTest::applyingAnEmptySetStillNamesIt()
 
     clickEntry(window->ListaLogo, QStringLiteral("Hollow"));
     QTest::mouseClick(window->SetdefaultButton, Qt::LeftButton);
-    // Every copy failed: the set's name stands, and the system keeps its pictures.
+    // The set lacks every picture: the set's name stands, and the system's pictures go,
+    // kept first in a saved set that the list shows.
     QCOMPARE(window->DefaultLogo->caption(), QStringLiteral("Hollow"));
-    for (const QString &file : WindowMachine::allPictures())
-        QCOMPARE(machine->readFile(WindowMachine::systemRelative(file)),
+    const QString saved = QStringLiteral("Saved ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QString &file : WindowMachine::allPictures()) {
+        QVERIFY(!machine->exists(WindowMachine::systemRelative(file)));
+        QCOMPARE(machine->readFile(QStringLiteral("C/Bootcur/%1/%2").arg(saved, file)),
                  WindowMachine::bitmapOf(QStringLiteral("system/") + file));
+    }
+    QVERIFY(!window->ListaLogo->findItems(saved, Qt::MatchExactly).isEmpty());
     QCOMPARE(common::mousePointer(), common::MousePointer::Default);
 
     window->close();

@@ -7,6 +7,7 @@
 #include "tests/support/MsdosSys.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/ui/WindowMachine.h"
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,33 +70,36 @@ void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace_data()
 {
     QTest::addColumn<std::function<void(WindowMachine &)>>("makeBeta");
     QTest::addColumn<QStringList>("replaced");   // the system's pictures that take Beta's
+    QTest::addColumn<QStringList>("removed");    // those Beta lacks: kept in a saved set, then gone
 
     const QString beta = QStringLiteral("C/Bootcur/Beta/");
     QTest::newRow("no waiting picture") << std::function<void(WindowMachine &)>([](WindowMachine &m) {
         m.writePictureSet(QStringLiteral("Beta"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
-    }) << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOS.SYS"};
+    }) << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOS.SYS"} << QStringList{"C/WINDOWS/LOGOW.SYS"};
     QTest::newRow("a folder for the waiting picture") << std::function<void(WindowMachine &)>([=](WindowMachine &m) {
         m.writePictureSet(QStringLiteral("Beta"), {QStringLiteral("LOGO.SYS"), QStringLiteral("LOGOS.SYS")});
         m.makeFolder(beta + QStringLiteral("LOGOW.SYS"));
-    }) << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOS.SYS"};
+    }) << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOS.SYS"} << QStringList{};
     QTest::newRow("an empty set") << std::function<void(WindowMachine &)>([](WindowMachine &m) {
         m.makeFolder(QStringLiteral("C/Bootcur/Beta"));
-    }) << QStringList{};
+    }) << QStringList{} << QStringList{"C/LOGO.SYS", "C/WINDOWS/LOGOW.SYS", "C/WINDOWS/LOGOS.SYS"};
     QTest::newRow("the set is a link to the Windows folder") << std::function<void(WindowMachine &)>([](WindowMachine &m) {
         QFile::link(QStringLiteral("../WINDOWS"), m.hostPath(QStringLiteral("C/Bootcur/Beta")));
-    }) << QStringList{};
+    }) << QStringList{} << QStringList{"C/LOGO.SYS"};
     QTest::newRow("set files linked to the system's") << std::function<void(WindowMachine &)>([=](WindowMachine &m) {
         m.writePictureSet(QStringLiteral("Beta"), {QStringLiteral("LOGO.SYS")});
         QFile::link(QStringLiteral("../../WINDOWS/LOGOW.SYS"), m.hostPath(beta + QStringLiteral("LOGOW.SYS")));
         QFile::link(QStringLiteral("../../WINDOWS/LOGOS.SYS"), m.hostPath(beta + QStringLiteral("LOGOS.SYS")));
-    }) << QStringList{"C/LOGO.SYS"};
+    }) << QStringList{"C/LOGO.SYS"} << QStringList{};
 }
 
-// /random applies Beta, the one other set: each system picture takes Beta's or stays.
+// /random applies Beta, the one other set: each system picture takes Beta's, stays, or,
+// where Beta lacks it, goes once a saved set of the system's pictures keeps it.
 void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace()
 {
     QFETCH(std::function<void(WindowMachine &)>, makeBeta);
     QFETCH(QStringList, replaced);
+    QFETCH(QStringList, removed);
     WindowMachine machine;
     QVERIFY(prepare(machine));
     makeBeta(machine);
@@ -107,12 +111,24 @@ void ProgramApplyAndExitTest::applyLeavesWhatItCannotReplace()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
+    const QString saved = QStringLiteral("C/Bootcur/Saved ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList savedPaths;
+    if (!removed.isEmpty()) {
+        savedPaths.append(saved);
+        for (const QString &file : WindowMachine::allPictures()) {
+            savedPaths.append(saved + QLatin1Char('/') + file);
+            QCOMPARE(machine.readFile(savedPaths.last()), WindowMachine::bitmapOf(QStringLiteral("system/") + file));
+        }
+    }
     const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
-    QCOMPARE(after.differencesFrom(before, machinePaths(replaced) + QStringList{Settings}), QStringList());
+    QCOMPARE(after.differencesFrom(before, machinePaths(replaced + removed + savedPaths) + QStringList{Settings}),
+             QStringList());
     for (const QString &path : replaced) {
         const QString file = QFileInfo(path).fileName();
         QCOMPARE(machine.readFile(path), machine.readFile(QStringLiteral("C/Bootcur/Beta/") + file));
     }
+    for (const QString &path : removed)
+        QVERIFY2(!machine.exists(path), qPrintable(path));
     QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nDefaultLogoSet=Beta\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
 }

@@ -222,6 +222,40 @@ TEST_P(DriveContract, AFailedReplaceLeavesTheOldFileWholeAndNothingBehind)
     EXPECT_EQ(names("Folder"), QStringList({"Inner", "Long File Name.bmp"}));
 }
 
+// Several files in one go: each change whole or not at all, a failing one leaving the
+// others done, the old spelling and kept attributes as a single replace keeps them.
+TEST_P(DriveContract, ReplacesSeveralFilesAtOnceEachWholeOrNotAtAll)
+{
+    ASSERT_EQ(drive->setAttributes("LOGO.SYS", AttributeHidden), 0);
+    ASSERT_EQ(write("Folder/lower.sys", "old lower"), 0);
+    ReplaceOptions keep;
+    keep.keepExisting = true;
+    ReplaceOptions archived;
+    archived.attributes = AttributeArchive;
+    const std::vector<FileChange> changes{
+        {"LOGO.SYS", bytesOf("new start-up picture"), keep},
+        {"Folder/lower.sys", bytesOf("new lower"), archived},
+        {"Folder/Inner/New Long Name.bin", bytesOf("made"), archived},
+        {"Empty", bytesOf("onto a folder"), archived},
+        {"Folder/cut.bin", failingAfter("partial", ENOSPC), archived},
+        {"Folder/Inner/deep.txt", {}, {}},
+        {"Folder/gone.txt", {}, {}},
+    };
+    std::vector<int> errors;
+    drive->replaceFiles(changes, &errors);
+
+    EXPECT_EQ(errors, (std::vector<int>{0, 0, 0, EISDIR, ENOSPC, 0, ENOENT}));
+    EXPECT_EQ(readAll(*drive, "LOGO.SYS"), "new start-up picture");
+    EXPECT_EQ(entryOf("LOGO.SYS").attributes, unsigned(AttributeHidden));
+    EXPECT_EQ(readAll(*drive, "Folder/lower.sys"), "new lower");
+    EXPECT_EQ(readAll(*drive, "Folder/Inner/New Long Name.bin"), "made");
+    EXPECT_EQ(entryOf("Folder/Inner/New Long Name.bin").size, 4);
+    EXPECT_TRUE(entryOf("Empty").folder);
+    EXPECT_EQ(names(""), QStringList({"Empty", "Folder", "LOGO.SYS"}));
+    EXPECT_EQ(names("Folder"), QStringList({"Inner", "Long File Name.bmp", "lower.sys"}));
+    EXPECT_EQ(names("Folder/Inner"), QStringList({"New Long Name.bin"}));
+}
+
 TEST_P(DriveContract, MakesRemovesAndRenamesFolders)
 {
     ASSERT_EQ(drive->makeFolder("Folder/New Set"), 0);

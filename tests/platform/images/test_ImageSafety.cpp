@@ -4,6 +4,7 @@
 #include "platform/drives/Drive.h"
 #include "platform/drives/MachineDrives.h"
 #include "platform/machine/Machine.h"
+#include "platform/vocabulary/Attributes.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/DriveKinds.h"
 #include "tests/support/HostFiles.h"
@@ -302,6 +303,11 @@ TEST_P(ImageSafety, WhatAKilledReplaceLeftGoesWhenTheMachineOpens)
     ASSERT_TRUE(diskimages::putFile(image, offset, "::/~BCK1LLD.TMP/~BC7Q2ZX.TMP", QByteArray(5000, 'x')));
     // Killed between making the folder and hiding it: empty.
     ASSERT_TRUE(diskimages::mtools("mmd", image, offset, {"::/~BCEMPTY.TMP"}).ok);
+    // Copies of several files keep their host files' names, numbers.
+    ASSERT_TRUE(diskimages::mtools("mmd", image, offset, {"::/~BCSEVRL.TMP"}).ok);
+    ASSERT_TRUE(diskimages::mtools("mattrib", image, offset, {"+h", "+s", "::/~BCSEVRL.TMP"}).ok);
+    ASSERT_TRUE(diskimages::putFile(image, offset, "::/~BCSEVRL.TMP/7", QByteArray(3000, 'y')));
+    ASSERT_TRUE(diskimages::putFile(image, offset, "::/~BCSEVRL.TMP/12", QByteArray(3000, 'z')));
     ASSERT_TRUE(reopen()) << platform::machineProblem().toStdString();
     EXPECT_EQ(namesIn(drive, ""), QStringList({"LOGO.SYS"}));
     const QByteArray listing = diskimages::mtools("mdir", image, offset, {"-a", "-b", "::/"}).output;
@@ -325,6 +331,37 @@ TEST_P(ImageSafety, AReplaceLeavesNoStagingFolderAndNoHostFile)
     EXPECT_FALSE(listing.contains("~BC")) << listing.toStdString();
     EXPECT_EQ(diskimages::fileBytes(image, offset, "::/LOGO.SYS"), QByteArray(20000, 'n'));
     EXPECT_EQ(diskimages::fileBytes(image, offset, "::/new.sys"), "lower-case name");
+    EXPECT_EQ(diskimages::fsckProblems(image, offset), "");
+}
+
+// Several files that do not all fit: none takes its old one's place, and nothing of the
+// staging stays.
+TEST_P(ImageSafety, SeveralFilesThatDoNotAllFitChangeNothing)
+{
+    ASSERT_TRUE(reopen()) << platform::machineProblem().toStdString();
+    const QByteArray listing = diskimages::mtools("mdir", image, offset, {"-a", "::/"}).output;
+    const qsizetype end = listing.lastIndexOf(" bytes free");
+    ASSERT_GT(end, 0) << listing.toStdString();
+    const qsizetype start = listing.lastIndexOf('\n', end) + 1;
+    const qint64 free = QByteArray(listing.mid(start, end - start)).replace(' ', "").toLongLong();
+    const qint64 each = 64 * 1024;
+    ASSERT_GT(free, 3 * each);
+    ASSERT_TRUE(diskimages::putFile(image, offset, "::/FILLER.BIN", QByteArray(free - each * 5 / 2, 'f')));
+    ASSERT_TRUE(reopen()) << platform::machineProblem().toStdString();
+
+    ReplaceOptions archived;
+    archived.attributes = AttributeArchive;
+    std::vector<int> errors;
+    drive->replaceFiles({{"LOGO.SYS", bytesSource(QByteArray(each, '1')), archived},
+                         {"A.SYS", bytesSource(QByteArray(each, '2')), archived},
+                         {"B.SYS", bytesSource(QByteArray(each, '3')), archived}},
+                        &errors);
+
+    EXPECT_EQ(errors, (std::vector<int>{ENOSPC, ENOSPC, ENOSPC}));
+    EXPECT_EQ(diskimages::fileBytes(image, offset, "::/LOGO.SYS"), QByteArray(9000, 'p'));
+    EXPECT_EQ(namesIn(drive, ""), QStringList({"FILLER.BIN", "LOGO.SYS"}));
+    const QByteArray after = diskimages::mtools("mdir", image, offset, {"-a", "-b", "::/"}).output;
+    EXPECT_FALSE(after.contains("~BC")) << after.toStdString();
     EXPECT_EQ(diskimages::fsckProblems(image, offset), "");
 }
 
