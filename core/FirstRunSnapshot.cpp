@@ -85,14 +85,24 @@ void takeFirstRunSnapshot(const std::function<void(const platform::Status &)> &c
     platform::Kill(folder + QLatin1Char('\\') + MarkName);
 }
 
-void removeUnfinishedSnapshot()
+bool removeUnfinishedSnapshot(const QList<platform::DirectoryEntry> &programFolder)
 {
-    if (isOurWork(workFolder()))
-        removeWork(workFolder());
-    // A start killed right after the rename left the mark in the finished set.
-    const QString set = setFolderOf(FirstRunSetName);
-    if (holdsOurMark(set))
-        platform::Kill(set + QLatin1Char('\\') + MarkName);
+    // Only names the folder holds are looked up: a name it lacks would cost a scan of
+    // a library of thousands.
+    bool removed = false;
+    for (const platform::DirectoryEntry &entry : programFolder) {
+        const QString folder = setFolderOf(entry.name);
+        if (entry.name.compare(WorkName, Qt::CaseInsensitive) == 0 && isOurWork(folder)) {
+            removeWork(folder);
+            removed = true;
+        }
+        // A start killed right after the rename left the mark in the finished set.
+        if (entry.name.compare(FirstRunSetName, Qt::CaseInsensitive) == 0 && holdsOurMark(folder)) {
+            platform::Kill(folder + QLatin1Char('\\') + MarkName);
+            removed = true;
+        }
+    }
+    return removed;
 }
 
 bool isUnfinishedSnapshot(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/files/FileServices.h"
 #include "platform/vocabulary/ErrorKind.h"
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -15,8 +17,9 @@ namespace core {
 // snapshot is ever kept under the set's name.
 void takeFirstRunSnapshot(const std::function<void(const platform::Status &)> &check);
 
-// Removes a snapshot a killed start left unfinished in the program folder.
-void removeUnfinishedSnapshot();
+// Removes a snapshot a killed start left unfinished in the program folder, whose
+// folders (hidden ones with them) are given; true when something went.
+bool removeUnfinishedSnapshot(const QList<platform::DirectoryEntry> &programFolder);
 
 // Whether an entry of the program folder is an unfinished snapshot of ours.
 bool isUnfinishedSnapshot(const QString &name);
