@@ -14,7 +14,6 @@ constexpr unsigned char deleted = 0xE5;
 constexpr unsigned char standsForE5 = 0x05;
 constexpr unsigned longNameAttributes = 0x0F;
 constexpr unsigned char lastLongNamePart = 0x40;
-constexpr int longNameUnitsPerRecord = 13;
 // Windows NT's marks for an 8.3 name written in lower case; Windows 95 leaves them clear
 // and mtools sets them, so a name our writes gave in lower case reads back so.
 constexpr unsigned char lowerCaseBase = 0x08;
