@@ -188,13 +188,14 @@ int FatReader::folderBytes(quint32 firstCluster, bool root, QByteArray *bytes)
 
 int FatReader::folderEntries(quint32 firstCluster, bool root, const std::vector<FatEntry> **entries)
 {
+    // A folder of no cluster would pass for the root.
+    if (!root && firstCluster == 0)
+        return EIO;
     const quint32 key = root ? 0 : firstCluster;
     if (auto found = m_folders.find(key); found != m_folders.end()) {
         *entries = &found->second;
         return 0;
     }
-    if (!root && firstCluster == 0)
-        return EIO;
     QByteArray bytes;
     if (const int error = folderBytes(firstCluster, root, &bytes))
         return error;

@@ -383,6 +383,34 @@ TEST_P(DamagedChains, AreRefusedNotFollowed)
 INSTANTIATE_TEST_SUITE_P(Chains, DamagedChains, ::testing::ValuesIn(damageCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A folder entry that names no cluster is damage, never the root again under its name.
+TEST(FatReader, AFolderOfNoClusterIsRefused)
+{
+    TestMachine machine;
+    Volume volume(machine, Format::Floppy12);
+    if (!diskimages::toolsPresent() || !volume.made())
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    volume.makeFolder("FOLDER");
+    volume.put("ROOT.TXT", "root");
+    const Descriptor image(openReadOnly(QFile::encodeName(volume.image()).constData()));
+    FatReader reader(image.fd(), volume.offset());
+    ASSERT_EQ(reader.open(), 0);
+    {
+        QFile file(volume.image());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 root = volume.offset() + reader.geometry().rootOffset;
+        ASSERT_TRUE(file.seek(root));
+        ASSERT_EQ(file.read(11), QByteArray("FOLDER     "));
+        ASSERT_TRUE(file.seek(root + 26));
+        file.write(QByteArray(2, '\0'));
+    }
+    ASSERT_EQ(reader.open(), 0);
+    std::vector<FatEntry> entries;
+    ASSERT_EQ(reader.list("", &entries), 0);
+    EXPECT_EQ(reader.list("FOLDER", &entries), EIO);
+    EXPECT_EQ(reader.list("FOLDER/FOLDER", &entries), EIO);
+}
+
 // Long-name parts that do not belong to the 8.3 entry after them give it no long name,
 // as Windows reads them; mdir agrees.
 TEST(FatReader, LongNamePartsOutOfOrderOrForAnotherAliasAreDropped)
