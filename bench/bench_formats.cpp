@@ -1,5 +1,5 @@
 // `bootcur.exe /random` on every kind of drive C in one run: a host folder, a raw disk
-// image, and each format QEMU serves (qcow2, qcow2 over a backing file, VDI, VMDK in
+// image, a fixed VHD (read directly, as a raw one), and each format QEMU serves (qcow2, qcow2 over a backing file, VDI, VMDK in
 // extents, dynamic VHD, VHDX); and, for where the time goes, serving an image and letting
 // it go in this process (qemu-img check, qemu-nbd and nbdfuse up, then down), and the
 // check alone.
@@ -50,12 +50,16 @@ public:
             image = raw;
             if (kind != "raw") {
                 // The served image over the same volume; a backing case keeps it in the base.
-                image = machine.hostPath("win95." + kind);
+                image = machine.hostPath(kind == "vhd-fixed" ? QStringLiteral("win95.vhd") : "win95." + kind);
                 const QString layer = kind == "qcow2-backing" ? machine.hostPath("base.qcow2") : image;
-                const QString format = kind == "qcow2-backing" ? QStringLiteral("qcow2") : kind;
+                QString format = kind == "qcow2-backing" ? QStringLiteral("qcow2") : kind;
                 QStringList options;
                 if (kind == "vmdk")
                     options = {"-o", "subformat=twoGbMaxExtentSparse"};
+                if (kind == "vhd-fixed") {
+                    format = QStringLiteral("vpc");
+                    options = {"-o", "subformat=fixed"};
+                }
                 if (!diskimages::run("qemu-img", QStringList{"convert", "-O", format} + options + QStringList{raw, layer}).ok)
                     std::abort();
                 if (kind == "qcow2-backing"
@@ -87,7 +91,7 @@ FormatMachine &formatMachine(const QString &kind)
 
 void RandomProcess(benchmark::State &state, const QString &kind)
 {
-    if (kind != "folder" && kind != "raw" && !servedimages::unavailable().isEmpty()) {
+    if (kind != "folder" && kind != "raw" && kind != "vhd-fixed" && !servedimages::unavailable().isEmpty()) {
         state.SkipWithError(servedimages::unavailable().toStdString().c_str());
         return;
     }
@@ -125,7 +129,7 @@ void ImageChecks(benchmark::State &state)
 
 void registerAll()
 {
-    for (const char *kind : {"folder", "raw", "qcow2", "qcow2-backing", "vdi", "vmdk", "vpc", "vhdx"})
+    for (const char *kind : {"folder", "raw", "vhd-fixed", "qcow2", "qcow2-backing", "vdi", "vmdk", "vpc", "vhdx"})
         benchmark::RegisterBenchmark((std::string("RandomProcess/") + kind).c_str(),
                                      [kind](benchmark::State &state) { RandomProcess(state, QString::fromLatin1(kind)); })
             ->Unit(benchmark::kMillisecond)
@@ -145,7 +149,9 @@ int main(int argc, char **argv)
     return processbenchmarks::runWithRatios(
         argc, argv,
         {{"RandomProcess/raw", "RandomProcess/folder", " (target: within 1.5)"},
-         {"RandomProcess/qcow2", "RandomProcess/raw", " (target: within 3)"},
+         {"RandomProcess/vhd-fixed", "RandomProcess/folder", " (target: within 1.5)"},
+         {"RandomProcess/qcow2", "RandomProcess/folder", " (target: within 3)"},
+         {"RandomProcess/qcow2", "RandomProcess/raw", ""},
          {"RandomProcess/qcow2-backing", "RandomProcess/raw", ""},
          {"RandomProcess/vdi", "RandomProcess/raw", ""},
          {"RandomProcess/vmdk", "RandomProcess/raw", ""},

@@ -1,6 +1,7 @@
 // `bootcur.exe /random` as a whole process, against a baseline in the same run: a bare Qt
 // program that starts and quits, plus a copy of the three picture files (plainly, and
-// through the platform's safe copy, which the organizer's apply uses).
+// through the platform's safe copy, which the organizer's apply uses); and over a library
+// of 10,000 sets against the same over two, for what listing them costs a start.
 #include "bench/ProcessBenchmarks.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
@@ -22,7 +23,7 @@ const char *const PictureFiles[] = {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"};
 // sets, and the benchmark's own folder as the current one (where the organizer starts).
 class RandomMachine {
 public:
-    RandomMachine()
+    explicit RandomMachine(int emptySets = 0)
     {
         machine.makeDrive('C');
         machine.writeFile("C/MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n[Options]\r\nLogo=1\r\n");
@@ -33,6 +34,9 @@ public:
             for (int i = 0; i < 3; ++i)
                 machine.writeFile(QStringLiteral("C/Bootcur/%1/%2").arg(QLatin1String(set), QLatin1String(PictureFiles[i])),
                                   bootPicture(10 * i + set[0]));
+        // Sets without pictures are listed all the same; a draw of one changes nothing.
+        for (int i = 0; i < emptySets; ++i)
+            machine.makeFolder(QStringLiteral("C/Bootcur/Logo %1").arg(i, 5, 10, QLatin1Char('0')));
         machine.writeFile("C/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
         const QString program = machine.hostPath("C/Bootcur/bootcur.exe");
         if (!QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program))
@@ -44,6 +48,13 @@ public:
     }
 
     QString hostPath(const QString &relative) const { return machine.hostPath(relative); }
+    // bootcur.exe /random of this machine in its program folder; its exit code.
+    int randomStart() const
+    {
+        return runToEnd(machine.hostPath("C/Bootcur/bootcur.exe").toLocal8Bit(), {"/random"},
+                        machine.hostPath("C/Bootcur").toLocal8Bit(),
+                        {"BOOTCUR_MACHINE=" + QFile::encodeName(machine.folder())});
+    }
 
 private:
     TestMachine machine;
@@ -99,6 +110,33 @@ void RandomModeProcess(benchmark::State &state)
 }
 BENCHMARK(RandomModeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+RandomMachine &largeLibraryMachine()
+{
+    static RandomMachine made(10000);
+    return made;
+}
+
+void RandomModeProcessOverTwoSets(benchmark::State &state)
+{
+    const RandomMachine &machine = randomMachine();
+    for (auto _ : state) {
+        if (machine.randomStart() != 0)
+            state.SkipWithError("bootcur.exe /random failed");
+    }
+}
+BENCHMARK(RandomModeProcessOverTwoSets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RandomModeProcessOver10000Sets(benchmark::State &state)
+{
+    randomMachine();
+    const RandomMachine &machine = largeLibraryMachine();
+    for (auto _ : state) {
+        if (machine.randomStart() != 0)
+            state.SkipWithError("bootcur.exe /random failed");
+    }
+}
+BENCHMARK(RandomModeProcessOver10000Sets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Prints the ratio of random mode to its baseline after the usual table.
 } // namespace
 
@@ -107,5 +145,6 @@ int main(int argc, char **argv)
     return processbenchmarks::runWithRatios(
         argc, argv,
         {{"RandomModeProcess", "BareQtProgramAndThreeCopies", " (target: within 1.3)"},
-         {"RandomModeProcess", "BareQtProgramAndThreeSafeCopies", " (target: within 1.3)"}});
+         {"RandomModeProcess", "BareQtProgramAndThreeSafeCopies", " (target: within 1.3)"},
+         {"RandomModeProcessOver10000Sets", "RandomModeProcessOverTwoSets", " (the difference is the listing's)"}});
 }

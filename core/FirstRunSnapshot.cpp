@@ -104,20 +104,26 @@ QString freeSavedSetName()
     return name;
 }
 
-void removeUnfinishedSnapshot()
+bool removeUnfinishedSnapshot(const QList<platform::DirectoryEntry> &programFolder)
 {
-    if (isOurWork(workFolder()))
-        removeWork(workFolder());
-    // A program killed right after the rename left the mark in the finished set.
-    QStringList sets = platform::Dir(setFolderOf(SavedPrefix + QLatin1Char('*')), platform::AttributeDirectory);
-    sets.removeAll(QStringLiteral("."));
-    sets.removeAll(QStringLiteral(".."));
-    sets.prepend(FirstRunSetName);
-    for (const QString &name : std::as_const(sets)) {
-        const QString set = setFolderOf(name);
-        if (holdsOurMark(set))
-            platform::Kill(set + QLatin1Char('\\') + MarkName);
+    // Only names the folder holds are looked up: a name it lacks would cost a scan of
+    // a library of thousands.
+    bool removed = false;
+    for (const platform::DirectoryEntry &entry : programFolder) {
+        const QString folder = setFolderOf(entry.name);
+        if (entry.name.compare(WorkName, Qt::CaseInsensitive) == 0 && isOurWork(folder)) {
+            removeWork(folder);
+            removed = true;
+        }
+        // A program killed right after the rename left the mark in the finished set.
+        const bool snapshot = entry.name.compare(FirstRunSetName, Qt::CaseInsensitive) == 0
+            || entry.name.startsWith(SavedPrefix, Qt::CaseInsensitive);
+        if (snapshot && holdsOurMark(folder)) {
+            platform::Kill(folder + QLatin1Char('\\') + MarkName);
+            removed = true;
+        }
     }
+    return removed;
 }
 
 bool isUnfinishedSnapshot(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/files/FileServices.h"
 #include "platform/vocabulary/ErrorKind.h"
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -23,8 +25,9 @@ bool takeSnapshot(const QString &name, const std::function<void(const platform::
 // program folder has, in any letter case.
 QString freeSavedSetName();
 
-// Removes a snapshot a killed program left unfinished in the program folder.
-void removeUnfinishedSnapshot();
+// Removes a snapshot a killed program left unfinished in the program folder, whose
+// folders (hidden ones with them) are given; true when something went.
+bool removeUnfinishedSnapshot(const QList<platform::DirectoryEntry> &programFolder);
 
 // Whether an entry of the program folder is an unfinished snapshot of ours.
 bool isUnfinishedSnapshot(const QString &name);

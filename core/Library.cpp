@@ -71,25 +71,34 @@ void LeggiDatiDisco(MainView &view)
     // the run's when the listing finds it.
     Organizer &run = organizer();
     QString wanted = run.DefaultSetName;
-    if (!run.DefaultSetNameRead) {
+    const bool firstListing = !run.DefaultSetNameRead;
+    if (firstListing) {
         wanted = common::trimBlanks(platform::GetPrivateProfileStringA(
             SettingsSection, DefaultLogoSetKey, UnknownDefaultName, 254, run.IniPath));
         run.DefaultSetNameRead = true;
-        // A start killed while it took the snapshot left it unfinished: gone before the
-        // snapshot is due again, or the listing looks.
-        removeUnfinishedSnapshot();
     }
     DefaultSearch search(view, wanted);
+
+    // One listing of the library serves the snapshot's checks and the list; the hidden
+    // folders come with it and stay out of the list.
+    const QString everyFolder = run.ProgramDir + QStringLiteral("*.*");
+    constexpr unsigned folderMask =
+        platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
+    QList<platform::DirectoryEntry> entries = platform::DirEntries(everyFolder, folderMask);
+    // A start killed while it took the snapshot left it unfinished: gone before the
+    // snapshot is due again, or the list is made.
+    if (firstListing && removeUnfinishedSnapshot(entries))
+        entries = platform::DirEntries(everyFolder, folderMask);
 
     if (!common::FileExists(run.IniPath))
         snapshotWhenDue(search);
 
-    const QList<platform::DirectoryEntry> entries =
-        platform::DirEntries(run.ProgramDir + QStringLiteral("*.*"), platform::AttributeDirectory);
     for (const platform::DirectoryEntry &entry : entries) {
         const QString &name = entry.name;
         if (name == QLatin1String(".") || name == QLatin1String("..")
-            || !(entry.attributes & platform::AttributeDirectory) || isUnfinishedSnapshot(name))
+            || !(entry.attributes & platform::AttributeDirectory)
+            || (entry.attributes & (platform::AttributeHidden | platform::AttributeSystem))
+            || isUnfinishedSnapshot(name))
             continue;
         if (name == search.wanted())
             search.find(name);

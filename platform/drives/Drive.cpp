@@ -6,6 +6,8 @@
 
 namespace platform {
 
+int Drive::exactEntry(const QString &, const QString &, DriveEntry *) { return ENOSYS; }
+
 ByteSource bytesSource(QByteArray bytes)
 {
     qint64 given = 0;

@@ -81,7 +81,7 @@ public:
     virtual int entry(const QString &path, DriveEntry *entry) = 0;
     // The entry of exactly this name in a folder, read now without listing the folder;
     // ENOSYS where the drive does not tell names apart by letter case.
-    virtual int exactEntry(const QString &folder, const QString &name, DriveEntry *entry) = 0;
+    virtual int exactEntry(const QString &folder, const QString &name, DriveEntry *entry);
     virtual int identity(const QString &path, FileIdentity *identity) = 0;
 
     virtual int readBytes(const QString &path, qint64 offset, char *buffer, qint64 count,

@@ -3,7 +3,9 @@
 #include "platform/vocabulary/ShortNames.h"
 
 #include <QPair>
+#include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <numeric>
 #include <time.h>
@@ -42,6 +44,8 @@ struct Cache {
     quint64 uses = 0;
 };
 
+std::atomic<quint64> entriesScanned{0};
+
 Cache &cache()
 {
     static Cache instance;
@@ -78,6 +82,7 @@ int scan(Drive &drive, const QString &folder, const Freshness &token,
     std::vector<DriveEntry> entries;
     if (const int error = drive.list(folder, &entries))
         return error;
+    entriesScanned += entries.size();
     // Taken before the scan: a change while it runs moves the time past the token.
     auto made = std::make_shared<const FolderListing>(std::move(entries), token, isSettled(token));
     Cache &all = cache();
@@ -131,6 +136,16 @@ qsizetype FolderListing::find(const QString &name) const
     // An alias that is no long name always holds a tilde; others matched above.
     if (!name.contains(QLatin1Char('~')))
         return -1;
+    // Only a name of the numbered form can be an alias made here; any other is at most
+    // the drive's own, found without making the aliases of the whole folder.
+    static const QRegularExpression numbered(QStringLiteral("~[0-9]+(\\.[^.]*)?$"));
+    if (!numbered.match(name).hasMatch()) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (!m_entries[i].shortName.isEmpty() && m_entries[i].shortName.compare(name, Qt::CaseInsensitive) == 0)
+                return qsizetype(i);
+        }
+        return -1;
+    }
     makeShortNames();
     const auto alias = m_byShortName.constFind(folded);
     return alias == m_byShortName.constEnd() ? -1 : *alias;
@@ -181,16 +196,14 @@ int findEntry(Drive &drive, const QString &folder, const QString &name, DriveEnt
         return error;
     std::shared_ptr<const FolderListing> listing = trustedListing(Key(&drive, folder), token);
     if (!listing) {
-        // A folder that changed lately would be rescanned at every lookup: a name that
-        // exists exactly needs no rescan, and an exact match is the first choice anyway.
-        // Once the folder has settled, one rescan makes a listing that lasts.
-        if (!isSettled(token)) {
-            const int exact = drive.exactEntry(folder, name, entry);
-            if (exact == 0)
-                return 0;
-            if (exact != ENOENT && exact != ENOSYS)
-                return exact;
-        }
+        // A name that exists exactly needs no scan of a folder of thousands, and an exact
+        // match is the first choice anyway; a folder that changed lately would be
+        // rescanned at every lookup.
+        const int exact = drive.exactEntry(folder, name, entry);
+        if (exact == 0)
+            return 0;
+        if (exact != ENOENT && exact != ENOSYS)
+            return exact;
         if (const int error = scan(drive, folder, token, &listing))
             return error;
     }
@@ -224,6 +237,8 @@ void forgetListingsOf(const Drive &drive)
 }
 
 void forgetAllListings() { cache().listings.clear(); }
+
+quint64 scannedEntries() { return entriesScanned.load(); }
 
 QString parentFolder(const QString &path)
 {

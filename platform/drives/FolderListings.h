@@ -57,6 +57,10 @@ void forgetListingsOf(const Drive &drive);
 // Every listing of every drive (the explicit refreshes).
 void forgetAllListings();
 
+// How many entries the scans of this process have looked at so far (a large folder
+// should be scanned once for what needs it).
+quint64 scannedEntries();
+
 // The folder of a drive-relative path ("" for an entry of the root) and the join of a
 // folder and a name.
 QString parentFolder(const QString &path);

@@ -1,5 +1,6 @@
 #include "platform/images/FatVolume.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/images/FatReader.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -32,33 +33,20 @@ struct Layout {
 
 Layout layoutOf(const char *boot)
 {
-    const auto byte = [&](int at) { return static_cast<unsigned char>(boot[at]); };
     Layout layout;
-    const unsigned perCluster = byte(13);
-    const unsigned reserved = qFromLittleEndian<quint16>(boot + 14);
-    layout.fats = byte(16);
-    const unsigned rootEntries = qFromLittleEndian<quint16>(boot + 17);
-    const quint32 total16 = qFromLittleEndian<quint16>(boot + 19);
-    const quint32 fat16Size = qFromLittleEndian<quint16>(boot + 22);
-    const quint64 total = total16 != 0 ? total16 : qFromLittleEndian<quint32>(boot + 32);
-    const quint64 fatSectors = fat16Size != 0 ? fat16Size : qFromLittleEndian<quint32>(boot + 36);
-    const quint64 rootSectors = (quint64(rootEntries) * 32 + sectorSize - 1) / sectorSize;
-    const quint64 meta = reserved + layout.fats * fatSectors + rootSectors;
-    if (perCluster == 0 || fatSectors == 0 || total <= meta)
+    const FatGeometry geometry = fatGeometry(boot);
+    if (geometry.bits == 0)
         return layout;
-    const quint64 clusters = (total - meta) / perCluster;
-    // FAT32 keeps no fixed root and its FAT size in the longer field.
-    layout.bits = fat16Size == 0 ? 32 : clusters < 4085 ? 12 : 16;
-    layout.fatOffset = qint64(reserved) * sectorSize;
-    layout.fatBytes = qint64(fatSectors) * sectorSize;
-    layout.usedBytes = qMin(layout.fatBytes, qint64(((clusters + 2) * layout.bits + 7) / 8));
-    int flags = 36; // the extended boot record of FAT12 and FAT16
-    if (layout.bits == 32) {
-        const unsigned extended = qFromLittleEndian<quint16>(boot + 40);
-        layout.mirrored = (extended & 0x80) == 0;
-        layout.activeFat = extended & 0x0F;
-        flags = 64;
-    }
+    layout.bits = geometry.bits;
+    layout.fats = geometry.fats;
+    layout.fatOffset = geometry.fatOffset;
+    layout.fatBytes = geometry.fatBytes;
+    layout.usedBytes = qMin(layout.fatBytes, (qint64(geometry.clusters + 2) * layout.bits + 7) / 8);
+    layout.mirrored = geometry.mirrored;
+    layout.activeFat = geometry.activeFat;
+    // The extended boot record of FAT12 and FAT16, and FAT32's further on.
+    const int flags = layout.bits == 32 ? 64 : 36;
+    const auto byte = [&](int at) { return static_cast<unsigned char>(boot[at]); };
     // Only an extended boot record has the flag byte; older volumes have code there.
     if (byte(flags + 2) == 0x29 || byte(flags + 2) == 0x28)
         layout.markedDirty = (byte(flags + 1) & 0x01) != 0;

@@ -1,5 +1,6 @@
 #include "platform/images/ImageDrive.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/drives/FolderListings.h"
 #include "platform/images/FatVolume.h"
 #include "platform/images/ImageLock.h"
 #include "platform/images/MtoolsListing.h"
@@ -26,18 +27,7 @@ constexpr unsigned settableAttributes = AttributeReadOnly | AttributeHidden | At
 
 QString folded(const QString &path) { return path.toCaseFolded(); }
 
-QString parentOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : path.left(slash);
-}
-
 QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-QString joinedPath(const QString &folder, const QString &name)
-{
-    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-}
 
 // The 8.3 names a replace gives what it makes: its staging folder and the file in it.
 bool isTemporaryName(const QString &name)
@@ -108,6 +98,8 @@ void ImageDrive::checkImage()
     m_generations.clear();
     m_contentKey.clear();
     m_content.clear();
+    m_reader.reset();
+    m_imageFile.reset();
 }
 
 void ImageDrive::wroteImage()
@@ -116,6 +108,8 @@ void ImageDrive::wroteImage()
     if (m_served)
         m_served->flush();
     struct stat status {};
+    // What the reader holds of the volume is old now, even when the image is gone.
+    m_reader.reset();
     if (::stat(m_imageBytes.constData(), &status) != 0)
         return;
     m_state.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
@@ -161,21 +155,18 @@ int ImageDrive::folderListing(const QString &folder, Listing **listing)
     }
     if (const int error = existingFolder(folder))
         return error;
-    QByteArray names;
-    if (const int error = m_tools.listNames(folder, &names))
+    FatReader *reader = nullptr;
+    if (const int error = volume(&reader))
         return error;
-    QByteArray attributes;
-    const int attributeError = m_tools.listAttributes(folder, &attributes);
-    // An empty root has nothing to match.
-    if (attributeError != 0 && attributeError != ENOENT)
-        return attributeError;
-    const QHash<QString, unsigned> bits = attributesOfMattrib(attributes);
+    std::vector<FatEntry> entries;
+    if (const int error = reader->list(folder, &entries))
+        return error;
     Listing made;
-    for (DriveEntry &entry : entriesOfMdir(names)) {
+    for (const FatEntry &found : entries) {
         // A name another system wrote that Windows 95 could not spell is no entry.
-        if (!isWindowsName(entry.name))
+        if (!isWindowsName(found.name))
             continue;
-        entry.attributes |= bits.value(entry.name) & settableAttributes;
+        DriveEntry entry{found.name, found.folder(), found.attributes, found.size, found.shortName};
         // Staging folders lie only in the root; a file of such a name is the user's.
         if (folder.isEmpty() && entry.folder && isTemporaryName(entry.name) && isStagingFolder(entry)) {
             made.leftovers.append(entry.name);
@@ -200,7 +191,7 @@ int ImageDrive::existingFolder(const QString &folder)
 int ImageDrive::find(const QString &path, DriveEntry *entry, Listing **folder, size_t *index)
 {
     Listing *listing = nullptr;
-    if (const int error = folderListing(parentOf(path), &listing))
+    if (const int error = folderListing(parentFolder(path), &listing))
         return error;
     const QString name = nameOf(path);
     // The spelling on the volume first, then any other: FAT does not tell them apart.
@@ -260,11 +251,6 @@ int ImageDrive::entry(const QString &path, DriveEntry *entry)
     return find(path, entry);
 }
 
-int ImageDrive::exactEntry(const QString &, const QString &, DriveEntry *)
-{
-    return ENOSYS;
-}
-
 int ImageDrive::identity(const QString &path, FileIdentity *identity)
 {
     DriveEntry found;
@@ -295,8 +281,11 @@ int ImageDrive::readWhole(const QString &path, QByteArray *bytes, qint64 limit)
         *bytes = limit >= 0 ? m_content.left(limit) : m_content;
         return 0;
     }
+    FatReader *reader = nullptr;
+    if (const int error = volume(&reader))
+        return error;
     QByteArray content;
-    if (const int error = m_tools.copyOut(path, &content, limit))
+    if (const int error = reader->read(path, 0, limit, &content))
         return error;
     if (limit < 0 || content.size() < limit) {
         m_contentKey = key;
@@ -340,6 +329,25 @@ int ImageDrive::openForReading(const QString &path, ByteSource *source, unsigned
     return 0;
 }
 
+int ImageDrive::volume(FatReader **reader)
+{
+    if (!m_imageFile || m_imageFile->fd() < 0)
+        m_imageFile = std::make_unique<Descriptor>(openReadOnly(m_imageBytes.constData()));
+    if (m_imageFile->fd() < 0) {
+        const int error = errno;
+        m_imageFile.reset();
+        return error;
+    }
+    if (!m_reader) {
+        auto opened = std::make_unique<FatReader>(m_imageFile->fd(), m_offset);
+        if (const int error = opened->open())
+            return error;
+        m_reader = std::move(opened);
+    }
+    *reader = m_reader.get();
+    return 0;
+}
+
 QString ImageDrive::temporaryName(const QString &finalName) const
 {
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -362,17 +370,17 @@ QString ImageDrive::temporaryName(const QString &finalName) const
 
 bool ImageDrive::isStagingFolder(const DriveEntry &folder)
 {
-    QByteArray names;
-    if (m_tools.listNames(folder.name, &names) != 0)
+    FatReader *reader = nullptr;
+    std::vector<FatEntry> inside;
+    if (volume(&reader) != 0 || reader->list(folder.name, &inside) != 0)
         return false;
-    const std::vector<DriveEntry> inside = entriesOfMdir(names);
     // Hidden and system before anything went in; a replace killed before it could say
     // so left it empty.
     if ((folder.attributes & stagingAttributes) != stagingAttributes && !inside.empty())
         return false;
     // Nothing in it but files a replace put there: a folder of the user's stays.
-    for (const DriveEntry &entry : inside) {
-        if (entry.folder || !isStagedName(entry.name))
+    for (const FatEntry &entry : inside) {
+        if (entry.folder() || !isStagedName(entry.name))
             return false;
     }
     return true;
@@ -465,7 +473,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
     QStringList folders;
     for (size_t i = 0; i < changes.size(); ++i) {
         const FileChange &change = changes[i];
-        const QString folder = parentOf(change.path);
+        const QString folder = parentFolder(change.path);
         Listing *listing = nullptr;
         if (const int error = folderListing(folder, &listing)) {
             (*errors)[i] = error;
@@ -547,17 +555,17 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
         unknown.append(QString());
     for (const Replaced &file : replaced) {
         if ((*errors)[file.change] != 0 || !isOwnAlias(file.made.name))
-            unknown.append(parentOf(changes[file.change].path));
+            unknown.append(parentFolder(changes[file.change].path));
     }
     for (const size_t i : removed) {
         if ((*errors)[i] != 0)
-            unknown.append(parentOf(changes[i].path));
+            unknown.append(parentFolder(changes[i].path));
     }
     const auto isKnown = [&](const QString &folder) {
         return !unknown.contains(folder) && m_listings.count(folded(folder)) != 0;
     };
     const auto entries = [&](const QString &path) -> std::vector<DriveEntry> & {
-        return m_listings.at(folded(parentOf(path))).entries;
+        return m_listings.at(folded(parentFolder(path))).entries;
     };
     const auto at = [](std::vector<DriveEntry> &list, const QString &name) {
         return std::find_if(list.begin(), list.end(),
@@ -565,7 +573,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
     };
     for (const Replaced &file : replaced) {
         const QString &path = changes[file.change].path;
-        if (!isKnown(parentOf(path)))
+        if (!isKnown(parentFolder(path)))
             continue;
         std::vector<DriveEntry> &list = entries(path);
         if (auto old = at(list, file.made.name); old != list.end())
@@ -575,7 +583,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
     }
     for (const size_t i : removed) {
         const QString &path = changes[i].path;
-        if (!isKnown(parentOf(path)))
+        if (!isKnown(parentFolder(path)))
             continue;
         std::vector<DriveEntry> &list = entries(path);
         if (auto old = at(list, nameOf(path)); old != list.end())
@@ -595,7 +603,7 @@ int ImageDrive::removeFile(const QString &path)
         return error;
     if (found.folder)
         return EISDIR;
-    if (const int error = write({parentOf(path)}, [&] { return m_tools.remove(path); }))
+    if (const int error = write({parentFolder(path)}, [&] { return m_tools.remove(path); }))
         return error;
     listing->entries.erase(listing->entries.begin() + qsizetype(index));
     return 0;
@@ -604,7 +612,7 @@ int ImageDrive::removeFile(const QString &path)
 int ImageDrive::makeFolder(const QString &path)
 {
     checkImage();
-    const QString folder = parentOf(path);
+    const QString folder = parentFolder(path);
     Listing *listing = nullptr;
     if (const int error = folderListing(folder, &listing))
         return error;
@@ -635,9 +643,9 @@ int ImageDrive::removeFolder(const QString &path)
         return error;
     if (!inside->entries.empty())
         return ENOTEMPTY;
-    const int error = write({parentOf(path)}, [&] { return m_tools.removeFolder(path); });
+    const int error = write({parentFolder(path)}, [&] { return m_tools.removeFolder(path); });
     forgetUnder(path);
-    m_listings.erase(folded(parentOf(path)));
+    m_listings.erase(folded(parentFolder(path)));
     return error;
 }
 
@@ -648,7 +656,7 @@ int ImageDrive::rename(const QString &from, const QString &to)
     if (const int error = find(from, &source))
         return error;
     Listing *target = nullptr;
-    if (const int error = folderListing(parentOf(to), &target))
+    if (const int error = folderListing(parentFolder(to), &target))
         return error;
     DriveEntry existing;
     const bool sameEntry = folded(from) == folded(to);
@@ -657,11 +665,11 @@ int ImageDrive::rename(const QString &from, const QString &to)
     if (source.folder && folded(to).startsWith(folded(from) + QLatin1Char('/')))
         return EINVAL;
 
-    const int error = write({parentOf(from), parentOf(to)}, [&] {
+    const int error = write({parentFolder(from), parentFolder(to)}, [&] {
         if (!sameEntry)
             return m_tools.rename(from, to);
         // FAT sees a change of letter case as a clash with itself: by way of a free name.
-        const QString between = joinedPath(parentOf(from), temporaryName(nameOf(to)));
+        const QString between = childPath(parentFolder(from), temporaryName(nameOf(to)));
         int error = m_tools.rename(from, between);
         if (error == 0) {
             error = m_tools.rename(between, to);
@@ -673,8 +681,8 @@ int ImageDrive::rename(const QString &from, const QString &to)
     });
     forgetUnder(from);
     forgetUnder(to);
-    m_listings.erase(folded(parentOf(from)));
-    m_listings.erase(folded(parentOf(to)));
+    m_listings.erase(folded(parentFolder(from)));
+    m_listings.erase(folded(parentFolder(to)));
     return error;
 }
 
@@ -692,7 +700,7 @@ int ImageDrive::setAttributes(const QString &path, unsigned attributes)
     // The volume holds these already (an exit that keeps MSDOS.SYS as it found it).
     if ((found.attributes & settableAttributes) == wanted)
         return 0;
-    if (const int error = write({parentOf(path)}, [&] { return m_tools.setAttributes(path, wanted); }))
+    if (const int error = write({parentFolder(path)}, [&] { return m_tools.setAttributes(path, wanted); }))
         return error;
     listing->entries[index].attributes = wanted | (found.folder ? unsigned(AttributeDirectory) : 0u);
     return 0;

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/drives/Drive.h"
+#include "platform/drives/Descriptor.h"
+#include "platform/images/FatReader.h"
 #include "platform/images/VolumeTools.h"
 #include <QByteArray>
 #include <QHash>
@@ -15,9 +17,10 @@ namespace platform {
 class ImageLock;
 class ServedImage;
 
-// A drive kept in a FAT volume inside a disk image file, reached through mtools without
-// mounting. The drive sees every change it makes, so it keeps each folder's listing
-// until it changes that folder itself or something else changes the image file.
+// A drive kept in a FAT volume inside a disk image file, read by a reader of our own and
+// written through mtools, without mounting. The drive sees every change it makes, so it
+// keeps each folder's listing until it changes that folder itself or something else
+// changes the image file.
 class ImageDrive final : public Drive {
 public:
     // The volume at offset bytes into the image; lock holds the image for the machine.
@@ -30,7 +33,6 @@ public:
     int list(const QString &folder, std::vector<DriveEntry> *entries) override;
     int freshness(const QString &folder, Freshness *token) override;
     int entry(const QString &path, DriveEntry *entry) override;
-    int exactEntry(const QString &folder, const QString &name, DriveEntry *entry) override;
     int identity(const QString &path, FileIdentity *identity) override;
     int readBytes(const QString &path, qint64 offset, char *buffer, qint64 count,
                   qint64 *read) override;
@@ -68,6 +70,8 @@ private:
     // 0 when the folder is the root or an existing folder; else ENOENT, ENOTDIR, ...
     int existingFolder(const QString &folder);
     int readWhole(const QString &path, QByteArray *bytes, qint64 limit = -1);
+    // The reader of the volume as it is now, opened when first asked for.
+    int volume(FatReader **reader);
     // A folder changed: its listing goes (or is patched by the caller) and its token moves.
     void touched(const QString &folder);
     void forgetUnder(const QString &folder);
@@ -102,6 +106,9 @@ private:
     // The last file read whole, for the header read that follows the picture read.
     QString m_contentKey;
     QByteArray m_content;
+    // Gone whenever the image changed, by this drive or by something else.
+    std::unique_ptr<Descriptor> m_imageFile;
+    std::unique_ptr<FatReader> m_reader;
 };
 
 } // namespace platform

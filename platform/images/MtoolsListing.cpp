@@ -43,31 +43,4 @@ std::vector<DriveEntry> entriesOfMdir(const QByteArray &output)
     return entries;
 }
 
-QHash<QString, unsigned> attributesOfMattrib(const QByteArray &output)
-{
-    QHash<QString, unsigned> attributes;
-    for (QString line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const qsizetype path = line.indexOf(QLatin1String("::/"));
-        if (path < 0)
-            continue;
-        const QString name = line.mid(line.lastIndexOf(QLatin1Char('/')) + 1);
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        const QString flags = line.left(path);
-        unsigned bits = 0;
-        if (flags.contains(QLatin1Char('A')))
-            bits |= AttributeArchive;
-        if (flags.contains(QLatin1Char('S')))
-            bits |= AttributeSystem;
-        if (flags.contains(QLatin1Char('H')))
-            bits |= AttributeHidden;
-        if (flags.contains(QLatin1Char('R')))
-            bits |= AttributeReadOnly;
-        attributes.insert(name, bits);
-    }
-    return attributes;
-}
-
 } // namespace platform

@@ -35,16 +35,6 @@ int VolumeTools::listNames(const QString &folder, QByteArray *names) const
     return m_tools.run(QStringLiteral("mdir"), {ListAll, ListNamesOnly, folderPath(folder)}, names);
 }
 
-int VolumeTools::listAttributes(const QString &folder, QByteArray *attributes) const
-{
-    return m_tools.run(QStringLiteral("mattrib"), {folderPath(folder) + QLatin1Char('*')}, attributes);
-}
-
-int VolumeTools::copyOut(const QString &path, QByteArray *bytes, qint64 limit) const
-{
-    return m_tools.run(QStringLiteral("mtype"), {Mtools::path(path)}, bytes, limit);
-}
-
 int VolumeTools::rename(const QString &from, const QString &to) const
 {
     return m_tools.run(QStringLiteral("mren"), {OnClash, Skip, Mtools::path(from), Mtools::path(to, true)});

@@ -15,10 +15,6 @@ public:
 
     // mdir: the entries of a folder, as mdir -a -f lists them.
     int listNames(const QString &folder, QByteArray *names) const;
-    // mattrib: the attributes of every entry of a folder, as mattrib lists them.
-    int listAttributes(const QString &folder, QByteArray *attributes) const;
-    // mtype: a file's bytes, at most limit of them (-1 for all).
-    int copyOut(const QString &path, QByteArray *bytes, qint64 limit) const;
     // mren: a new name within its folder; a name taken meanwhile is skipped, never replaced.
     int rename(const QString &from, const QString &to) const;
     // mdel

@@ -2,9 +2,12 @@
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
 #include "core/Library.h"
+#include "core/LoadSequence.h"
 #include "core/Organizer.h"
+#include "platform/drives/FolderListings.h"
 #include "platform/files/FileServices.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/OrganizerMachine.h"
 #include <QDate>
 #include <QDir>
@@ -161,6 +164,32 @@ TEST_F(LibraryTest, ListingSeesFoldersMadeSinceTheLastListing)
 
     EXPECT_EQ(texts(view.entries()), (std::vector<std::string>{"Alpha", "Beta"}));
 }
+
+// A library of thousands is scanned once by a start's load sequence, whether it changed a
+// moment ago (each random start writes its settings there) or long since: the lookups of
+// the settings file and of what a killed start may have left scan nothing more.
+class LibraryScans : public LibraryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LibraryScans, TheProgramFolderIsScannedOnce)
+{
+    constexpr int sets = 3000;
+    for (int i = 0; i < sets; ++i)
+        machine.makeFolder(QStringLiteral("C/Bootcur/Logo %1").arg(i, 4, 10, QLatin1Char('0')));
+    writeSettings("[Options]\r\nDefaultLogoSet=Logo 0042\r\n");
+    ASSERT_TRUE(hostfiles::setAge(machine.hostPath("C/Bootcur"), GetParam()));
+    open();
+
+    const quint64 before = platform::scannedEntries();
+    core::loadSequence(view);
+    const quint64 scanned = platform::scannedEntries() - before;
+    EXPECT_EQ(view.listCount(), sets);
+    EXPECT_EQ(text(view.selectedName()), "Logo 0042");
+    EXPECT_GE(scanned, quint64(sets));
+    EXPECT_LT(scanned, quint64(2 * sets));
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderAges, LibraryScans, ::testing::Values(0, 3600),
+                         [](const auto &info) { return info.param == 0 ? "JustChanged" : "Settled"; });
 
 TEST(CountText, SaysSetOnlyForOne)
 {
