@@ -40,14 +40,14 @@ Status copyFromDrive(Drive &from, const QString &fromPath, const QString &source
     ByteSource content;
     unsigned permissions = 0;
     if (const int error = from.openForReading(fromPath, &content, &permissions))
-        return failureOf(Service::Read, error, source);
+        return failureOf(Service::Read, error, source, from.failureWords());
     ReplaceOptions options;
     // A copied program still runs; the copy is writable and newly archived.
     options.executePermissions = permissions & 0111;
     options.attributes = AttributeArchive;
     const int error = to.drive->replaceFile(to.path(), content, options);
     forgetListing(*to.drive, to.folder);
-    return error ? failureOf(Service::Copy, error, target) : Status::success();
+    return error ? failureOf(Service::Copy, error, target, to.drive->failureWords()) : Status::success();
 }
 
 } // namespace platform

@@ -156,6 +156,23 @@ TEST_F(ServedImages, ADifferencingVhdIsRefusedForQemuReadsItWithoutItsParent)
     expectRefused(image, "differencing VHD");
 }
 
+TEST_F(ServedImages, AnImageQemuCannotReadIsRefusedInQemusOwnWords)
+{
+    const QString image = machine.hostPath("win95.vdi");
+    ASSERT_TRUE(servedimages::make("vdi", image));
+    // A block size other than 1 MiB, which VirtualBox may write and QEMU does not read;
+    // qemu-img cannot make such an image, so its header field is written here.
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    char blockSize[4];
+    qToLittleEndian<quint32>(2 * 1024 * 1024, blockSize);
+    ASSERT_TRUE(file.seek(0x178));
+    ASSERT_EQ(file.write(blockSize, 4), 4);
+    file.close();
+    const QString problem = expectRefused(image, "unsupported VDI image (block size 2097152 is not 1048576)");
+    EXPECT_FALSE(problem.contains("emulator")) << problem.toStdString();
+}
+
 TEST_F(ServedImages, AnImageAnEmulatorServesIsRefusedNamingTheEmulator)
 {
     const QString image = machine.hostPath("win95.qcow2");
