@@ -2,6 +2,7 @@
 // damage, encryption, a missing backing file, a format QEMU cannot follow), each with a
 // message naming the image and nothing written; and a program killed while it serves one
 // leaves neither helper nor mount, and the image opens again.
+#include "platform/images/ImageFormat.h"
 #include "platform/images/ImageLock.h"
 #include "platform/images/ServedImage.h"
 #include "platform/files/FileServices.h"
@@ -13,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
@@ -235,6 +237,28 @@ TEST_F(ServedImages, TwoOfOurProgramsNeverServeOneImage)
     first.reset();
     endServedImages();
     EXPECT_FALSE(locked());
+}
+
+// A view whose server has gone cannot be read, which is no image too small for a drive.
+TEST_F(ServedImages, AViewWhoseServerWasKilledIsNotTakenForASmallImage)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    QString problem;
+    std::shared_ptr<ServedImage> served =
+        ServedImage::serve(image, "qcow2", "QEMU copy-on-write (qcow2)", ImageLock::takeOwn(image, &problem), &problem);
+    ASSERT_NE(served, nullptr) << problem.toStdString();
+    // The view is <folder>/view/nbd, the server's pid file <folder>/server.pid.
+    QFile pidFile(QFileInfo(QFileInfo(served->view()).path()).path() + "/server.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t server = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(kill(server, SIGKILL), 0);
+    for (int wait = 0; wait < 500 && QFile::exists(QString("/proc/%1/exe").arg(server)); ++wait)
+        QThread::msleep(10);
+    const ImageLayout layout = imageLayout(served->view(), 0);
+    EXPECT_FALSE(layout.problem.isEmpty());
+    EXPECT_FALSE(layout.problem.contains("too small")) << layout.problem.toStdString();
 }
 
 // What of the helpers is left for an image: processes naming it, FUSE mounts of ours.
