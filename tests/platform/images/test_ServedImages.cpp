@@ -24,6 +24,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstddef>
+#include <cstring>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
 using namespace platform;
 
@@ -259,6 +266,47 @@ TEST_F(ServedImages, AViewWhoseServerWasKilledIsNotTakenForASmallImage)
     const ImageLayout layout = imageLayout(served->view(), 0);
     EXPECT_FALSE(layout.problem.isEmpty());
     EXPECT_FALSE(layout.problem.contains("too small")) << layout.problem.toStdString();
+}
+
+// A fork the host refuses is said with its reason, not as helpers that did not start.
+TEST_F(ServedImages, AForkTheHostRefusesIsSaidWithItsReason)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    int words[2];
+    ASSERT_EQ(pipe(words), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // fork(3)'s clone fails as at the host's limit of processes (EAGAIN); the tools
+        // QProcess starts come through another call and still run.
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_CHILD_CLEARTID, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EAGAIN & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(2);
+        QString problem;
+        const bool served = ServedImage::serve(image, "qcow2", "QEMU copy-on-write (qcow2)",
+                                               ImageLock::takeOwn(image, &problem), &problem) != nullptr;
+        const QByteArray text = problem.toUtf8();
+        (void)!write(words[1], text.constData(), size_t(text.size()));
+        _exit(served ? 1 : 0);
+    }
+    close(words[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = read(words[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    close(words[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "served: " << said.toStdString();
+    EXPECT_TRUE(said.contains(strerror(EAGAIN))) << said.toStdString();
 }
 
 // What of the helpers is left for an image: processes naming it, FUSE mounts of ours.
