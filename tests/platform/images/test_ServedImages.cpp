@@ -322,6 +322,69 @@ QString leftovers(const QString &image)
     return found;
 }
 
+QByteArray procFile(pid_t pid, const char *name)
+{
+    QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processes whose command line holds a text, and whose parent is parent when given.
+QList<pid_t> processesNaming(const QByteArray &text, pid_t parent = 0)
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const pid_t pid = pid_t(entry.toInt());
+        if (pid <= 0 || pid == getpid() || !procFile(pid, "cmdline").contains(text))
+            continue;
+        if (parent == 0 || procFile(pid, "status").contains("\nPPid:\t" + QByteArray::number(parent) + "\n"))
+            found.append(pid);
+    }
+    return found;
+}
+
+// Our program killed while the keeper of its served image still holds our lock (its view
+// slow to end): the refusal names the keeper, which holds it, not the program that took it.
+TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    name(image);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t program = fork();
+    if (program == 0) {
+        const char said = machine.open() ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(read(ready[0], &said, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(said, 'y');
+    const QList<pid_t> servers = processesNaming(QFile::encodeName(image));
+    ASSERT_EQ(servers.size(), 1);
+    const QByteArray status = procFile(servers.first(), "status");
+    const qsizetype at = status.indexOf("PPid:");
+    const pid_t keeper = pid_t(status.mid(at + 5, status.indexOf('\n', at) - at - 5).trimmed().toInt());
+    const QList<pid_t> views = processesNaming("nbdfuse", keeper);
+    ASSERT_EQ(views.size(), 1);
+    // The view stopped: the keeper waits for it, holding the image, once the program is gone.
+    ASSERT_EQ(kill(views.first(), SIGSTOP), 0);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    EXPECT_FALSE(machine.open());
+    const QString problem = machineProblem();
+    EXPECT_TRUE(problem.contains(QString("process %1)").arg(keeper))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QString("process %1)").arg(program))) << problem.toStdString();
+    // The view ended the hard way; the keeper cleans up after it.
+    kill(views.first(), SIGKILL);
+    for (int waited = 0; waited < 300 && (kill(keeper, 0) == 0 || !processesNaming(QFile::encodeName(image)).isEmpty()); ++waited)
+        QThread::msleep(100);
+    EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+}
+
 TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
 {
     const QString image = machine.hostPath("win95.qcow2");
