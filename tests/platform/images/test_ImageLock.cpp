@@ -5,6 +5,7 @@
 #include "platform/images/ImageLock.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/ImageMachine.h"
+#include "tests/support/RefusedCall.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +13,13 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -296,36 +292,14 @@ TEST_F(ImageLock, AQemuStartingMeanwhileAndTheMachineNeverBothWrite)
 // refuses the lock itself (no locks on its file system) is said with its reason.
 TEST_F(ImageLock, ALockTheHostRefusesIsSaidWithTheHostsReason)
 {
-    int words[2];
-    ASSERT_EQ(::pipe(words), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // flock(2) fails here as it does without lock support (ENOLCK).
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            ::_exit(2);
+    // flock(2) fails as it does without lock support (ENOLCK).
+    const refusedcall::Outcome outcome = refusedcall::run(__NR_flock, ENOLCK, [&] {
         QString problem;
         const bool taken = platform::ImageLock::takeOwn(machine.image(), &problem) != nullptr;
-        const QByteArray text = problem.toUtf8();
-        (void)!::write(words[1], text.constData(), size_t(text.size()));
-        ::_exit(taken ? 1 : 0);
-    }
-    ::close(words[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(words[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, got);
-    ::close(words[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lock was taken: " << said.toStdString();
-    const QString problem = QString::fromUtf8(said);
+        return taken ? QByteArray("taken") : problem.toUtf8();
+    });
+    ASSERT_TRUE(outcome.ended);
+    const QString problem = QString::fromUtf8(outcome.said);
     EXPECT_TRUE(problem.contains(machine.image())) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QString::fromLocal8Bit(std::strerror(ENOLCK)))) << problem.toStdString();
     EXPECT_FALSE(problem.contains("another Bootcurator program")) << problem.toStdString();

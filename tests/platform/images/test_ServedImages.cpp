@@ -8,6 +8,7 @@
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/RefusedCall.h"
 #include "tests/support/ServedImages.h"
 #include "tests/support/TestMachine.h"
 
@@ -24,12 +25,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstddef>
 #include <cstring>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 
 using namespace platform;
@@ -273,40 +270,41 @@ TEST_F(ServedImages, AForkTheHostRefusesIsSaidWithItsReason)
 {
     const QString image = machine.hostPath("win95.qcow2");
     ASSERT_TRUE(servedimages::make("qcow2", image));
-    int words[2];
-    ASSERT_EQ(pipe(words), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        // fork(3)'s clone fails as at the host's limit of processes (EAGAIN); the tools
-        // QProcess starts come through another call and still run.
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
-            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_CHILD_CLEARTID, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EAGAIN & SECCOMP_RET_DATA)),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            _exit(2);
+    // fork(3)'s clone fails as at the host's limit of processes (EAGAIN); the tools
+    // QProcess starts come through a clone of other flags and still run.
+    const refusedcall::Outcome outcome = refusedcall::run(__NR_clone, EAGAIN, [&] {
         QString problem;
         const bool served = ServedImage::serve(image, "qcow2", "QEMU copy-on-write (qcow2)",
                                                ImageLock::takeOwn(image, &problem), &problem) != nullptr;
-        const QByteArray text = problem.toUtf8();
-        (void)!write(words[1], text.constData(), size_t(text.size()));
-        _exit(served ? 1 : 0);
+        return served ? QByteArray("served") : problem.toUtf8();
+    }, CLONE_CHILD_CLEARTID);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_TRUE(outcome.said.contains(strerror(EAGAIN))) << outcome.said.toStdString();
+}
+
+// A program of ours that opens the machine in a child and waits there to be killed; its
+// pid once it has opened (and done what more asks), or -1.
+pid_t programThatOpens(TestMachine &machine, const std::function<bool()> &more = [] { return true; })
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t program = fork();
+    if (program == 0) {
+        const char said = machine.open() && more() ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        pause();
+        _exit(0);
     }
-    close(words[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t got; (got = read(words[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, got);
-    close(words[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "served: " << said.toStdString();
-    EXPECT_TRUE(said.contains(strerror(EAGAIN))) << said.toStdString();
+    close(ready[1]);
+    char said = 0;
+    const bool opened = read(ready[0], &said, 1) == 1 && said == 'y';
+    close(ready[0]);
+    if (!opened && program > 0) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    return opened ? program : -1;
 }
 
 // What of the helpers is left for an image: processes naming it, FUSE mounts of ours.
@@ -349,20 +347,8 @@ TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
     const QString image = machine.hostPath("win95.qcow2");
     ASSERT_TRUE(servedimages::make("qcow2", image));
     name(image);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t program = fork();
-    if (program == 0) {
-        const char said = machine.open() ? 'y' : 'n';
-        (void)!write(ready[1], &said, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char said = 0;
-    ASSERT_EQ(read(ready[0], &said, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(said, 'y');
+    const pid_t program = programThatOpens(machine);
+    ASSERT_GT(program, 0);
     const QList<pid_t> servers = processesNaming(QFile::encodeName(image));
     ASSERT_EQ(servers.size(), 1);
     const QByteArray status = procFile(servers.first(), "status");
@@ -390,22 +376,9 @@ TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
     const QString image = machine.hostPath("win95.qcow2");
     ASSERT_TRUE(servedimages::make("qcow2", image));
     name(image);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t program = fork();
-    if (program == 0) {
-        // The program: serves the image, writes through it, and is killed.
-        const bool opened = machine.open() && FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok();
-        const char said = opened ? 'y' : 'n';
-        (void)!write(ready[1], &said, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char said = 0;
-    ASSERT_EQ(read(ready[0], &said, 1), 1);
-    close(ready[0]);
-    EXPECT_EQ(said, 'y');
+    // The program: serves the image, writes through it, and is killed.
+    const pid_t program = programThatOpens(machine, [] { return FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok(); });
+    ASSERT_GT(program, 0);
     kill(program, SIGKILL);
     waitpid(program, nullptr, 0);
     QString left;
