@@ -89,8 +89,10 @@ ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOu
         const QByteArray base = "/proc/" + QByteArray(process->d_name);
         DIR *descriptors = ::opendir((base + "/fd").constData());
         if (descriptors == nullptr) {
-            // Another user's: what it writes is not to be seen, only what it was asked to open.
-            if (errno == EACCES && commandNames(readSmallFile(base + "/cmdline"), QFile::encodeName(imageFile)))
+            // Another user's: its open files are not to be seen, only what it was asked to
+            // open, which tells a holder to name but not a writer.
+            if (errno == EACCES && !writersOnly
+                && commandNames(readSmallFile(base + "/cmdline"), QFile::encodeName(imageFile)))
                 return holderAt(pid, base);
             continue;
         }

@@ -14,7 +14,7 @@ struct ImageHolder {
 // A process other than this one with the file open (for writing only, when asked so);
 // leaving out, when asked so, the tools this process started, which are its own
 // business. Another user's process whose open files this user may not see is found by
-// its command line naming the file.
+// its command line naming the file, though never as a writer.
 ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false, bool leaveOutOurChildren = false);
 // A process named by its program's path (not the kernel's 15-character name) and user;
 // no pid when it has ended.
