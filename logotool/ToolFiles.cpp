@@ -23,7 +23,7 @@ QString whyNoMachine()
 
 QString describeFailure(const QString &doing, const platform::Status &status)
 {
-    return QStringLiteral("%1 %2: %3").arg(doing, status.path, platform::errorDescription(status.kind));
+    return QStringLiteral("%1 %2: %3").arg(doing, status.path, platform::errorDescription(status));
 }
 
 // The host file a tool path names: itself, or for a machine path the file of its folder

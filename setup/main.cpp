@@ -28,6 +28,9 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
+#include <cerrno>
+#include <cstring>
+
 namespace setup {
 
 namespace {
@@ -290,8 +293,14 @@ QStringList main::createShortcuts()
     const auto make = [&](const QString &folder, const QString &shortcut, const QString &program,
                           const QString &arguments, const QString &place) {
         ++asked;
-        if (!callShellLink(folder, shortcut, program, arguments))
-            missing.append(QStringLiteral("the shortcut \"") + shortcut + QStringLiteral("\" ") + place);
+        // The library leaves the host's reason in errno, as a system call does.
+        errno = 0;
+        if (!callShellLink(folder, shortcut, program, arguments)) {
+            const int error = errno;
+            missing.append(QStringLiteral("the shortcut \"") + shortcut + QStringLiteral("\" ") + place
+                           + (error != 0 ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)))
+                                         : QString()));
+        }
     };
     if (ChkAddDesktop->value() == toolkit::CheckBox::Checked) {
         LblFileCopied->setCaption(QStringLiteral("Creating shortcuts..."));

@@ -97,7 +97,9 @@ QString programDriveOrComplain()
 
 QString failure(const platform::Status &status)
 {
-    return QStringLiteral("%1 (%2)").arg(platform::errorDescription(status.kind), status.path);
+    const QString reason = status.reason();
+    return reason.isEmpty() ? QStringLiteral("%1 (%2)").arg(platform::errorDescription(status.kind), status.path)
+                            : QStringLiteral("%1 (%2: %3)").arg(platform::errorDescription(status.kind), status.path, reason);
 }
 
 // The organizer's files, the program first; the others go along where the folder has them.

@@ -106,6 +106,10 @@ public:
 
     // The host path of a path on the drive; only a folder drive has one ("" elsewhere).
     virtual QString hostPath(const QString &path) const = 0;
+
+    // What the drive's tools said of its last failure, in their own words, where an errno
+    // does not say it all; "" elsewhere.
+    virtual QString failureWords() const { return QString(); }
 };
 
 } // namespace platform

@@ -30,6 +30,7 @@ public:
     int rename(const QString &from, const QString &to) override;
     int setAttributes(const QString &path, unsigned attributes) override;
     QString hostPath(const QString &path) const override { return m_drive->hostPath(path); }
+    QString failureWords() const override { return m_drive->failureWords(); }
 
 private:
     std::unique_ptr<Drive> m_drive;

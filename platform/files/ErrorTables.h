@@ -21,9 +21,9 @@ enum class Service {
 
 // The kind a service gives an errno; 57 for every errno the service does not expect.
 ErrorKind errorKindOf(Service service, int error);
-inline Status failureOf(Service service, int error, const QString &path)
+inline Status failureOf(Service service, int error, const QString &path, const QString &said = QString())
 {
-    return Status::failure(errorKindOf(service, error), path);
+    return Status::failure(errorKindOf(service, error), path, error, said);
 }
 
 // Success when the service goes on with what the resolver found; else the failure it

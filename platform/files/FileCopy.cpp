@@ -23,7 +23,7 @@ Status copyFromDrive(Drive &from, const QString &fromPath, const QString &source
         return status;
     const int error = copy.drive->replaceFile(copy.change.path, copy.change.source, copy.change.options);
     forgetListing(*copy.drive, copy.folder);
-    return error ? failureOf(Service::Copy, error, target) : Status::success();
+    return error ? failureOf(Service::Copy, error, target, copy.drive->failureWords()) : Status::success();
 }
 
 Status prepareCopyFromDrive(Drive &from, const QString &fromPath, const QString &source, const QString &target,
@@ -50,7 +50,7 @@ Status prepareCopyFromDrive(Drive &from, const QString &fromPath, const QString 
 
     unsigned permissions = 0;
     if (const int error = from.openForReading(fromPath, &copy->change.source, &permissions))
-        return failureOf(Service::Read, error, source);
+        return failureOf(Service::Read, error, source, from.failureWords());
     // A copied program still runs; the copy is writable and newly archived.
     copy->change.options.executePermissions = permissions & 0111;
     copy->change.options.attributes = AttributeArchive;

@@ -5,7 +5,10 @@
 #include "platform/files/FileServices.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -33,6 +36,23 @@ QString belowRoot(const QString &hostPath)
     return absolute.mid(start);
 }
 
+// Makes a folder and those above it: 0, or the errno of the step that failed (ENOTDIR
+// where a file stands in the way).
+int makeFolders(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype at = path.indexOf('/', 1);; at = path.indexOf('/', at + 1)) {
+        if (::mkdir((at < 0 ? path : path.left(at)).constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (at < 0)
+            break;
+    }
+    struct stat made {};
+    if (::stat(path.constData(), &made) != 0)
+        return errno;
+    return S_ISDIR(made.st_mode) ? 0 : ENOTDIR;
+}
+
 } // namespace
 
 Status readHostFile(const QString &hostPath, QByteArray *bytes, qint64 maxBytes)
@@ -58,8 +78,10 @@ Status writeHostFileReplacing(const QString &hostPath, const QByteArray &bytes,
     const QString path = belowRoot(hostPath);
     if (path.isEmpty() || hostPath.endsWith(QLatin1Char('/')))
         return Status::failure(ErrorKind::BadFileName, hostPath);
-    if (hostOptions.makeFolder && !QDir().mkpath(QFileInfo(hostPath).absolutePath()))
-        return Status::failure(ErrorKind::PathNotFound, hostPath);
+    if (hostOptions.makeFolder) {
+        if (const int error = makeFolders(QFileInfo(hostPath).absolutePath()))
+            return Status::failure(ErrorKind::PathNotFound, hostPath, error);
+    }
     // Refused before anything is touched, as writeFileReplacing refuses it.
     DriveEntry existing;
     if (hostRoot().entry(path, &existing) == 0 && !existing.folder

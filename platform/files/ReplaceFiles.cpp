@@ -80,7 +80,7 @@ QList<Status> replaceFiles(const QList<FileReplacement> &changes)
             if (errors[n] != 0) {
                 const FileReplacement &change = changes.at(positions[k]);
                 statuses[positions[k]] = failureOf(change.source.isEmpty() ? Service::Delete : Service::Copy,
-                                                   errors[n], change.target);
+                                                   errors[n], change.target, drive.failureWords());
             }
         }
     }

@@ -26,7 +26,7 @@ Status writeFileReplacing(const QString &path, const QByteArray &bytes)
     options.attributes = AttributeArchive;
     const int error = drive.replaceFile(resolved.path(), bytesSource(bytes), options);
     forgetListing(drive, resolved.folder);
-    return error ? failureOf(Service::Replace, error, path) : Status::success();
+    return error ? failureOf(Service::Replace, error, path, drive.failureWords()) : Status::success();
 }
 
 } // namespace platform

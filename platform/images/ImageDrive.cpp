@@ -79,6 +79,8 @@ ImageDrive::~ImageDrive() = default;
 
 void ImageDrive::checkImage()
 {
+    // Each operation starts here: what the tools said before is no part of it.
+    m_tools.forgetSaid();
     struct stat status {};
     ImageState now;
     if (::stat(m_imageBytes.constData(), &status) == 0) {

@@ -47,6 +47,7 @@ public:
     int rename(const QString &from, const QString &to) override;
     int setAttributes(const QString &path, unsigned attributes) override;
     QString hostPath(const QString &path) const override;
+    QString failureWords() const override { return m_tools.said(); }
 
 private:
     struct Listing {

@@ -3,10 +3,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QStringList>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -15,11 +20,14 @@ namespace {
 
 constexpr qint64 sectorSize = 512;
 
-// Up to 512 bytes at an offset; fewer near the end of the file.
+// Up to 512 bytes at an offset; fewer near the end of the file; -1, with errno, when the
+// read failed.
 qint64 readSector(int fd, qint64 offset, char *sector)
 {
     std::memset(sector, 0, sectorSize);
-    return readAt(fd, offset, sector, sectorSize);
+    errno = 0;
+    const qint64 got = readAt(fd, offset, sector, sectorSize);
+    return got < sectorSize && errno != 0 ? -1 : got;
 }
 
 quint32 little32(const char *bytes) { return qFromLittleEndian<quint32>(bytes); }
@@ -121,6 +129,29 @@ QString cutShort(const QString &file, qint64 size, qint64 claimed, const char *w
         .arg(claimed);
 }
 
+// What a disk image holds, for a refusal that has to name it: "the primary partitions
+// 1 (FAT) and 3 (type 83)".
+QString heldPartitions(const char *first)
+{
+    if (isFatBootSector(first))
+        return QStringLiteral("one FAT drive and no partition table, so it takes no [Partitions] line");
+    if (static_cast<unsigned char>(first[510]) != 0x55 || static_cast<unsigned char>(first[511]) != 0xAA)
+        return QStringLiteral("neither a partition table nor a FAT drive");
+    QStringList held;
+    for (int number = 1; number <= 4; ++number) {
+        const unsigned char type = static_cast<unsigned char>(first[446 + 16 * (number - 1) + 4]);
+        if (type == 0)
+            continue;
+        held.append(isFatPartitionType(type) ? QStringLiteral("%1 (FAT)").arg(number)
+                                             : QStringLiteral("%1 (type %2)").arg(number).arg(type, 2, 16, QLatin1Char('0')));
+    }
+    if (held.isEmpty())
+        return QStringLiteral("an empty partition table");
+    const QString last = held.takeLast();
+    return held.isEmpty() ? QStringLiteral("the primary partition ") + last
+                          : QStringLiteral("the primary partitions ") + held.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 } // namespace
 
 bool isFatBootSector(const char *sector)
@@ -147,7 +178,12 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
     }
     char first[sectorSize];
     char footer[sectorSize];
-    if (readSector(image.fd(), 0, first) < sectorSize) {
+    // A read that fails (a view whose server has gone) is no short image.
+    if (const qint64 got = readSector(image.fd(), 0, first); got < 0) {
+        layout.problem = QStringLiteral("The disk image %1 cannot be read: %2.")
+                             .arg(imageFile, QString::fromLocal8Bit(std::strerror(errno)));
+        return layout;
+    } else if (got < sectorSize) {
         layout.problem = QStringLiteral("The disk image %1 is too small to hold a drive.").arg(imageFile);
         return layout;
     }
@@ -163,10 +199,14 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
         return layout;
     }
 
+    if (partition < 0 || partition > 4) {
+        layout.problem = QStringLiteral("The disk image %1 holds %2.").arg(imageFile, heldPartitions(first));
+        return layout;
+    }
     // What the volume may fill: a fixed VHD's footer is no part of the disk.
     const qint64 usable = status.st_size - (fixedVhd ? sectorSize : 0);
     // A floppy image holds its volume from the first sector, without a partition table.
-    if (isFatBootSector(first) && partition <= 0) {
+    if (isFatBootSector(first) && partition == 0) {
         // A write past the end would grow the file rather than fail.
         if (volumeLength(first) > usable)
             layout.problem = cutShort(imageFile, usable, volumeLength(first), "drive");
@@ -175,11 +215,6 @@ ImageLayout imageLayout(const QString &imageFile, int partition)
     if (static_cast<unsigned char>(first[510]) != 0x55 || static_cast<unsigned char>(first[511]) != 0xAA) {
         layout.problem = QStringLiteral("The disk image %1 holds neither a partition table nor a FAT drive.")
                              .arg(imageFile);
-        return layout;
-    }
-    if (partition < 0 || partition > 4) {
-        layout.problem = QStringLiteral("The disk image %1 has no primary partition %2: "
-                                        "[Partitions] takes 1 to 4.").arg(imageFile).arg(partition);
         return layout;
     }
     for (int number = 1; number <= 4; ++number) {
@@ -218,12 +253,34 @@ QString writeProblem(const QString &imageFile)
 {
     const QByteArray path = QFile::encodeName(imageFile);
     struct stat status {};
+    if (::stat(path.constData(), &status) != 0)
+        return QString();
     // Root may write any file: a mode without write bits says what the user meant, as
     // read-only does on folder drives.
-    const bool readOnly = ::stat(path.constData(), &status) == 0
-        && (::access(path.constData(), W_OK) != 0 || (status.st_mode & 0222) == 0);
-    if (!readOnly)
+    const bool writable = ::access(path.constData(), W_OK) == 0;
+    const int error = writable ? 0 : errno;
+    if (writable && (status.st_mode & 0222) != 0)
         return QString();
+    // Each cause has its own way out: the mode does not help a read-only mount or an
+    // immutable file.
+    unsigned flags = 0;
+    const Descriptor file(openReadOnly(path.constData()));
+    if (error == EPERM || (file.fd() >= 0 && ::ioctl(file.fd(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)))
+        return QStringLiteral("The disk image %1 is immutable, so Bootcurator cannot change the drive in it.\n\n"
+                              "Let it change (as root: chattr -i \"%1\"), then start Bootcurator again.")
+            .arg(imageFile);
+    struct statvfs volume {};
+    if (error == EROFS || (::statvfs(path.constData(), &volume) == 0 && (volume.f_flag & ST_RDONLY))) {
+        const QString mountPoint = QStorageInfo(imageFile).rootPath();
+        return QStringLiteral("The disk image %1 lies on a file system mounted read-only (%2), so Bootcurator "
+                              "cannot change the drive in it.\n\nMount it read-write (as root: mount -o "
+                              "remount,rw \"%2\"; a bind mount: mount -o remount,bind,rw \"%2\"), then start "
+                              "Bootcurator again.")
+            .arg(imageFile, mountPoint);
+    }
+    if (error != 0 && error != EACCES)
+        return QStringLiteral("The disk image %1 cannot be written: %2.")
+            .arg(imageFile, QString::fromLocal8Bit(std::strerror(error)));
     return QStringLiteral("The disk image %1 is read-only, so Bootcurator cannot change the drive in it.\n\n"
                           "Make it writable (chmod u+w), then start Bootcurator again.")
         .arg(imageFile);

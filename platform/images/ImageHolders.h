@@ -6,15 +6,24 @@
 namespace platform {
 
 struct ImageHolder {
-    pid_t pid = 0; // 0 when no process of the user's is found
-    QString name;
+    pid_t pid = 0; // 0 when no process is found
+    QString name;  // its program's path, as it was started
+    QString user;  // the user it runs as, where that is not this process's user
 };
 
-// A process of the user's other than this one with the file open (for writing only, when
-// asked so); leaving out, when asked so, the tools this process started, which are its
-// own business.
+// A process other than this one with the file open (for writing only, when asked so);
+// leaving out, when asked so, the tools this process started, which are its own
+// business. Another user's process whose open files this user may not see is found by
+// its command line naming the file, though never as a writer.
 ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false, bool leaveOutOurChildren = false);
+// A process named by its program's path (not the kernel's 15-character name) and user;
+// no pid when it has ended.
+ImageHolder processHolder(pid_t pid);
+// Whether a process has the file open.
+bool holdsOpen(pid_t pid, const QString &file);
 
+// "/usr/bin/qemu-system-i386, process 4242 (of the user ann)"; "" for no process.
+QString holderWords(const ImageHolder &holder);
 // "…is in use by a running emulator", naming the holder when one is given.
 QString emulatorBusyProblem(const QString &imageFile, const ImageHolder &holder = {});
 // "…is open for writing in another program (NAME, process N)".

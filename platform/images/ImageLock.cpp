@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,33 +41,100 @@ bool lockedByOther(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-bool lockByte(int fd, off_t byte)
+bool lockByte(int fd, off_t byte, short type = F_RDLCK)
 {
     struct flock lock {};
-    lock.l_type = F_RDLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = byte;
     lock.l_len = 1;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// The process that holds the flock(2) lock on an image, from the kernel's table of
+void unlockBytes(int fd)
+{
+    lockByte(fd, 101, F_UNLCK);
+    lockByte(fd, 201, F_UNLCK);
+}
+
+std::function<void()> &betweenTakeAndCheck()
+{
+    static std::function<void()> step;
+    return step;
+}
+
+// How the kernel's tables of locks name a file: "08:01:1234".
+QByteArray lockedFileName(const struct stat &image)
+{
+    return QByteArray::number(major(image.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(image.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(image.st_ino));
+}
+
+// Whether a line of the kernel's tables is the flock(2) lock on the file:
+// "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"; waiters' lines carry "->". The
+// process that took it comes in *taker.
+bool isFlockOf(const QByteArray &line, const QByteArray &file, pid_t *taker)
+{
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 6 || fields.at(1) != "FLOCK" || fields.at(3) != "WRITE" || fields.at(5) != file)
+        return false;
+    *taker = pid_t(fields.at(4).toInt());
+    return true;
+}
+
+// The process that took the flock(2) lock on an image, from the kernel's table of
 // locks; 0 when it does not tell.
 pid_t flockHolderOf(const struct stat &image)
 {
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray file = QByteArray::number(major(image.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(minor(image.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(quint64(image.st_ino));
-    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"; waiters' lines carry "->".
+    const QByteArray file = lockedFileName(image);
+    pid_t taker = 0;
     for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" && fields.at(5) == file)
-            return pid_t(fields.at(4).toInt());
+        if (isFlockOf(line, file, &taker))
+            return taker;
     }
     return 0;
+}
+
+// The process that holds the lock now: one whose descriptor the lock is on (a child
+// that inherited it outlives the process that took it); 0 when none is found.
+pid_t flockKeeperOf(const struct stat &image)
+{
+    const QByteArray file = lockedFileName(image);
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = process.toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+        for (const QString &descriptor : QDir(fdinfo).entryList(QDir::Files)) {
+            QFile info(fdinfo + QLatin1Char('/') + descriptor);
+            if (!info.open(QIODevice::ReadOnly))
+                continue;
+            pid_t taker = 0;
+            // "lock:\t1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"
+            for (const QByteArray &line : info.readAll().split('\n')) {
+                if (line.startsWith("lock:") && isFlockOf(line.mid(5), file, &taker))
+                    return pid;
+            }
+        }
+    }
+    return 0;
+}
+
+// Who holds our own lock: the kernel names the process that took it, which may have
+// ended while a helper it started (the keeper of a served image) holds the lock still.
+QString holderNamed(const QString &imageFile, const struct stat &image, pid_t taker)
+{
+    ImageHolder holder = processHolder(taker);
+    if (holder.pid <= 0 || !holdsOpen(taker, imageFile))
+        holder = processHolder(flockKeeperOf(image));
+    if (holder.pid <= 0)
+        return taker > 0 ? QStringLiteral(" (process %1)").arg(taker) : QString();
+    return QStringLiteral(" (%1)").arg(holderWords(holder));
 }
 
 } // namespace
@@ -100,16 +168,24 @@ std::shared_ptr<ImageLock> ImageLock::takeOwn(const QString &imageFile, QString 
     // go meanwhile: the image is asked for again rather than refused naming nobody.
     pid_t holder = 0;
     bool taken = false;
+    int error = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (taken || errno != EWOULDBLOCK || (holder = flockHolderOf(image)) > 0)
+        error = taken ? 0 : errno;
+        if (taken || error != EWOULDBLOCK || (holder = flockHolderOf(image)) > 0)
             break;
+    }
+    if (!taken && error != EWOULDBLOCK) {
+        *problem = QStringLiteral("The disk image %1 cannot be locked for Bootcurator: %2.\n\n"
+                                  "Bootcurator writes only images it can lock. Put the image on a local "
+                                  "file system, then start Bootcurator again.")
+                       .arg(imageFile, QString::fromLocal8Bit(std::strerror(error)));
+        return nullptr;
     }
     if (!taken) {
         *problem = QStringLiteral("The disk image %1 is in use by another Bootcurator program%2.\n\n"
                                   "Close that program, then start Bootcurator again.")
-                       .arg(imageFile,
-                            holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
+                       .arg(imageFile, holderNamed(imageFile, image, holder));
         return nullptr;
     }
     heldLocks().insert(key, lock);
@@ -120,21 +196,30 @@ bool ImageLock::takeEmulatorLocks(QString *problem)
 {
     if (m_emulatorLocks)
         return true;
+    // Taken first and looked past afterwards, as QEMU does: of two that start at once,
+    // the one that looks last sees the other's locks.
+    if (!lockByte(m_fd, 101) || !lockByte(m_fd, 201)) {
+        unlockBytes(m_fd);
+        *problem = emulatorBusyProblem(m_image, imageHolder(m_image));
+        return false;
+    }
+    if (betweenTakeAndCheck())
+        betweenTakeAndCheck()();
     if (lockedByOther(m_fd)) {
-        *problem = emulatorBusyProblem(m_image);
+        unlockBytes(m_fd);
+        *problem = emulatorBusyProblem(m_image, imageHolder(m_image));
         return false;
     }
     if (const ImageHolder writer = imageHolder(m_image, true, true); writer.pid > 0) {
+        unlockBytes(m_fd);
         *problem = openForWritingProblem(m_image, writer);
-        return false;
-    }
-    if (!lockByte(m_fd, 101) || !lockByte(m_fd, 201)) {
-        *problem = emulatorBusyProblem(m_image);
         return false;
     }
     m_emulatorLocks = true;
     return true;
 }
+
+void ImageLock::setBetweenTakeAndCheck(std::function<void()> step) { betweenTakeAndCheck() = std::move(step); }
 
 std::shared_ptr<ImageLock> ImageLock::take(const QString &imageFile, QString *problem)
 {

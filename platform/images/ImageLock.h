@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 // An image is written by one program at a time, and an emulator never runs a machine
@@ -29,6 +30,8 @@ public:
     // image open for writing; false with the reason in *problem. Taking them again is
     // no failure.
     bool takeEmulatorLocks(QString *problem);
+    // For tests: a step run between taking QEMU's locks and looking for others' ({} for none).
+    static void setBetweenTakeAndCheck(std::function<void()> step);
     // The descriptor that holds our own lock, for a helper that must hold it as long.
     int descriptor() const { return m_fd; }
 

@@ -51,6 +51,15 @@ QString toolProgram(const QString &tool)
     return found.isEmpty() ? installed : found;
 }
 
+// A tool's message as one line of its own words: "mdel: File \"::/X\" not found".
+QString wordsOf(const QString &tool, const QByteArray &message)
+{
+    QString words = QString::fromUtf8(message).simplified();
+    if (words.isEmpty())
+        return QStringLiteral("%1 failed and said nothing").arg(tool);
+    return words.startsWith(tool) ? words : tool + QStringLiteral(": ") + words;
+}
+
 } // namespace
 
 Mtools::Mtools(const QString &imageFile, qint64 offset, int lifeLine)
@@ -107,15 +116,24 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
                 break;
             const QByteArray text = stream.mid(from, at - from);
             ToolResult &result = (*results)[index];
-            if (isOutput)
+            if (isOutput) {
                 result.output = text;
-            else
+            } else {
                 result.error = status == 0 ? 0 : errnoOfMtoolsMessage(text);
+                if (status != 0)
+                    result.said = wordsOf(steps.at(index).tool, text);
+            }
             from = end + 1;
         }
     };
     split(output, true);
     split(errors, false);
+    for (const ToolResult &result : std::as_const(*results)) {
+        if (result.error > 0) {
+            m_said = result.said;
+            break;
+        }
+    }
     return error;
 }
 
@@ -136,8 +154,10 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;
     process.start(program, arguments);
-    if (!process.waitForStarted(toolTimeoutMs))
+    if (!process.waitForStarted(toolTimeoutMs)) {
+        m_said = QStringLiteral("%1 did not start: %2").arg(program, process.errorString());
         return ENOEXEC;
+    }
     QByteArray out;
     if (output != nullptr && outputLimit >= 0) {
         // Enough bytes: the tool, which only reads, is stopped there.
@@ -154,18 +174,23 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
     if (process.state() != QProcess::NotRunning && !process.waitForFinished(toolTimeoutMs)) {
         process.kill();
         process.waitForFinished();
+        m_said = QStringLiteral("%1 did not end within %2 seconds").arg(program).arg(toolTimeoutMs / 1000);
         return EIO;
     }
     if (output != nullptr)
         *output = out + process.readAllStandardOutput();
     if (errors != nullptr)
         *errors = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit)
+    if (process.exitStatus() != QProcess::NormalExit) {
+        m_said = QStringLiteral("%1 ended abnormally").arg(program);
         return EIO;
+    }
     // A sequence's steps tell their own ends.
     if (errors != nullptr || process.exitCode() == 0)
         return 0;
-    return errnoOfMtoolsMessage(process.readAllStandardError());
+    const QByteArray said = process.readAllStandardError();
+    m_said = wordsOf(QFileInfo(program).fileName(), said);
+    return errnoOfMtoolsMessage(said);
 }
 
 QString Mtools::path(const QString &drivePath, bool lastIsName)

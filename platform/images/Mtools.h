@@ -25,6 +25,7 @@ struct ToolStep {
 struct ToolResult {
     int error = -1;
     QByteArray output;
+    QString said; // what a step that failed wrote on its standard error
 };
 
 class Mtools {
@@ -54,11 +55,17 @@ public:
     // How many children this process has started for tools so far, a sequence one.
     static quint64 started();
 
+    // What the last tool that failed said, in its own words ("init: non DOS media"), or
+    // why it did not run; "" once forgotten.
+    QString said() const { return m_said; }
+    void forgetSaid() const { m_said.clear(); }
+
 private:
     int execute(const QString &program, const QStringList &arguments, QByteArray *output, qint64 outputLimit,
                 QByteArray *errors = nullptr) const;
     QString m_image;
     int m_lifeLine;
+    mutable QString m_said;
 };
 
 // The errno a tool's messages tell of.

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -35,10 +36,21 @@ constexpr int endSeconds = 20;
 constexpr int checkFoundCorruption = 2;
 constexpr int checkFoundLeaksOnly = 3;
 
-// What QEMU says, made ours: a lock held elsewhere is an emulator at work.
+// Whether QEMU refused the image for a lock held elsewhere, in its own words: "Failed
+// to get \"write\" lock", "Failed to get shared \"write\" lock", "Failed to lock byte
+// 100", with its hint "Is another process using the image [...]?".
+bool saysLockedElsewhere(const QByteArray &errors)
+{
+    static const QRegularExpression lockMessage(QStringLiteral(
+        "Failed to get (shared )?\"[a-z ]+\" lock|Failed to lock byte [0-9]+|Is another process using the image"));
+    return lockMessage.match(QString::fromLocal8Bit(errors)).hasMatch();
+}
+
+// What QEMU says, made ours: a lock held elsewhere is an emulator at work; anything else
+// in QEMU's own words.
 QString qemuProblem(const QString &image, const QString &formatName, const QByteArray &errors)
 {
-    if (errors.contains("lock"))
+    if (saysLockedElsewhere(errors))
         return emulatorBusyProblem(image, imageHolder(image));
     QString said = QString::fromLocal8Bit(errors).trimmed();
     said.remove(QStringLiteral("qemu-img: "));
@@ -220,6 +232,13 @@ void removeFolder(const KeeperPlan &plan)
     }
 
     const pid_t server = startHelper(plan, plan.serverArgv.data());
+    if (server < 0) {
+        // Why the fork failed goes with the status: the byte after it is the errno.
+        const char error = char(errno);
+        report(plan, 'F');
+        report(plan, error);
+        ::_exit(1);
+    }
     for (int waited = 0; !(exists(plan.serverPid) && exists(plan.socket)); ++waited) {
         if (server < 0 || ended(server, 0) || waited > startSeconds * 2000) {
             endHelper(server, endSeconds);
@@ -229,6 +248,13 @@ void removeFolder(const KeeperPlan &plan)
         sleepUs(500);
     }
     const pid_t view = startHelper(plan, plan.viewArgv.data());
+    if (view < 0) {
+        const char error = char(errno);
+        endHelper(server, endSeconds);
+        report(plan, 'F');
+        report(plan, error);
+        ::_exit(1);
+    }
     for (int waited = 0; !exists(plan.viewPid); ++waited) {
         if (view < 0 || ended(view, 0) || waited > startSeconds * 2000) {
             endHelper(view, endSeconds);
@@ -276,7 +302,10 @@ std::vector<char *> argvOf(std::vector<QByteArray> &arguments)
     return argv;
 }
 
-QString startProblem(const QString &image, const QString &formatName, char status, const QByteArray &errors)
+// Why the helpers did not come up: the status the keeper reported ('S' the server, 'V'
+// the view, 'F' a fork, 0 none) and the errno of a fork that failed.
+QString startProblem(const QString &image, const QString &formatName, char status, const QByteArray &errors,
+                     int error)
 {
     if (status == 'S')
         return qemuProblem(image, formatName, errors);
@@ -287,7 +316,8 @@ QString startProblem(const QString &image, const QString &formatName, char statu
                               "device /dev/fuse and fusermount3 of the Debian package fuse3 (in a container, "
                               "the device and the right to mount).")
             .arg(image, formatName, said.isEmpty() ? QStringLiteral("nbdfuse ended") : said);
-    return QStringLiteral("The disk image %1 could not be served: its helpers did not start.").arg(image);
+    return QStringLiteral("The disk image %1 could not be served: its helpers did not start%2.")
+        .arg(image, error != 0 ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error))) : QString());
 }
 
 } // namespace
@@ -392,6 +422,7 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     const pid_t keeper = ::fork();
     if (keeper == 0)
         keep(plan);
+    int forkError = keeper < 0 ? errno : 0;
     ::close(life[0]);
     ::close(status[1]);
     served->m_lifeLine = life[1];
@@ -406,6 +437,9 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
         while (polled < 0 && errno == EINTR);
         if (polled > 0 && ::read(status[0], &state, 1) != 1)
             state = 0;
+        unsigned char error = 0;
+        if (state == 'F' && ::read(status[0], &error, 1) == 1)
+            forkError = error;
     }
     ::close(status[0]);
     if (state == 'R') {
@@ -416,7 +450,7 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     }
     QFile errors(QFile::decodeName(plan.errors));
     const QByteArray said = errors.open(QIODevice::ReadOnly) ? errors.read(4096) : QByteArray();
-    *problem = startProblem(imageFile, formatName, state, said);
+    *problem = startProblem(imageFile, formatName, state, said, forkError);
     // The keeper has ended or ends now; the folder goes with this object.
     return nullptr;
 }

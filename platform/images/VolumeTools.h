@@ -43,6 +43,10 @@ public:
     // mattrib: exactly these of read-only, hidden, system and archive.
     int setAttributes(const QString &path, unsigned attributes) const;
 
+    // What the last tool that failed said; forgotten at the start of each operation.
+    QString said() const { return m_tools.said(); }
+    void forgetSaid() const { m_tools.forgetSaid(); }
+
 private:
     Mtools m_tools;
 };

@@ -92,8 +92,24 @@ std::optional<QChar> letterOfKey(const QString &key)
     return letter;
 }
 
-// Letter → host folder, from [Drives] or from the machine folder's one-letter folders.
-std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocument &settings)
+// A [Partitions] value: a primary partition's number, 1 to 4; none given, 0 (the first
+// FAT partition); nothing else is a number.
+std::optional<int> partitionNumber(const QString &value)
+{
+    const QString number = value.trimmed();
+    if (number.isEmpty())
+        return 0;
+    for (const QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const int partition = number.toInt();
+    return partition >= 1 && partition <= 4 ? std::optional<int>(partition) : std::nullopt;
+}
+
+// Letter → host folder, from [Drives] or from the machine folder's one-letter folders. A
+// line that names no path a file can have is no drive, and why comes in *refused.
+std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocument &settings, QString *refused)
 {
     std::map<QChar, QString> folders;
     const QStringList configured = settings.keys(QStringLiteral("Drives"));
@@ -102,6 +118,15 @@ std::map<QChar, QString> driveFolders(const QString &folder, const ProfileDocume
         const QString path = settings.value(QStringLiteral("Drives"), key).value_or(QString());
         if (!letter || path.isEmpty() || folders.count(*letter))
             continue;
+        if (path.contains(QChar(0))) {
+            if (refused->isEmpty())
+                *refused = QStringLiteral("The line %1= of [Drives] in %2 names a path that holds a NUL "
+                                          "character, which no host path can hold, so drive %1: is left out.\n\n"
+                                          "Correct the line in machine.ini, then start Bootcurator again.")
+                               .arg(*letter)
+                               .arg(folder + QStringLiteral("/machine.ini"));
+            continue;
+        }
         folders[*letter] = QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path;
     }
     if (configured.isEmpty()) {
@@ -206,7 +231,9 @@ Status openMachine()
         settingsBytes = settingsFile.read(4 * 1024 * 1024);
     const ProfileDocument settings = machineSettings(std::move(settingsBytes));
 
-    std::map<QChar, QString> folders = driveFolders(open.folder, settings);
+    std::map<QChar, QString> folders = driveFolders(open.folder, settings, &open.problem);
+    if (!open.problem.isEmpty() && status.ok())
+        status = Status::failure(ErrorKind::BadFileName, open.folder + QStringLiteral("/machine.ini"));
     // The host root, so the logo manager can browse the whole host.
     const bool hostRoot = !folders.count(QLatin1Char('Z'));
     if (hostRoot)
@@ -224,7 +251,13 @@ Status openMachine()
         const QString medium = QDir::cleanPath(path);
         // The host root: every service may read it, none may change it.
         const bool readOnly = letter == QLatin1Char('Z') && hostRoot;
-        MadeDrive made = makeDrive(medium, partition.trimmed().toInt(), readOnly);
+        // A value that is no partition's number is refused, never taken for the first.
+        const std::optional<int> number = partitionNumber(partition);
+        MadeDrive made = makeDrive(medium, number.value_or(-1), readOnly);
+        if (!number && !made.problem.isEmpty())
+            made.problem = QStringLiteral("The line %1=%2 of [Partitions] in machine.ini names no partition: it "
+                                          "takes a number from 1 to 4. %3")
+                               .arg(key, partition.trimmed(), made.problem);
         drive.drive = std::move(made.drive);
         // An image is no folder of the host: no host path lies inside it.
         if (drive.drive->hostPath(QString()).isEmpty())

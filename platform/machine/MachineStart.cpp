@@ -15,7 +15,7 @@ QString openMachineSayingWhy()
         return QString();
     if (const QString problem = machineProblem(); !problem.isEmpty())
         return problem;
-    return cannotOpenMachine(opened.path, errorDescription(opened.kind));
+    return cannotOpenMachine(opened.path, errorDescription(opened));
 }
 
 } // namespace platform

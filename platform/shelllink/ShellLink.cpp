@@ -7,6 +7,7 @@
 #include "platform/shelllink/ThemeIcon.h"
 #include "platform/vocabulary/Windows1252.h"
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 
@@ -65,5 +66,8 @@ Status createShellLink(const QString &folder, const QString &name, const QString
 
 extern "C" int fCreateShellLink(const char *folder, const char *name, const char *program, const char *arguments)
 {
-    return createShellLink(textOf(folder), textOf(name), textOf(program), textOf(arguments)).ok() ? 1 : 0;
+    const Status status = createShellLink(textOf(folder), textOf(name), textOf(program), textOf(arguments));
+    // Why it failed, for a caller that asks, as a system call leaves it.
+    errno = status.ok() ? 0 : status.error;
+    return status.ok() ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/vocabulary/ErrorKind.h"
 
+#include <cstring>
+
 namespace platform {
 
 QString errorDescription(ErrorKind kind)
@@ -29,6 +31,20 @@ QString errorDescription(ErrorKind kind)
         return QStringLiteral("Path not found");
     }
     return QStringLiteral("Device I/O error");
+}
+
+QString Status::reason() const
+{
+    if (!said.isEmpty())
+        return said;
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+QString errorDescription(const Status &status)
+{
+    const QString reason = status.reason();
+    return reason.isEmpty() ? errorDescription(status.kind)
+                            : QStringLiteral("%1 (%2)").arg(errorDescription(status.kind), reason);
 }
 
 } // namespace platform

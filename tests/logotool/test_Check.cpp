@@ -118,7 +118,7 @@ TEST_F(Check, OneLinePerFileByTheManagersRule)
     }
     EXPECT_EQ(logotool::reportLine(logotool::checkFile(folder + QStringLiteral("/missing.bmp"))).toStdString(),
               (folder + QStringLiteral("/missing.bmp: not usable (cannot read ") + folder
-               + QStringLiteral("/missing.bmp: File not found)")).toStdString());
+               + QStringLiteral("/missing.bmp: File not found (No such file or directory))")).toStdString());
 
     // What is no regular file is said to be so, and never read (a pipe would block).
     const QString pipe = folder + QStringLiteral("/pipe.sys");

@@ -307,7 +307,8 @@ TEST_F(Convert, FailuresLeaveNothingPartial)
         {"a pipe, which must not block", pipe, old, "not a regular file"},
         {"a device", QStringLiteral("/dev/zero"), old, "cannot read /dev/zero: not a regular file"},
         {"a 300 MB input", huge, old, "huge.png: 300 MB, larger than 256 MB"},
-        {"a missing folder", photo, work + QStringLiteral("/none/out.sys"), "Path not found"},
+        // With the host's reason.
+        {"a missing folder", photo, work + QStringLiteral("/none/out.sys"), "Path not found (No such file or directory)"},
         {"a folder in the way", photo, work + QStringLiteral("/folder.sys"), "cannot write"},
         {"a read-only host file", photo, readOnly, "Path/File access error"},
         {"a read-only file on a drive", photo, QStringLiteral("C:\\LOGO.SYS"), "Path/File access error"},

@@ -16,6 +16,8 @@
 #include "toolkit/PictureBox.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <memory>
@@ -124,6 +126,7 @@ private slots:
     void unwritableDestinationGivesTheButtonsBack();
     void failingShortcutsAreNamed_data();
     void failingShortcutsAreNamed();
+    void aShortcutTheHostRefusesIsNamedWithItsReason();
     void shortcutLibraryMissingBesideTheProgram();
     void abortQuestion();
     void closeRefusedWhileCopying();
@@ -533,6 +536,30 @@ void WizardTest::failingShortcutsAreNamed()
     QCOMPARE(entriesOf(machine.desktopFolder()).size(), failing.contains(0) ? 0 : 1);
     QCOMPARE(entriesOf(machine.menuFolder()).size(), 2 - int(failing.contains(1)) - int(failing.contains(2)));
     QVERIFY(window->progressBar().Value() < 170);
+}
+
+// The library's failure comes with the host's reason: a file where the desktop folder
+// should be cannot take a launcher.
+void WizardTest::aShortcutTheHostRefusesIsNamedWithItsReason()
+{
+    SetupMachine machine;
+    machine.makeFolder(QStringLiteral("C/Bootcur"));
+    QDir().mkpath(machine.homeFolder());
+    QFile desktop(machine.desktopFolder());
+    QVERIFY(desktop.open(QIODevice::WriteOnly));
+    desktop.close();
+    auto window = openWizard(machine);
+    QVERIFY(window);
+    ScriptedResponder messages;
+    messages.expect(asked(QStringLiteral("Bootcurator 3.0 was installed in C:\\Bootcur\\, but setup could not create "
+                                         "the shortcut \"Bootcurator 3.0\" on the desktop (")
+                              + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + QStringLiteral(")."),
+                          MessageButtons::Ok, MessageIcon::Exclamation, MessageResult::Ok));
+    walkToFinish(*window, QStringLiteral("C:\\Bootcur"));
+    QTest::mouseClick(window->BtnNext, Qt::LeftButton);
+    QVERIFY(messages.verifyAllAsked());
+    QCOMPARE(machine.endCodes, QList<int>{1});
+    QCOMPARE(entriesOf(machine.menuFolder()).size(), 2);
 }
 
 // Setup's own way to the library: from the folder of the running program, which here

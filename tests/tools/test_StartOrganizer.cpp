@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -164,6 +165,9 @@ TEST_F(StartOrganizer, ACopyCutShortLeavesTheOldProgramWhole)
     EXPECT_EQ(helper.exitCode(), 1);
     const QByteArray said = helper.readAllStandardError();
     EXPECT_TRUE(said.contains("cannot put bootcur.exe")) << said.constData();
+    // With the host's reason beside the classic kind.
+    EXPECT_TRUE(said.contains(QByteArray("Disk full (") + "C:\\Bootcur\\bootcur.exe: " + std::strerror(EFBIG) + ")"))
+        << said.constData();
     EXPECT_EQ(machine.readFile("C/Bootcur/bootcur.exe"), "old program");
     EXPECT_EQ(hostfiles::allNames(machine.hostPath("C/Bootcur")), QStringList({"bootcur.exe"}));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -164,6 +165,80 @@ TEST_F(TwoPartitions, APartitionThatIsNoFatOneIsRefused)
         EXPECT_TRUE(problem.contains(image())) << number;
         EXPECT_TRUE(problem.contains("partition", Qt::CaseInsensitive)) << problem.toStdString();
     }
+}
+
+// A value that is no partition's number is refused, saying what the image holds; it is
+// never taken for the first FAT partition.
+TEST_F(TwoPartitions, AValueThatIsNoPartitionNumberIsRefusedNamingWhatTheImageHolds)
+{
+    for (const char *value : {"two", "1a", "0", "5", "-2", "2.0"}) {
+        const QString problem = openOn(QByteArray("[Partitions]\r\nC=") + value + "\r\n");
+        EXPECT_TRUE(problem.contains(QString("C=%1 ").arg(value))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains("1 to 4")) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(image() + " holds the primary partitions 2 (FAT) and 3 (type 83)"))
+            << problem.toStdString();
+        EXPECT_EQ(Dir("C:\\*.*").size(), 0) << value;
+    }
+    // A blank value is no value: the first FAT partition.
+    EXPECT_EQ(openOn("[Partitions]\r\nC= \r\n"), "");
+}
+
+TEST_F(ImageFormat, AFloppyGivenAPartitionSaysItHasNoPartitionTable)
+{
+    ASSERT_TRUE(diskimages::makeFloppyFat12(image()));
+    const QString problem = openOn("[Partitions]\r\nC=two\r\n");
+    EXPECT_TRUE(problem.contains("no partition table")) << problem.toStdString();
+    EXPECT_EQ(Dir("C:\\*.*").size(), 0);
+}
+
+// An image that cannot be written is refused with the way out its cause needs: the mode
+// helps neither an immutable file nor a read-only mount.
+class UnwritableImage : public ImageFormat {
+protected:
+    void SetUp() override
+    {
+        ImageFormat::SetUp();
+        if (IsSkipped())
+            return;
+        if (::getuid() != 0)
+            GTEST_SKIP() << "immutable files and read-only mounts need root";
+        ASSERT_TRUE(diskimages::makePartitionedFat16(image(), 20));
+    }
+    void TearDown() override
+    {
+        if (!m_mount.isEmpty())
+            diskimages::run("umount", {m_mount});
+        diskimages::run("chattr", {"-i", image()});
+    }
+    void expectAdvice(const QString &problem, const char *advice)
+    {
+        EXPECT_TRUE(problem.contains(advice)) << problem.toStdString();
+        EXPECT_FALSE(problem.contains("chmod")) << problem.toStdString();
+    }
+    QString m_mount;
+};
+
+TEST_F(UnwritableImage, AnImmutableImageIsToldChattr)
+{
+    const diskimages::Run immutable = diskimages::run("chattr", {"+i", image()});
+    if (!immutable.ok)
+        GTEST_SKIP() << "this file system keeps no immutable flag: " << immutable.errors.toStdString();
+    expectAdvice(openOn(), "chattr -i");
+}
+
+TEST_F(UnwritableImage, AnImageOnAReadOnlyBindMountIsToldToRemount)
+{
+    m_mount = machine.hostPath("view");
+    machine.makeFolder("view");
+    const diskimages::Run bound = diskimages::run("mount", {"--bind", machine.folder(), m_mount});
+    if (!bound.ok) {
+        m_mount.clear();
+        GTEST_SKIP() << "no bind mount here: " << bound.errors.toStdString();
+    }
+    ASSERT_TRUE(diskimages::run("mount", {"-o", "remount,bind,ro", m_mount}).ok);
+    machine.writeFile("machine.ini", "[Drives]\r\nC=view/disk.img\r\n");
+    EXPECT_FALSE(machine.open());
+    expectAdvice(machineProblem(), "remount,bind,rw");
 }
 
 TEST_F(ImageFormat, AFileOfNoKnownKindIsRefused)

@@ -2,18 +2,24 @@
 // open for writing, refuse it; and while a machine is open, a QEMU starting meanwhile
 // finds our locks on it.
 #include "platform/files/FileServices.h"
+#include "platform/images/ImageLock.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/ImageMachine.h"
+#include "tests/support/RefusedCall.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -176,6 +182,8 @@ TEST_F(ImageLock, AnImageAnotherOfOurProgramsHoldsIsRefusedAsSuch)
     EXPECT_TRUE(machineProblem().contains("another Bootcurator program")) << machineProblem().toStdString();
     EXPECT_FALSE(machineProblem().contains("emulator")) << machineProblem().toStdString();
     EXPECT_TRUE(machineProblem().contains(machine.image())) << machineProblem().toStdString();
+    // The flock command that took the lock has ended; the shell it left holds it, and is named.
+    EXPECT_TRUE(machineProblem().contains(QString("sleep, process %1)").arg(pid))) << machineProblem().toStdString();
     EXPECT_EQ(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").number(), 71);
     EXPECT_EQ(machine.bytes("::/LOGO.SYS"), "picture");
     ::kill(pid_t(pid), SIGKILL);
@@ -192,6 +200,109 @@ TEST_F(ImageLock, AnOpenMachineHoldsOurOwnLockUntilAnotherOpens)
     elsewhere.makeDrive('C');
     ASSERT_TRUE(elsewhere.open());
     EXPECT_FALSE(flockedByOther(machine.image()));
+}
+
+// A refusal names the holder by its program's path, not the kernel's 15-character name,
+// whoever holds the image: an emulator with QEMU's locks or another user's.
+TEST_F(ImageLock, TheHolderOfARawImageIsNamedByItsProgramsPath)
+{
+    const QString qemuIo = QStandardPaths::findExecutable("qemu-io");
+    if (qemuIo.isEmpty())
+        GTEST_SKIP() << "qemu-io (qemu-utils) is not installed";
+    // QEMU's own program under an emulator's long name.
+    const QString emulator = machine.hostPath("bin/qemu-system-i386");
+    QDir().mkpath(machine.hostPath("bin"));
+    ASSERT_TRUE(QFile::copy(qemuIo, emulator));
+    struct Case {
+        const char *name;
+        QString program;
+        QStringList prefix; // what starts it as another user
+        const char *user;
+    };
+    QList<Case> cases{{"qemu-io", qemuIo, {}, nullptr}, {"long name", emulator, {}, nullptr}};
+    if (::getuid() == 0) {
+        // Another user's QEMU, whose open files this user could not see; nobody must reach the image.
+        for (const QString &on : {machine.folder(), machine.hostPath("bin")})
+            ::chmod(QFile::encodeName(on).constData(), 0755);
+        ::chmod(QFile::encodeName(machine.image()).constData(), 0666);
+        cases.append({"another user", qemuIo, {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, "nobody"});
+    }
+    for (const Case &c : cases) {
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        const QStringList command = c.prefix + QStringList{c.program, "-f", "raw", "-c", "sleep 30000", machine.image()};
+        holder.start(command.first(), command.mid(1));
+        ASSERT_TRUE(holder.waitForStarted()) << c.name;
+        ASSERT_TRUE(waitUntilOpenIn(holder.processId(), machine.image())) << c.name;
+        EXPECT_FALSE(machine.open()) << c.name;
+        const QString problem = machineProblem();
+        EXPECT_TRUE(problem.contains(QString("%1, process %2").arg(c.program).arg(holder.processId())))
+            << c.name << ": " << problem.toStdString();
+        if (c.user)
+            EXPECT_TRUE(problem.contains(QString("of the user %1").arg(c.user))) << problem.toStdString();
+        holder.kill();
+        holder.waitForFinished();
+    }
+}
+
+// QEMU takes its lock bytes and then looks for others'; so does the machine's open. A
+// qemu-io that opens the image to write while the open is paused between its two steps
+// and the machine never both go on.
+TEST_F(ImageLock, AQemuStartingMeanwhileAndTheMachineNeverBothWrite)
+{
+    const QString qemuIo = QStandardPaths::findExecutable("qemu-io");
+    if (qemuIo.isEmpty())
+        GTEST_SKIP() << "qemu-io (qemu-utils) is not installed";
+    // What qemu-io writes over, put back after each round.
+    QFile disk(machine.image());
+    ASSERT_TRUE(disk.open(QIODevice::ReadWrite));
+    const QByteArray partitionTable = disk.read(512);
+    for (int round = 0; round < 3; ++round) {
+        QProcess qemu;
+        qemu.setProcessChannelMode(QProcess::MergedChannels);
+        QByteArray said;
+        bool paused = false;
+        platform::ImageLock::setBetweenTakeAndCheck([&] {
+            paused = true;
+            qemu.start(qemuIo, {"-f", "raw", "-c", "write 0 512", "-c", "sleep 30000", machine.image()});
+            qemu.waitForStarted();
+            // Until it has written, or given up.
+            while (!said.contains("wrote") && qemu.state() != QProcess::NotRunning) {
+                qemu.waitForReadyRead(100);
+                said += qemu.readAll();
+            }
+        });
+        const bool opened = machine.open();
+        platform::ImageLock::setBetweenTakeAndCheck({});
+        ASSERT_TRUE(paused) << "round " << round;
+        const bool qemuWrote = said.contains("wrote 512/512");
+        qemu.kill();
+        qemu.waitForFinished();
+        EXPECT_FALSE(opened && qemuWrote) << "round " << round << ": both write the image; qemu-io: " << said.toStdString();
+        EXPECT_TRUE(opened || qemuWrote) << "round " << round << ": " << machineProblem().toStdString();
+        // The image let go, and whole again for the next round.
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        ASSERT_TRUE(machine.open());
+        ASSERT_TRUE(disk.seek(0) && disk.write(partitionTable) == 512 && disk.flush());
+        machine.writeFile("machine.ini", "[Drives]\r\nC=win95.img\r\nD=D\r\n");
+    }
+}
+
+// Only a lock another program holds is "another Bootcurator program"; a host that
+// refuses the lock itself (no locks on its file system) is said with its reason.
+TEST_F(ImageLock, ALockTheHostRefusesIsSaidWithTheHostsReason)
+{
+    // flock(2) fails as it does without lock support (ENOLCK).
+    const refusedcall::Outcome outcome = refusedcall::run(__NR_flock, ENOLCK, [&] {
+        QString problem;
+        const bool taken = platform::ImageLock::takeOwn(machine.image(), &problem) != nullptr;
+        return taken ? QByteArray("taken") : problem.toUtf8();
+    });
+    ASSERT_TRUE(outcome.ended);
+    const QString problem = QString::fromUtf8(outcome.said);
+    EXPECT_TRUE(problem.contains(machine.image())) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QString::fromLocal8Bit(std::strerror(ENOLCK)))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains("another Bootcurator program")) << problem.toStdString();
 }
 
 } // namespace

@@ -141,12 +141,17 @@ TEST_F(ImageServices, AFailedWriteLeavesTheOldFileWhole)
     const Status copied = FileCopy("D:\\Bootcur\\large.bin", "C:\\LOGO.SYS");
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(copied.number(), 61);
+    EXPECT_EQ(copied.error, EFBIG);
     EXPECT_EQ(machine.bytes("::/LOGO.SYS"), "system start-up");
 
-    // A volume too full for the new bytes.
+    // A volume too full for the new bytes: the tool's own words come with the kind.
     const QByteArray huge(48 << 20, 'y');
     machine.writeFile("D/Bootcur/huge.bin", huge);
-    EXPECT_EQ(FileCopy("D:\\Bootcur\\huge.bin", "C:\\LOGO.SYS").number(), 61);
+    const Status full = FileCopy("D:\\Bootcur\\huge.bin", "C:\\LOGO.SYS");
+    EXPECT_EQ(full.number(), 61);
+    EXPECT_EQ(full.error, ENOSPC);
+    EXPECT_TRUE(full.said.startsWith("mcopy")) << full.said.toStdString();
+    EXPECT_TRUE(full.reason().contains("Disk full", Qt::CaseInsensitive)) << full.reason().toStdString();
     EXPECT_EQ(machine.bytes("::/LOGO.SYS"), "system start-up");
     EXPECT_EQ(Dir("C:\\*.*", AttributeHidden | AttributeSystem),
               QStringList({"LOGO.SYS", "MSDOS.SYS"}));

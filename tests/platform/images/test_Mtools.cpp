@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -193,6 +194,48 @@ TEST(MtoolsSequence, RunsToItsEndWhenTheCallerIsKilled)
             ::usleep(50 * 1000);
     }
     EXPECT_TRUE(made) << "the sequence ended with its caller";
+}
+
+// A tool that failed leaves its own words beside the errno, and one that did not run says
+// why, so a message can give the reason the errno alone loses.
+TEST(MtoolsRun, KeepsWhatAToolSaidWhenItFailed)
+{
+    if (!diskimages::toolsPresent())
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    TestMachine machine;
+    const QString floppy = machine.hostPath("floppy.img");
+    ASSERT_TRUE(diskimages::makeFloppyFat12(floppy));
+    machine.writeFile("nothing.img", QByteArray(65536, 'x'));
+    const Mtools onFloppy(floppy, 0);
+    const Mtools onNothing(machine.hostPath("nothing.img"), 0);
+    const struct {
+        const char *name;
+        std::function<int()> run;
+        int error;
+        const char *words;
+    } cases[] = {
+        {"a missing file", [&] { return onFloppy.run("mdel", {"::/NONE.TXT"}); }, ENOENT, "not found"},
+        {"no FAT volume", [&] { return onNothing.run("mdir", {"::/"}); }, EIO, "non DOS media"},
+        {"no such tool", [&] { return onFloppy.run("bootcur-no-such-tool", {}); }, ENOEXEC, "bootcur-no-such-tool did not start"},
+        {"a sequence's step",
+         [&] {
+             QList<ToolResult> results;
+             const int error = onNothing.runSequence({{"mmd", {"::/NEW"}, 0}}, &results);
+             return error != 0 ? error : results.at(0).error;
+         },
+         EIO, "non DOS media"},
+    };
+    for (const auto &each : cases) {
+        onFloppy.forgetSaid();
+        onNothing.forgetSaid();
+        EXPECT_EQ(each.run(), each.error) << each.name;
+        const QString said = onFloppy.said() + onNothing.said();
+        EXPECT_TRUE(said.contains(each.words)) << each.name << ": " << said.toStdString();
+    }
+    // A tool that succeeds says nothing that a failure could be blamed on.
+    onFloppy.forgetSaid();
+    EXPECT_EQ(onFloppy.run("mdir", {"::/"}), 0);
+    EXPECT_EQ(onFloppy.said(), "");
 }
 
 } // namespace

@@ -2,17 +2,20 @@
 // damage, encryption, a missing backing file, a format QEMU cannot follow), each with a
 // message naming the image and nothing written; and a program killed while it serves one
 // leaves neither helper nor mount, and the image opens again.
+#include "platform/images/ImageFormat.h"
 #include "platform/images/ImageLock.h"
 #include "platform/images/ServedImage.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/RefusedCall.h"
 #include "tests/support/ServedImages.h"
 #include "tests/support/TestMachine.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
@@ -22,6 +25,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
+#include <sched.h>
+#include <sys/syscall.h>
 
 using namespace platform;
 
@@ -156,6 +162,23 @@ TEST_F(ServedImages, ADifferencingVhdIsRefusedForQemuReadsItWithoutItsParent)
     expectRefused(image, "differencing VHD");
 }
 
+TEST_F(ServedImages, AnImageQemuCannotReadIsRefusedInQemusOwnWords)
+{
+    const QString image = machine.hostPath("win95.vdi");
+    ASSERT_TRUE(servedimages::make("vdi", image));
+    // A block size other than 1 MiB, which VirtualBox may write and QEMU does not read;
+    // qemu-img cannot make such an image, so its header field is written here.
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    char blockSize[4];
+    qToLittleEndian<quint32>(2 * 1024 * 1024, blockSize);
+    ASSERT_TRUE(file.seek(0x178));
+    ASSERT_EQ(file.write(blockSize, 4), 4);
+    file.close();
+    const QString problem = expectRefused(image, "unsupported VDI image (block size 2097152 is not 1048576)");
+    EXPECT_FALSE(problem.contains("emulator")) << problem.toStdString();
+}
+
 TEST_F(ServedImages, AnImageAnEmulatorServesIsRefusedNamingTheEmulator)
 {
     const QString image = machine.hostPath("win95.qcow2");
@@ -220,6 +243,70 @@ TEST_F(ServedImages, TwoOfOurProgramsNeverServeOneImage)
     EXPECT_FALSE(locked());
 }
 
+// A view whose server has gone cannot be read, which is no image too small for a drive.
+TEST_F(ServedImages, AViewWhoseServerWasKilledIsNotTakenForASmallImage)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    QString problem;
+    std::shared_ptr<ServedImage> served =
+        ServedImage::serve(image, "qcow2", "QEMU copy-on-write (qcow2)", ImageLock::takeOwn(image, &problem), &problem);
+    ASSERT_NE(served, nullptr) << problem.toStdString();
+    // The view is <folder>/view/nbd, the server's pid file <folder>/server.pid.
+    QFile pidFile(QFileInfo(QFileInfo(served->view()).path()).path() + "/server.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t server = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(kill(server, SIGKILL), 0);
+    for (int wait = 0; wait < 500 && QFile::exists(QString("/proc/%1/exe").arg(server)); ++wait)
+        QThread::msleep(10);
+    const ImageLayout layout = imageLayout(served->view(), 0);
+    EXPECT_FALSE(layout.problem.isEmpty());
+    EXPECT_FALSE(layout.problem.contains("too small")) << layout.problem.toStdString();
+}
+
+// A fork the host refuses is said with its reason, not as helpers that did not start.
+TEST_F(ServedImages, AForkTheHostRefusesIsSaidWithItsReason)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    // fork(3)'s clone fails as at the host's limit of processes (EAGAIN); the tools
+    // QProcess starts come through a clone of other flags and still run.
+    const refusedcall::Outcome outcome = refusedcall::run(__NR_clone, EAGAIN, [&] {
+        QString problem;
+        const bool served = ServedImage::serve(image, "qcow2", "QEMU copy-on-write (qcow2)",
+                                               ImageLock::takeOwn(image, &problem), &problem) != nullptr;
+        return served ? QByteArray("served") : problem.toUtf8();
+    }, CLONE_CHILD_CLEARTID);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_TRUE(outcome.said.contains(strerror(EAGAIN))) << outcome.said.toStdString();
+}
+
+// A program of ours that opens the machine in a child and waits there to be killed; its
+// pid once it has opened (and done what more asks), or -1.
+pid_t programThatOpens(TestMachine &machine, const std::function<bool()> &more = [] { return true; })
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t program = fork();
+    if (program == 0) {
+        const char said = machine.open() && more() ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    const bool opened = read(ready[0], &said, 1) == 1 && said == 'y';
+    close(ready[0]);
+    if (!opened && program > 0) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    return opened ? program : -1;
+}
+
 // What of the helpers is left for an image: processes naming it, FUSE mounts of ours.
 QString leftovers(const QString &image)
 {
@@ -233,27 +320,65 @@ QString leftovers(const QString &image)
     return found;
 }
 
+QByteArray procFile(pid_t pid, const char *name)
+{
+    QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processes whose command line holds a text, and whose parent is parent when given.
+QList<pid_t> processesNaming(const QByteArray &text, pid_t parent = 0)
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const pid_t pid = pid_t(entry.toInt());
+        if (pid <= 0 || pid == getpid() || !procFile(pid, "cmdline").contains(text))
+            continue;
+        if (parent == 0 || procFile(pid, "status").contains("\nPPid:\t" + QByteArray::number(parent) + "\n"))
+            found.append(pid);
+    }
+    return found;
+}
+
+// Our program killed while the keeper of its served image still holds our lock (its view
+// slow to end): the refusal names the keeper, which holds it, not the program that took it.
+TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    name(image);
+    const pid_t program = programThatOpens(machine);
+    ASSERT_GT(program, 0);
+    const QList<pid_t> servers = processesNaming(QFile::encodeName(image));
+    ASSERT_EQ(servers.size(), 1);
+    const QByteArray status = procFile(servers.first(), "status");
+    const qsizetype at = status.indexOf("PPid:");
+    const pid_t keeper = pid_t(status.mid(at + 5, status.indexOf('\n', at) - at - 5).trimmed().toInt());
+    const QList<pid_t> views = processesNaming("nbdfuse", keeper);
+    ASSERT_EQ(views.size(), 1);
+    // The view stopped: the keeper waits for it, holding the image, once the program is gone.
+    ASSERT_EQ(kill(views.first(), SIGSTOP), 0);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    EXPECT_FALSE(machine.open());
+    const QString problem = machineProblem();
+    EXPECT_TRUE(problem.contains(QString("process %1)").arg(keeper))) << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QString("process %1)").arg(program))) << problem.toStdString();
+    // The view ended the hard way; the keeper cleans up after it.
+    kill(views.first(), SIGKILL);
+    for (int waited = 0; waited < 300 && (kill(keeper, 0) == 0 || !processesNaming(QFile::encodeName(image)).isEmpty()); ++waited)
+        QThread::msleep(100);
+    EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+}
+
 TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
 {
     const QString image = machine.hostPath("win95.qcow2");
     ASSERT_TRUE(servedimages::make("qcow2", image));
     name(image);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t program = fork();
-    if (program == 0) {
-        // The program: serves the image, writes through it, and is killed.
-        const bool opened = machine.open() && FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok();
-        const char said = opened ? 'y' : 'n';
-        (void)!write(ready[1], &said, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char said = 0;
-    ASSERT_EQ(read(ready[0], &said, 1), 1);
-    close(ready[0]);
-    EXPECT_EQ(said, 'y');
+    // The program: serves the image, writes through it, and is killed.
+    const pid_t program = programThatOpens(machine, [] { return FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok(); });
+    ASSERT_GT(program, 0);
     kill(program, SIGKILL);
     waitpid(program, nullptr, 0);
     QString left;

@@ -248,4 +248,25 @@ INSTANTIATE_TEST_SUITE_P(Folders, DemoWhenDue, ::testing::Values(
              }, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A path with a NUL byte is no host path: the line is refused in our own words, and Qt
+// is never handed it (it would print "Broken filename passed to function").
+TEST(MachineDrives, APathHoldingANulByteIsRefusedInOurOwnWords)
+{
+    TestMachine machine;
+    machine.makeDrive('D');
+    machine.writeFile("machine.ini", QByteArray("[Drives]\r\nC=win95\0.img\r\nD=D\r\n", 29));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { warnings.append(message); });
+    EXPECT_FALSE(machine.open());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.join("\n").toStdString(), "");
+    EXPECT_TRUE(machineProblem().contains("C=")) << machineProblem().toStdString();
+    EXPECT_TRUE(machineProblem().contains("NUL")) << machineProblem().toStdString();
+    EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_NO_ROOT_DIR);
+    // The other drives open as named.
+    EXPECT_EQ(GetDriveTypeA("D:\\"), DRIVE_FIXED);
+}
+
 } // namespace
