@@ -213,7 +213,7 @@ TEST_F(MachineSearchTest, RunningMachinesAreListedAsRunning)
     }
     EXPECT_TRUE(offered(search, QStringLiteral("Locked"))->running.contains(QLatin1String("Locked.vmx.lck")));
     EXPECT_TRUE(offered(search, QStringLiteral("pid"))->running.contains(QLatin1String("pid.pid")));
-    EXPECT_TRUE(offered(search, QStringLiteral("held"))->running.contains(QLatin1String("(sleep) has its disk open")))
+    EXPECT_TRUE(offered(search, QStringLiteral("held"))->running.contains(QLatin1String("/sleep) has its disk open")))
         << offered(search, QStringLiteral("held"))->running.toStdString();
 }
 
