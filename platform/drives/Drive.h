@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-// One drive of the machine, whatever holds it: a host folder now, a FAT disk image
-// later. Paths are relative to the drive's root, "/"-separated and spelt as on the drive
+// One drive of the machine, whatever holds it: a host folder, or a FAT volume inside a
+// disk image. Paths are relative to the drive's root, "/"-separated and spelt as on the drive
 // ("" is the root). Failures come back as errno values (0 is success), which each
 // service turns into its own error kinds.
 namespace platform {
@@ -70,7 +70,8 @@ public:
     // files and folders with names Windows 95 can spell.
     virtual int list(const QString &folder, std::vector<DriveEntry> *entries) = 0;
     virtual int freshness(const QString &folder, Freshness *token) = 0;
-    // One entry, read now (never from a listing).
+    // One entry as the drive knows it now: a folder drive looks at the host, an image
+    // drive at its listing of the folder, which holds until the image changes.
     virtual int entry(const QString &path, DriveEntry *entry) = 0;
     // The entry of exactly this name in a folder, read now without listing the folder;
     // ENOSYS where the drive does not tell names apart by letter case.
