@@ -50,4 +50,16 @@ int writeSource(const ByteSource &source, int fd, qint64 *written)
     return 0;
 }
 
+int Drive::linkOnTheWay(const QString &) const { return 0; }
+
+namespace {
+thread_local int g_writesWithoutLinks = 0;
+} // namespace
+
+WritesWithoutLinks::WritesWithoutLinks() { ++g_writesWithoutLinks; }
+
+WritesWithoutLinks::~WritesWithoutLinks() { --g_writesWithoutLinks; }
+
+bool WritesWithoutLinks::inForce() { return g_writesWithoutLinks > 0; }
+
 } // namespace platform

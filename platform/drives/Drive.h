@@ -97,6 +97,27 @@ public:
 
     // The host path of a path on the drive; only a folder drive has one ("" elsewhere).
     virtual QString hostPath(const QString &path) const = 0;
+
+    // EACCES when a write of path under WritesWithoutLinks would be refused for a link
+    // (a folder on its way is one, or path itself is one that leaves its folder), names
+    // matched letter case aside; 0 otherwise, also for a path that is not there yet. A
+    // drive that holds no links has none in the way.
+    virtual int linkOnTheWay(const QString &path) const;
+};
+
+// While one lives, on the thread that made it, a drive writes only through folders of its
+// own: each folder on the way from the root is opened without following a symbolic link
+// and the write is made inside the folder so held, whatever is put in its place meanwhile;
+// the entry written is no link that leaves that folder or leads nowhere. A write that
+// would break the rule fails with EACCES and changes nothing.
+class WritesWithoutLinks {
+public:
+    WritesWithoutLinks();
+    ~WritesWithoutLinks();
+    WritesWithoutLinks(const WritesWithoutLinks &) = delete;
+    WritesWithoutLinks &operator=(const WritesWithoutLinks &) = delete;
+
+    static bool inForce();
 };
 
 } // namespace platform
