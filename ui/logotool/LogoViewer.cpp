@@ -78,6 +78,7 @@ LogoViewer::LogoViewer(const QStringList &paths, QWidget *parent)
     Screen->setMinimumSize(320, 200);
     resize(sizeHint());
 
+    m_timer.setObjectName(QStringLiteral("FrameTimer"));
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LogoViewer::advance);
     showFile(0);
