@@ -3,8 +3,8 @@
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
 #include "core/SetName.h"
-#include "platform/files/FileServices.h"
 #include "platform/drives/Drive.h"
+#include "platform/files/FileServices.h"
 #include <QList>
 
 namespace core {
@@ -85,7 +85,7 @@ bool setFolderWritesThroughALink(const QString &name)
 }
 
 // The checks are made: what a test puts in place now meets the writes themselves.
-void checked()
+void checksDone()
 {
     if (betweenCheckAndWrite())
         betweenCheckAndWrite()();
@@ -126,7 +126,7 @@ WriteEnd createSetFiles(const QString &name, bool startUpOnly, const SlotSources
         return WriteEnd::Message;
     if (setFolderWritesThroughALink(name))
         return WriteEnd::Message;
-    checked();
+    checksDone();
     const platform::WritesWithoutLinks ownFolders;
     const QString folder = setFolderOf(name);
     // Whatever the reason a folder cannot be made, the user hears of it the same way.
@@ -152,7 +152,7 @@ RenameOutcome renameSetFolder(const QString &oldName, const QString &name)
         return RenameOutcome::Silent;
     if (setFolderWritesThroughALink(oldName) || setFolderWritesThroughALink(name))
         return RenameOutcome::Message;
-    checked();
+    checksDone();
     const platform::WritesWithoutLinks ownFolders;
     const platform::Status status = platform::Name(setFolderOf(oldName), setFolderOf(name));
     switch (status.kind) {
@@ -177,7 +177,7 @@ WriteEnd updateSetFiles(const QString &name, bool startUpOnly, const SlotSources
 {
     if (!isSetName(name) || setFolderWritesThroughALink(name))
         return WriteEnd::Message;
-    checked();
+    checksDone();
     const platform::WritesWithoutLinks ownFolders;
     const QString folder = setFolderOf(name);
     Steps steps(WriteKind::SetFiles);
@@ -203,7 +203,7 @@ WriteEnd saveDefaultShuttingDownLogos(const SlotSources &sources)
     const QString &programDir = organizer().ProgramDir;
     if (writesThroughALink(programDir, shuttingDownPictures))
         return WriteEnd::Message;
-    checked();
+    checksDone();
     const platform::WritesWithoutLinks ownFolders;
     Steps steps(WriteKind::DefaultShuttingDownLogos);
     for (int picture : {WaitingPicture, ShutDownPicture})
@@ -226,7 +226,7 @@ void deleteSetFiles(const QString &name)
     if (!platform::GetAttr(folder, &attributes).ok() || !(attributes & platform::AttributeDirectory)
         || platform::reachedThroughALink(folder))
         return;
-    checked();
+    checksDone();
     const platform::WritesWithoutLinks ownFolders;
     platform::Kill(folder + QStringLiteral("\\*.*"));
     platform::RmDir(folder);
