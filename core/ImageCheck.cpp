@@ -127,7 +127,7 @@ QString informationText(const ImageCheck &check)
 {
     const std::optional<QString> colours = colourCountText(check.header.bitsPerPixel);
     if (!check.loaded() || !colours)
-        return QStringLiteral("None image selected");
+        return NoImageText;
     return QString::number(check.header.width) + QStringLiteral(" x") + spaced(check.header.height)
         + QStringLiteral(" x ") + *colours;
 }

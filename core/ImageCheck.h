@@ -54,8 +54,10 @@ ImageCheck checkPicture(QIODevice *device);
 // for a negative depth; none from 1024 bits up, where it is beyond computing.
 std::optional<QString> colourCountText(qint16 bitsPerPixel);
 
-// What the information label reads: "320 x 400 x 256", "320 x-400 x 256" for a top-down
-// picture; "None image selected" when nothing loaded.
+// What the information label reads with nothing loaded.
+inline const QString NoImageText = QStringLiteral("None image selected");
+// What it reads for a check: "320 x 400 x 256", "320 x-400 x 256" for a top-down picture;
+// NoImageText when nothing loaded.
 QString informationText(const ImageCheck &check);
 // Green for an accepted file, dark red otherwise.
 QColor informationColor(const ImageCheck &check);

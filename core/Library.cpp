@@ -32,10 +32,8 @@ public:
     // A failed step: the default is unknown, and shown so at once.
     void check(const platform::Status &status)
     {
-        if (status.ok())
-            return;
-        m_found.reset();
-        setDefaultSetName(m_view, UnknownDefaultName);
+        if (!status.ok())
+            setDefaultSetName(m_view, UnknownDefaultName);
     }
 
 private:

@@ -5,7 +5,7 @@ namespace core {
 
 bool isSingleLogoSet(const QString &name)
 {
-    return name.endsWith(QLatin1String(".sls"), Qt::CaseSensitive);
+    return name.endsWith(SingleLogoEnding, Qt::CaseSensitive);
 }
 
 QString pictureFileName(int picture)

@@ -9,8 +9,9 @@ inline const QString UnknownDefaultName = QStringLiteral("<Don't know>");
 // The set the first start makes from the pictures Windows used then.
 inline const QString FirstRunSetName = QStringLiteral("Win95 default");
 
-// A single-logo set holds only the start-up picture: the last four characters of its
-// name are ".sls", letter case included.
+// A single-logo set holds only the start-up picture: its name ends in this, letter case
+// included.
+inline const QString SingleLogoEnding = QStringLiteral(".sls");
 bool isSingleLogoSet(const QString &name);
 
 // The three pictures, always in this order.

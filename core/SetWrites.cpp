@@ -3,10 +3,8 @@
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
 #include "core/SetName.h"
+#include "platform/drives/Drive.h"
 #include "platform/files/FileServices.h"
-#include "platform/machine/Machine.h"
-#include <QDir>
-#include <QFileInfo>
 #include <QList>
 
 namespace core {
@@ -59,84 +57,38 @@ private:
     WriteEnd m_end = WriteEnd::Completed;
 };
 
-// The set folder is a folder of its own inside the program folder, not a link to one
-// elsewhere (which a delete would empty).
-bool isOwnSetFolder(const QString &folder)
+const QList<int> everyPicture{StartUpPicture, WaitingPicture, ShutDownPicture};
+const QList<int> shuttingDownPictures{WaitingPicture, ShutDownPicture};
+
+std::function<void()> &betweenCheckAndWrite()
 {
-    unsigned attributes = 0;
-    if (!platform::GetAttr(folder, &attributes).ok() || !(attributes & platform::AttributeDirectory))
-        return false;
-    const QString host = platform::hostPathOf(folder);
-    return host.isEmpty() || !QFileInfo(host).isSymLink();
+    static std::function<void()> seam;
+    return seam;
 }
 
-// One of the named pictures in the host folder is a link to a file elsewhere: a write
-// to it could reach a picture of another set or of the system. A link whose target is
-// gone counts too, since nobody can say where it pointed.
-bool picturesLinkOutside(const QString &hostFolder, const QList<int> &pictures)
+// The one rule of every write to the library: a set folder that is a link, or whose
+// pictures are links to files outside it, is never written through. The drive is asked
+// before the first step, so that such a write changes nothing; every step is then made
+// under WritesWithoutLinks, so that the drive refuses a link put in place meanwhile.
+bool writesThroughALink(const QString &folder, const QList<int> &pictures)
 {
-    const QString canonicalFolder = QFileInfo(hostFolder).canonicalFilePath();
-    const QFileInfoList entries =
-        QDir(hostFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.isSymLink())
-            continue;
-        for (int picture : pictures) {
-            if (entry.fileName().compare(pictureFileName(picture), Qt::CaseInsensitive) != 0)
-                continue;
-            const QString target = entry.canonicalFilePath();
-            if (target.isEmpty() || QFileInfo(target).path() != canonicalFolder)
-                return true;
-        }
+    for (int picture : pictures) {
+        if (platform::reachedThroughALink(folder + pictureFileName(picture)))
+            return true;
     }
     return false;
 }
 
-const QList<int> everyPicture{StartUpPicture, WaitingPicture, ShutDownPicture};
-const QList<int> shuttingDownPictures{WaitingPicture, ShutDownPicture};
-
-// The host entry that a name of the program folder stands for. A link that leaves the
-// drive is no entry of the drive, so the host folder is searched as the drive matches
-// names, letter case aside.
-QFileInfo hostEntryOf(const QString &programHost, const QString &name)
-{
-    if (const QString host = platform::hostPathOf(setFolderOf(name)); !host.isEmpty())
-        return QFileInfo(host);
-    const QFileInfoList entries =
-        QDir(programHost).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries)
-        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return QFileInfo();
-}
-
-QString programFolderHost()
-{
-    QString programDir = organizer().ProgramDir;
-    if (programDir.endsWith(QLatin1Char('\\')))
-        programDir.chop(1);
-    return platform::hostPathOf(programDir);
-}
-
-// The one rule of every write to the library: a set folder that is a link, or whose
-// pictures are links to files outside it, is never written through. A folder that does
-// not exist yet passes, and so does one inside a disk image, which holds no links.
 bool setFolderWritesThroughALink(const QString &name)
 {
-    const QString programHost = programFolderHost();
-    if (programHost.isEmpty())
-        return false;
-    const QFileInfo entry = hostEntryOf(programHost, name);
-    if (entry.isSymLink())
-        return true;
-    return entry.isDir() && picturesLinkOutside(entry.filePath(), everyPicture);
+    return writesThroughALink(setFolderOf(name) + QLatin1Char('\\'), everyPicture);
 }
 
-// The same rule for the default shutting-down logos, which lie in the program folder.
-bool shuttingDownLogosWriteThroughALink()
+// The checks are made: what a test puts in place now meets the writes themselves.
+void checksDone()
 {
-    const QString programHost = programFolderHost();
-    return !programHost.isEmpty() && picturesLinkOutside(programHost, shuttingDownPictures);
+    if (betweenCheckAndWrite())
+        betweenCheckAndWrite()();
 }
 
 bool entryExists(const QString &path)
@@ -174,6 +126,8 @@ WriteEnd createSetFiles(const QString &name, bool startUpOnly, const SlotSources
         return WriteEnd::Message;
     if (setFolderWritesThroughALink(name))
         return WriteEnd::Message;
+    checksDone();
+    const platform::WritesWithoutLinks ownFolders;
     const QString folder = setFolderOf(name);
     // Whatever the reason a folder cannot be made, the user hears of it the same way.
     if (!platform::MkDir(folder).ok())
@@ -198,6 +152,8 @@ RenameOutcome renameSetFolder(const QString &oldName, const QString &name)
         return RenameOutcome::Silent;
     if (setFolderWritesThroughALink(oldName) || setFolderWritesThroughALink(name))
         return RenameOutcome::Message;
+    checksDone();
+    const platform::WritesWithoutLinks ownFolders;
     const platform::Status status = platform::Name(setFolderOf(oldName), setFolderOf(name));
     switch (status.kind) {
     case ErrorKind::None:
@@ -221,6 +177,8 @@ WriteEnd updateSetFiles(const QString &name, bool startUpOnly, const SlotSources
 {
     if (!isSetName(name) || setFolderWritesThroughALink(name))
         return WriteEnd::Message;
+    checksDone();
+    const platform::WritesWithoutLinks ownFolders;
     const QString folder = setFolderOf(name);
     Steps steps(WriteKind::SetFiles);
     if (sources[StartUpPicture].isEmpty())
@@ -242,9 +200,11 @@ WriteEnd updateSetFiles(const QString &name, bool startUpOnly, const SlotSources
 
 WriteEnd saveDefaultShuttingDownLogos(const SlotSources &sources)
 {
-    if (shuttingDownLogosWriteThroughALink())
-        return WriteEnd::Message;
     const QString &programDir = organizer().ProgramDir;
+    if (writesThroughALink(programDir, shuttingDownPictures))
+        return WriteEnd::Message;
+    checksDone();
+    const platform::WritesWithoutLinks ownFolders;
     Steps steps(WriteKind::DefaultShuttingDownLogos);
     for (int picture : {WaitingPicture, ShutDownPicture})
         if (sources[picture].isEmpty())
@@ -261,11 +221,18 @@ void deleteSetFiles(const QString &name)
     if (!isSetName(name))
         return;
     const QString folder = setFolderOf(name);
-    if (!isOwnSetFolder(folder))
+    // Only a folder of its own: a link to one elsewhere is never emptied.
+    unsigned attributes = 0;
+    if (!platform::GetAttr(folder, &attributes).ok() || !(attributes & platform::AttributeDirectory)
+        || platform::reachedThroughALink(folder))
         return;
+    checksDone();
+    const platform::WritesWithoutLinks ownFolders;
     platform::Kill(folder + QStringLiteral("\\*.*"));
     platform::RmDir(folder);
 }
+
+void setBetweenCheckAndWrite(std::function<void()> seam) { betweenCheckAndWrite() = std::move(seam); }
 
 void showDirectoryMessage(const QString &nameText)
 {

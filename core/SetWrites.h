@@ -3,6 +3,7 @@
 #include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 #include <array>
+#include <functional>
 
 // The logo manager's writes to the library: making, renaming, filling and deleting set
 // folders in the program folder, and the default shutting-down logos beside them. Every
@@ -53,5 +54,8 @@ void deleteSetFiles(const QString &name);
 
 // The directory message, with the name box's text.
 void showDirectoryMessage(const QString &nameText);
+
+// For tests: runs in every write between its look at the set folder and its first step.
+void setBetweenCheckAndWrite(std::function<void()> seam);
 
 } // namespace core

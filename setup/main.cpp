@@ -216,8 +216,7 @@ platform::Status main::forward()
     m_stepIndex += 1;
     if (m_stepIndex == 3)
         BtnNext->setText(Finish);
-    if (m_stepIndex > 0)
-        BtnBack->setEnabled(true);
+    BtnBack->setEnabled(true);
     bringToTop(m_stepIndex);
     return platform::Status::success();
 }

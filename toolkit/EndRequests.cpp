@@ -10,6 +10,7 @@ namespace {
 
 std::function<void()> g_handler;
 bool g_requested = false;
+int g_requests = 0;
 
 // A quit of the application (the session's end, QCoreApplication::quit) would close
 // every window, a modal one with its own closing steps first: the request comes first.
@@ -44,14 +45,18 @@ void setEndRequestHandler(std::function<void()> handler)
 {
     g_handler = std::move(handler);
     g_requested = false;
+    g_requests = 0;
 }
 
 void requestEnd()
 {
+    ++g_requests;
     if (g_requested || !g_handler)
         return;
     g_requested = true;
     g_handler();
 }
+
+int endRequestsSinceHandlerSet() { return g_requests; }
 
 } // namespace toolkit

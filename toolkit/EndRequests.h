@@ -15,5 +15,8 @@ void installEndRequests();
 void setEndRequestHandler(std::function<void()> handler);
 // One request to end, whichever way it came.
 void requestEnd();
+// The requests that came since the handler was set, the one that ran it included: a
+// test's sign that a signal, handled later from the event loop, has been handled.
+int endRequestsSinceHandlerSet();
 
 } // namespace toolkit

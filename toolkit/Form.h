@@ -49,7 +49,6 @@ public:
     }
 
     void setBorderStyle(BorderStyle style);
-    BorderStyle borderStyle() const { return m_borderStyle; }
     void setMinimizeBox(bool shown);
     void setControlBox(bool shown);
     void setShowInTaskbar(bool shown);

@@ -29,7 +29,6 @@ public:
     // Transparent draws only the caption over what lies behind; opaque (the default)
     // fills the box with the back colour first.
     void setTransparent(bool transparent);
-    bool isTransparent() const { return m_transparent; }
     void setSingleBorder(bool border);
     bool hasSingleBorder() const { return m_singleBorder; }
     void setUseMnemonic(bool use);

@@ -16,7 +16,6 @@ public:
     explicit ListBox(QWidget *parent = nullptr);
 
     void setSorted(bool sorted) { m_sorted = sorted; }
-    bool isSorted() const { return m_sorted; }
 
     // Adds an entry where the order puts it (at the end when not sorted); returns its index.
     int addItem(const QString &text);

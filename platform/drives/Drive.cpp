@@ -62,4 +62,16 @@ void Drive::replaceFiles(const std::vector<FileChange> &changes, std::vector<int
     }
 }
 
+int Drive::linkOnTheWay(const QString &) const { return 0; }
+
+namespace {
+thread_local int g_writesWithoutLinks = 0;
+} // namespace
+
+WritesWithoutLinks::WritesWithoutLinks() { ++g_writesWithoutLinks; }
+
+WritesWithoutLinks::~WritesWithoutLinks() { --g_writesWithoutLinks; }
+
+bool WritesWithoutLinks::inForce() { return g_writesWithoutLinks > 0; }
+
 } // namespace platform

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-// One drive of the machine, whatever holds it: a host folder now, a FAT disk image
-// later. Paths are relative to the drive's root, "/"-separated and spelt as on the drive
+// One drive of the machine, whatever holds it: a host folder, or a FAT volume inside a
+// disk image. Paths are relative to the drive's root, "/"-separated and spelt as on the drive
 // ("" is the root). Failures come back as errno values (0 is success), which each
 // service turns into its own error kinds.
 namespace platform {
@@ -77,7 +77,8 @@ public:
     // files and folders with names Windows 95 can spell.
     virtual int list(const QString &folder, std::vector<DriveEntry> *entries) = 0;
     virtual int freshness(const QString &folder, Freshness *token) = 0;
-    // One entry, read now (never from a listing).
+    // One entry as the drive knows it now: a folder drive looks at the host, an image
+    // drive at its listing of the folder, which holds until the image changes.
     virtual int entry(const QString &path, DriveEntry *entry) = 0;
     // The entry of exactly this name in a folder, read now without listing the folder;
     // ENOSYS where the drive does not tell names apart by letter case.
@@ -110,6 +111,27 @@ public:
     // What the drive's tools said of its last failure, in their own words, where an errno
     // does not say it all; "" elsewhere.
     virtual QString failureWords() const { return QString(); }
+
+    // EACCES when a write of path under WritesWithoutLinks would be refused for a link
+    // (a folder on its way is one, or path itself is one that leaves its folder), names
+    // matched letter case aside; 0 otherwise, also for a path that is not there yet. A
+    // drive that holds no links has none in the way.
+    virtual int linkOnTheWay(const QString &path) const;
+};
+
+// While one lives, on the thread that made it, a drive writes only through folders of its
+// own: each folder on the way from the root is opened without following a symbolic link
+// and the write is made inside the folder so held, whatever is put in its place meanwhile;
+// the entry written is no link that leaves that folder or leads nowhere. A write that
+// would break the rule fails with EACCES and changes nothing.
+class WritesWithoutLinks {
+public:
+    WritesWithoutLinks();
+    ~WritesWithoutLinks();
+    WritesWithoutLinks(const WritesWithoutLinks &) = delete;
+    WritesWithoutLinks &operator=(const WritesWithoutLinks &) = delete;
+
+    static bool inForce();
 };
 
 } // namespace platform

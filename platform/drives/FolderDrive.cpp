@@ -81,6 +81,54 @@ QByteArray folderOf(const QByteArray &file)
     return slash <= 0 ? QByteArray("/") : file.left(slash);
 }
 
+// True when full, its links resolved, is folder or lies inside it.
+bool staysIn(const QByteArray &full, const QByteArray &folder)
+{
+    const std::optional<QByteArray> target = canonical(full);
+    if (!target)
+        return false;
+    const QByteArray root = canonical(folder).value_or(folder);
+    return root == "/" || *target == root || target->startsWith(root + '/');
+}
+
+// A path into a folder held open: whatever is put in the folder's place meanwhile, it
+// still leads into that very folder.
+QByteArray throughFolder(int folder, const QByteArray &name)
+{
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(folder);
+    return name.isEmpty() ? held : held + '/' + name;
+}
+
+// The name a folder holds for name: that very spelling when it is there, else the first
+// in byte order that matches it letter case aside; name itself when none does.
+QByteArray spelledIn(int folder, const QByteArray &name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return name;
+    DIR *directory = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory == nullptr)
+        return name;
+    const std::unique_ptr<DIR, int (*)(DIR *)> closer(directory, ::closedir);
+    const QString wanted = QFile::decodeName(name);
+    QByteArray found;
+    while (const dirent *next = ::readdir(directory)) {
+        const QByteArray candidate(next->d_name);
+        if (QFile::decodeName(candidate).compare(wanted, Qt::CaseInsensitive) == 0
+            && (found.isEmpty() || candidate < found))
+            found = candidate;
+    }
+    return found.isEmpty() ? name : found;
+}
+
+// A link that leaves the folder held open, or leads nowhere.
+bool leavesItsFolder(const QByteArray &entry, int folder)
+{
+    struct stat status {};
+    return ::lstat(entry.constData(), &status) == 0 && S_ISLNK(status.st_mode)
+        && !staysIn(entry, throughFolder(folder, QByteArray()));
+}
+
 } // namespace
 
 FolderDrive::FolderDrive(const QString &hostFolder)
@@ -112,13 +160,56 @@ QByteArray FolderDrive::hostBytes(const QString &path) const
     return path.isEmpty() ? m_rootBytes : joined(m_rootBytes, QFile::encodeName(path));
 }
 
-bool FolderDrive::staysInside(const QByteArray &full) const
+bool FolderDrive::staysInside(const QByteArray &full) const { return staysIn(full, m_rootBytes); }
+
+int FolderDrive::openWithoutLinks(const QString &path, bool anyCase, std::unique_ptr<Descriptor> *folder,
+                                  QByteArray *entry) const
 {
-    const std::optional<QByteArray> target = canonical(full);
-    if (!target)
-        return false;
-    const QByteArray root = canonical(m_rootBytes).value_or(m_rootBytes);
-    return root == "/" || *target == root || target->startsWith(root + '/');
+    int fd = ::open(m_rootBytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const auto spelt = [&](const QString &component) {
+        const QByteArray name = QFile::encodeName(component);
+        return anyCase && !m_caseBlind ? spelledIn(fd, name) : name;
+    };
+    for (qsizetype i = 0; i + 1 < components.size(); ++i) {
+        const int next = ::openat(fd, spelt(components[i]).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        if (next < 0)
+            return error;
+        struct stat status {};
+        if (::fstat(next, &status) != 0 || !S_ISDIR(status.st_mode)) {
+            ::close(next);
+            return S_ISLNK(status.st_mode) ? EACCES : ENOTDIR;
+        }
+        fd = next;
+    }
+    *folder = std::make_unique<Descriptor>(fd);
+    *entry = throughFolder(fd, components.isEmpty() ? QByteArray() : spelt(components.last()));
+    return 0;
+}
+
+int FolderDrive::writtenPath(const QString &path, std::unique_ptr<Descriptor> *held, QByteArray *full) const
+{
+    if (!WritesWithoutLinks::inForce()) {
+        *full = hostBytes(path);
+        return 0;
+    }
+    if (const int error = openWithoutLinks(path, false, held, full))
+        return error;
+    return leavesItsFolder(*full, (*held)->fd()) ? EACCES : 0;
+}
+
+int FolderDrive::linkOnTheWay(const QString &path) const
+{
+    std::unique_ptr<Descriptor> held;
+    QByteArray full;
+    const int error = openWithoutLinks(path, true, &held, &full);
+    if (error != 0)
+        return error == EACCES ? EACCES : 0;
+    return leavesItsFolder(full, held->fd()) ? EACCES : 0;
 }
 
 int FolderDrive::inspect(const QByteArray &full, const QString &name, bool onFat,
@@ -349,8 +440,13 @@ int FolderDrive::replacedFile(const QByteArray &full, bool keepExisting, QByteAr
 int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
                              const ReplaceOptions &options)
 {
+    std::unique_ptr<Descriptor> held;
+    QByteArray full;
+    if (const int error = writtenPath(path, &held, &full))
+        return error;
+    // Through a folder held open, a link is replaced itself, never written through.
     QByteArray file;
-    if (const int error = replacedFile(hostBytes(path), options.keepExisting, &file))
+    if (const int error = replacedFile(full, options.keepExisting && !held, &file))
         return error;
     struct stat old {};
     const bool exists = ::stat(file.constData(), &old) == 0;
@@ -365,9 +461,10 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
     const QByteArray folder = folderOf(file);
     // The first write into a folder in a run takes away what killed writers left there,
     // unless a listing of this run found none.
-    if (!m_cleanedFolders.contains(folder)) {
+    const QByteArray folderName = held ? folderOf(hostBytes(path)) : folder;
+    if (!m_cleanedFolders.contains(folderName)) {
         removeStaleTemporaries(folder);
-        m_cleanedFolders.insert(folder);
+        m_cleanedFolders.insert(folderName);
     }
     const bool onFat = m_caseBlind && isOnFatFileSystem(folder);
     // Whatever fails before the rename leaves the old file as it was and no temporary.
@@ -415,7 +512,10 @@ int FolderDrive::replaceFile(const QString &path, const ByteSource &source,
 
 int FolderDrive::removeFile(const QString &path)
 {
-    const QByteArray full = hostBytes(path);
+    std::unique_ptr<Descriptor> held;
+    QByteArray full;
+    if (const int error = writtenPath(path, &held, &full))
+        return error;
     struct stat status {};
     if (::lstat(full.constData(), &status) != 0)
         return errno;
@@ -426,16 +526,27 @@ int FolderDrive::removeFile(const QString &path)
 
 int FolderDrive::makeFolder(const QString &path)
 {
-    return ::mkdir(hostBytes(path).constData(), 0777) == 0 ? 0 : errno;
+    std::unique_ptr<Descriptor> held;
+    QByteArray full;
+    if (const int error = writtenPath(path, &held, &full))
+        return error;
+    return ::mkdir(full.constData(), 0777) == 0 ? 0 : errno;
 }
 
 int FolderDrive::removeFolder(const QString &path)
 {
     if (path.isEmpty())
         return EBUSY;
+    std::unique_ptr<Descriptor> held;
+    QByteArray full;
+    if (const int error = writtenPath(path, &held, &full))
+        return error;
+    struct stat status {};
+    if (held && ::lstat(full.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        return ENOTDIR;
     // A killed writer's temporary would keep the folder from ever going.
-    removeStaleTemporaries(hostBytes(path));
-    return ::rmdir(hostBytes(path).constData()) == 0 ? 0 : errno;
+    removeStaleTemporaries(full);
+    return ::rmdir(full.constData()) == 0 ? 0 : errno;
 }
 
 namespace {
@@ -452,8 +563,14 @@ bool sameFile(const QByteArray &left, const QByteArray &right)
 
 int FolderDrive::rename(const QString &from, const QString &to)
 {
-    const QByteArray source = hostBytes(from);
-    const QByteArray target = hostBytes(to);
+    std::unique_ptr<Descriptor> heldSource;
+    std::unique_ptr<Descriptor> heldTarget;
+    QByteArray source;
+    QByteArray target;
+    if (const int error = writtenPath(from, &heldSource, &source))
+        return error;
+    if (const int error = writtenPath(to, &heldTarget, &target))
+        return error;
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;

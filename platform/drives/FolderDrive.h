@@ -2,10 +2,13 @@
 #include "platform/drives/Drive.h"
 #include <QByteArray>
 #include <QSet>
+#include <memory>
 
 struct stat;
 
 namespace platform {
+
+class Descriptor;
 
 // A drive kept in a host folder: the drive's root is the folder.
 class FolderDrive final : public Drive {
@@ -32,6 +35,7 @@ public:
     int rename(const QString &from, const QString &to) override;
     int setAttributes(const QString &path, unsigned attributes) override;
     QString hostPath(const QString &path) const override;
+    int linkOnTheWay(const QString &path) const override;
 
 private:
     QByteArray hostBytes(const QString &path) const;
@@ -40,6 +44,15 @@ private:
     int inspect(const QByteArray &full, const QString &name, bool onFat, DriveEntry *entry,
                 int folder = -1) const;
     bool staysInside(const QByteArray &full) const;
+    // Opens the folder of path from the root one component at a time, never following a
+    // symbolic link (EACCES where one stands), and names the entry through that folder
+    // in *entry while *folder holds it open. anyCase matches each name letter case aside
+    // where the host has no entry of that very spelling.
+    int openWithoutLinks(const QString &path, bool anyCase, std::unique_ptr<Descriptor> *folder,
+                         QByteArray *entry) const;
+    // The host path a write reaches path by: the drive's own, or, under
+    // WritesWithoutLinks, one through its folder held open in *held.
+    int writtenPath(const QString &path, std::unique_ptr<Descriptor> *held, QByteArray *full) const;
     // A file of the drive opened for reading: only an entry inspect lets through (a link
     // must stay inside the drive), and only a regular file. The caller closes *fd.
     int openFile(const QString &path, int *fd, struct stat *status) const;

@@ -62,4 +62,9 @@ QString CurDir(const QString &drive = QString());
 // The explicit refreshes of the windows (F5 and the like) rescan every folder.
 void forgetFolderListings();
 
+// True when a write of path under WritesWithoutLinks (Drive.h) would be refused: a
+// folder on its way is a symbolic link, or path itself is a link that leaves its folder,
+// names matched letter case aside (a link out of the drive is no entry, yet it counts).
+bool reachedThroughALink(const QString &path);
+
 } // namespace platform

@@ -157,8 +157,9 @@ TEST_P(ProgramsOnAnImage, KilledAtAnyMomentItLeavesNothingWindowsShowsAndNoHostF
         // All a killed replace leaves is a folder of the root, hidden and system.
         const QString inRoot = QString::fromUtf8(diskimages::mtools("mattrib", image, offset, {"::/*"}).output);
         for (const QString &line : inRoot.split('\n', Qt::SkipEmptyParts)) {
-            if (line.contains("~BC"))
+            if (line.contains("~BC")) {
                 EXPECT_TRUE(line.contains("SH")) << "round " << round << ": " << line.toStdString();
+            }
         }
         const QByteArray inWindows = diskimages::mtools("mdir", image, offset, {"-a", "-b", "::/WINDOWS"}).output;
         EXPECT_FALSE(inWindows.contains("~BC")) << "round " << round << ": " << inWindows.toStdString();

@@ -378,6 +378,62 @@ TEST_F(SetWritesTest, NoWriteGoesThroughALinkedSetFolderOrPicture)
     }
 }
 
+// A set folder (or a picture) becomes a link to the system's between the manager's look
+// at it and its writes: the drive refuses each write at its moment, the write ends on
+// the directory message, and nothing changes, behind the link least of all.
+TEST(SetWritesAgainstALinkPutInPlace, NothingIsWrittenThroughIt)
+{
+    core::SlotSources emptied = {"C:\\Pics\\NEW0.BMP", "", "C:\\Pics\\NEW2.BMP"};
+    enum class Swapped { SetFolder, NewSetFolder, ShuttingDownLogo };
+    const struct {
+        const char *write;
+        Swapped swapped;
+        std::function<bool()> endsOnTheMessage;
+    } writes[] = {
+        {"update", Swapped::SetFolder, [&] { return core::updateSetFiles("Alpha", false, emptied) == WriteEnd::Message; }},
+        {"update as a single-logo set", Swapped::SetFolder,
+         [&] { return core::updateSetFiles("Alpha", true, emptied) == WriteEnd::Message; }},
+        {"rename", Swapped::SetFolder,
+         [&] { return core::renameSetFolder("Alpha", "Other") == core::RenameOutcome::Message; }},
+        {"delete", Swapped::SetFolder, [&] { return core::deleteSetFiles("Alpha"), true; }},
+        {"create", Swapped::NewSetFolder,
+         [&] { return core::createSetFiles("New", false, emptied) == WriteEnd::Message; }},
+        {"save setting", Swapped::ShuttingDownLogo,
+         [&] { return core::saveDefaultShuttingDownLogos(emptied) == WriteEnd::Message; }},
+    };
+    for (const auto &write : writes) {
+        OrganizerMachine machine;
+        machine.writeSystemPictures({"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
+        machine.writeSet("Alpha", {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"});
+        machine.writeFile("C/Bootcur/LOGOW.SYS", OrganizerMachine::pictureBytes("default/LOGOW.SYS"));
+        machine.writeFile("C/Pics/NEW0.BMP", OrganizerMachine::pictureBytes("new/0"));
+        machine.writeFile("C/Pics/NEW2.BMP", OrganizerMachine::pictureBytes("new/2"));
+        ASSERT_TRUE(machine.openWithLocations());
+        const QString bootcur = machine.hostPath("C/Bootcur/");
+        TreeSnapshot swapped;
+        core::setBetweenCheckAndWrite([&] {
+            switch (write.swapped) {
+            case Swapped::SetFolder:
+                ASSERT_TRUE(QDir().rename(bootcur + "Alpha", bootcur + "Alpha.kept"));
+                ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS"), bootcur + "Alpha"));
+                break;
+            case Swapped::NewSetFolder:
+                ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS"), bootcur + "New"));
+                break;
+            case Swapped::ShuttingDownLogo:
+                ASSERT_TRUE(QFile::remove(bootcur + "LOGOW.SYS"));
+                ASSERT_TRUE(QFile::link(machine.hostPath("C/WINDOWS/LOGOW.SYS"), bootcur + "LOGOW.SYS"));
+                break;
+            }
+            swapped = TreeSnapshot::of(machine.folder());
+        });
+        EXPECT_TRUE(write.endsOnTheMessage()) << write.write;
+        core::setBetweenCheckAndWrite(nullptr);
+        EXPECT_EQ(TreeSnapshot::of(machine.folder()).differencesFrom(swapped).join('\n').toStdString(), "")
+            << write.write;
+    }
+}
+
 // A link that stays inside its set folder reaches no other picture: the set is written
 // as any other.
 TEST_F(SetWritesTest, LinkInsideItsOwnSetFolderIsWritten)

@@ -71,7 +71,10 @@ private slots:
         QTest::keyClick(&viewer, Qt::Key_Space);
         QVERIFY(viewer.paused());
         const qint64 stopped = viewer.frame();
-        QTest::qWait(300);
+        // The frames move on by the viewer's timer alone: with it stopped, none can come.
+        QCoreApplication::sendPostedEvents();
+        const QTimer *frames = viewer.findChild<QTimer *>(QStringLiteral("FrameTimer"));
+        QVERIFY(frames && !frames->isActive());
         QCOMPARE(viewer.frame(), stopped);
         QTest::keyClick(&viewer, Qt::Key_Right);
         QCOMPARE(viewer.frame(), stopped + 1);

@@ -4,14 +4,12 @@
 #include "tests/support/ExecLine.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/XServer.h"
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
@@ -43,17 +41,17 @@ public:
                         QStringLiteral("^Bootcurator 3.0 Setup$")})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // Waits until so many setup windows show; the newest of them.
-    QString waitForWindows(int count, int waitMs = 20000) const
+    // Waits until so many setup windows show, for as long as the setup runs (the test's
+    // own time limit ends a setup that hangs); the newest of them, "" once it ended.
+    QString waitForWindows(QProcess &setup, int count) const
     {
-        const QDeadlineTimer deadline(waitMs);
-        while (!deadline.hasExpired()) {
+        for (;;) {
             const QStringList windows = setupWindows();
             if (windows.size() == count)
                 return windows.last();
-            QThread::msleep(100);
+            if (setup.state() == QProcess::NotRunning || setup.waitForFinished(100))
+                return {};
         }
-        return {};
     }
     // Keys as a user types them, into the window given the focus first. The server
     // hands them on in order and the setup takes each in turn, so a key needs no pause
@@ -87,7 +85,7 @@ QString installByKeys(const SetupWindows &display, QProcess &setup, const QStrin
     if (!setup.waitForStarted(10000))
         return QStringLiteral("setup did not start");
     const auto output = [&] { return QString::fromLocal8Bit(setup.readAll()); };
-    const QString wizard = display.waitForWindows(1);
+    const QString wizard = display.waitForWindows(setup, 1);
     if (wizard.isEmpty())
         return QStringLiteral("no wizard: ") + output();
     if (!QFileInfo(machine + QStringLiteral("/machine.ini")).isFile())
@@ -97,15 +95,15 @@ QString installByKeys(const SetupWindows &display, QProcess &setup, const QStrin
     if (!QFileInfo(machine + QStringLiteral("/C/Bootcur")).isDir())
         return QStringLiteral("the demo machine has no C:\\Bootcur");
     display.type(wizard, QStringLiteral("alt+n"));               // C:\Bootcur is there
-    if (display.waitForWindows(1).isEmpty())
+    if (display.waitForWindows(setup, 1).isEmpty())
         return QStringLiteral("the wizard went away at the destination");
     display.type(wizard, QStringLiteral("alt+n"));               // shortcuts as offered
     display.type(wizard, QStringLiteral("alt+f"));               // Finish
-    const QString ending = display.waitForWindows(2);
+    const QString ending = display.waitForWindows(setup, 2);
     if (ending.isEmpty())
         return QStringLiteral("no message after the installation");
     display.type(ending, QStringLiteral("Return"));
-    if (!setup.waitForFinished(20000))
+    if (!setup.waitForFinished(-1))
         return QStringLiteral("setup did not end: ") + output();
     return {};
 }

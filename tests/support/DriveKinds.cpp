@@ -15,7 +15,8 @@ std::vector<DriveKind> driveKinds()
                      false, false,
                      [](DriveMachine &machine, const QString &folder) {
                          hostfiles::setAge(machine.test().hostPath("C/" + folder), 10);
-                     }});
+                     },
+                     -1, {}, {}});
     if (!diskimages::toolsPresent())
         return kinds;
     const auto noSettling = [](DriveMachine &, const QString &) {};
@@ -25,21 +26,21 @@ std::vector<DriveKind> driveKinds()
                          diskimages::makePartitionedFat16(image);
                          return image;
                      },
-                     true, true, noSettling, diskimages::partitionOffset});
+                     true, true, noSettling, diskimages::partitionOffset, {}, {}});
     kinds.push_back({"PartitionedFat32",
                      [](TestMachine &machine) {
                          const QString image = machine.hostPath("win95.img");
                          diskimages::makePartitionedFat32(image);
                          return image;
                      },
-                     true, true, noSettling, diskimages::partitionOffset});
+                     true, true, noSettling, diskimages::partitionOffset, {}, {}});
     kinds.push_back({"FloppyFat12",
                      [](TestMachine &machine) {
                          const QString image = machine.hostPath("floppy.img");
                          diskimages::makeFloppyFat12(image);
                          return image;
                      },
-                     true, true, noSettling, 0});
+                     true, true, noSettling, 0, {}, {}});
     return kinds;
 }
 

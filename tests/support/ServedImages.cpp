@@ -133,7 +133,7 @@ DriveKind kind(const QString &format)
                        make(format, image);
                        return image;
                    },
-                   true, true, [](DriveMachine &, const QString &) {}};
+                   true, true, [](DriveMachine &, const QString &) {}, -1, {}, {}};
     kind.unavailable = [] { return unavailable(); };
     kind.closedProblems = [format](DriveMachine &machine) {
         machine.close();

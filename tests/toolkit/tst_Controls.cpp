@@ -7,11 +7,19 @@
 #include "toolkit/OptionButton.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Twips.h"
+#include <QAbstractEventDispatcher>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 
 namespace {
+// Whatever a control could still do later: an event posted to it or a timer of its own.
+bool nothingPending(QObject *control)
+{
+    QCoreApplication::sendPostedEvents();
+    return QAbstractEventDispatcher::instance()->registeredTimers(control).isEmpty();
+}
+
 void showWindow(QWidget *window)
 {
     window->show();
@@ -189,8 +197,9 @@ void ControlsTest::commandButtonClicksOnceForEveryWayOfPressing()
     QCOMPARE(otherSpy.count(), 0);
     if (way == QLatin1String("alt"))
         QVERIFY(thanks->hasFocus());
-    // Nothing comes later either (Qt's own access key presses after a delay).
-    QTest::qWait(150);
+    // Nothing comes later either: Qt's own access key would press again after a timer
+    // of the button's, and none runs.
+    QVERIFY(nothingPending(thanks));
     QCOMPARE(spy.count(), 1);
 }
 
@@ -230,7 +239,7 @@ void ControlsTest::checkAndOptionActOnTheirAccessKeyAtOnce()
     QVERIFY(control->hasFocus());
     if (kind == QLatin1String("option"))
         QVERIFY(!first->value());
-    QTest::qWait(150);
+    QVERIFY(nothingPending(control));
     QCOMPARE(checkSpy.count(), 1);
 }
 

@@ -63,7 +63,8 @@ void EndRequestsTest::onlyTheFirstRequestRuns()
     toolkit::requestEnd();
     ::raise(SIGTERM);
     toolkit::requestEnd();
-    QTest::qWait(50);
+    // The signal's request comes from the event loop; once it came, none is on its way.
+    QTRY_COMPARE(toolkit::endRequestsSinceHandlerSet(), 3);
 
     QCOMPARE(ends, 1);
 }

@@ -33,8 +33,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -614,6 +616,8 @@ void OnTheScreenTest::messageBoxWithALongNameFitsTheScreen()
 {
     QWidget owner;
     owner.resize(300, 200);
+    // In the middle of the screen, wherever the window manager would put a first window.
+    owner.move(QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(150, 100));
     QVERIFY(shownWithAFrame(&owner));
     owner.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &owner);
@@ -653,6 +657,13 @@ void OnTheScreenTest::messageBoxWithALongNameFitsTheScreen()
 
 int main(int argc, char **argv)
 {
+    // Listing the cases needs no screen.
+    if (std::find(argv, argv + argc, std::string_view("-functions")) != argv + argc) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        OnTheScreenTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
     // Under twm, or under the window manager the test is told of.
     const QByteArray named = qgetenv("BOOTCUR_WINDOW_MANAGER");
     XServer server(named.isEmpty() ? QStringLiteral("twm") : QString::fromLocal8Bit(named));

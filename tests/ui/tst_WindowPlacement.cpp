@@ -135,15 +135,12 @@ int main(int argc, char **argv)
     screens.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     toolkit::prepareClassicApplication();
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        toolkit::applyClassicLook(application);
-        WindowPlacementTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
+    QApplication application(argc, argv);
+    // The platform has read its screens; listing the cases ends the program at once.
     QDir(folder).removeRecursively();
-    return result;
+    toolkit::applyClassicLook(application);
+    WindowPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_WindowPlacement.moc"

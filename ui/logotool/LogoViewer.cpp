@@ -98,6 +98,7 @@ LogoViewer::LogoViewer(const QStringList &paths, QWidget *parent)
     resize(sizeHint());
     setAcceptDrops(true);
 
+    m_timer.setObjectName(QStringLiteral("FrameTimer"));
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LogoViewer::advance);
     if (m_paths.isEmpty())

@@ -66,7 +66,8 @@ private:
     bool m_paused = false;
     int m_rate = 0;
     bool m_fourThree = false; // the shape chosen for the window; full screen is always 4:3
-    QTimer m_timer;
+    // The one thing that moves the frames on; a child, so tests can see it stopped.
+    QTimer m_timer{this};
 };
 
 } // namespace ui

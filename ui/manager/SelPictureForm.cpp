@@ -35,8 +35,6 @@
 namespace ui {
 namespace {
 
-const QString NoImageText = QStringLiteral("None image selected");
-const QString SingleLogoEnding = QStringLiteral(".sls");
 constexpr int HelpTopic = 12;
 
 QString indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
@@ -73,7 +71,7 @@ void SelPictureForm::createControls()
 
     CurView = placed(new toolkit::ImageBox(this), QStringLiteral("CurView"), 4200, 120, 2535, 2055);
     CurView->setSingleBorder(true);
-    ImageInfo = placed(new toolkit::Label(NoImageText, this), QStringLiteral("ImageInfo"),
+    ImageInfo = placed(new toolkit::Label(core::NoImageText, this), QStringLiteral("ImageInfo"),
                        4200, 2280, 1935, 255);
     ImageInfo->setForeColor(toolkit::WindowColor::DarkRed);
 
@@ -261,7 +259,7 @@ void SelPictureForm::CheckImage()
         CurView->clearPicture();
         DisableImage();
         ImageInfo->setForeColor(toolkit::WindowColor::DarkRed);
-        ImageInfo->setCaption(NoImageText);
+        ImageInfo->setCaption(core::NoImageText);
         return;
     }
     CurView->setPicture(check.picture);
@@ -386,7 +384,7 @@ void SelPictureForm::OptCompSet_Click()
     showSetType(true, true);
     const QString name = NameLogoSet->text();
     if (core::isSingleLogoSet(name))
-        NameLogoSet->setText(name.left(name.size() - SingleLogoEnding.size()));
+        NameLogoSet->setText(name.left(name.size() - core::SingleLogoEnding.size()));
     setTypeChosen();
 }
 
@@ -516,7 +514,7 @@ void SelPictureForm::OkButton_Click(int index)
     m_setsChanged = true;
     const bool startUpOnly = OptOnlyStart->value();
     if (startUpOnly && !core::isSingleLogoSet(NameLogoSet->text()))
-        NameLogoSet->setText(NameLogoSet->text() + SingleLogoEnding);
+        NameLogoSet->setText(NameLogoSet->text() + core::SingleLogoEnding);
     const QString name = NameLogoSet->text();
 
     core::WriteEnd end = core::WriteEnd::Completed;

@@ -107,7 +107,7 @@ TEST_F(PathMachine, RelativePathsUseTheCurrentFolderOfTheirDrive)
 TEST_F(PathMachine, WholePathsAreMadeAsWindowsMakesThem)
 {
     ASSERT_TRUE(ChDrive("C").ok());
-    ASSERT_TRUE(ChDir("c:\windows").ok());
+    ASSERT_TRUE(ChDir("c:\\windows").ok());
     const std::vector<std::pair<const char *, const char *>> cases{
         {"Rel2", "C:\\WINDOWS\\Rel2"},
         {"c:Rel2\\", "c:\\WINDOWS\\Rel2\\"},

@@ -146,6 +146,13 @@ const Damage damages[] = {
      [](const QString &image, const Fats &fats) {
          writeAt(image, fats.first + entryThree(fats.bits), QByteArray(4, '\0'));
      }},
+    // The copies alike in their first sector, apart further on: the whole FAT is compared.
+    {"FatsDifferPastTheirFirstSector", true,
+     [](const QString &image, const Fats &fats) {
+         QByteArray byte = readAt(image, fats.first + 512 + entryThree(fats.bits), 1);
+         byte[0] = char(~byte[0]);
+         writeAt(image, fats.first + 512 + entryThree(fats.bits), byte);
+     }},
     {"NotShutDownCleanly", false,
      [](const QString &image, const Fats &fats) { clearEntryOneBit(image, fats, 0x8000, 0x08000000); }},
     {"HadDiskErrors", false,

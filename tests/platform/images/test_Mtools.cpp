@@ -5,12 +5,14 @@
 #include "tests/support/TestMachine.h"
 
 #include <QFile>
+#include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,8 +174,13 @@ TEST(MtoolsSequence, RunsToItsEndWhenTheCallerIsKilled)
     TestMachine machine;
     const QString image = machine.hostPath("floppy.img");
     ASSERT_TRUE(diskimages::makeFloppyFat12(image));
-    // A step that takes its time and then speaks, to a reader that is gone by then.
-    machine.writeFile("tools/bootcur-slow-step", "#!/bin/sh\nsleep 1\necho done; echo said >&2; exit 0\n");
+    // A step that says it has started, waits until it is let go, and then speaks, to a
+    // reader that is gone by then.
+    const QByteArray started = QFile::encodeName(machine.hostPath("step-started"));
+    const QByteArray letGo = QFile::encodeName(machine.hostPath("step-let-go"));
+    ASSERT_EQ(::mkfifo(letGo.constData(), 0600), 0);
+    machine.writeFile("tools/bootcur-slow-step", "#!/bin/sh\n: > '" + started + "'\nread line < '" + letGo
+                                                      + "'\necho done; echo said >&2; exit 0\n");
     ASSERT_TRUE(QFile::setPermissions(machine.hostPath("tools/bootcur-slow-step"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const pid_t child = ::fork();
@@ -184,9 +191,13 @@ TEST(MtoolsSequence, RunsToItsEndWhenTheCallerIsKilled)
         Mtools(image, 0).runSequence({{"bootcur-slow-step", {}, 0}, {"mmd", {"::/MADE"}, 1}}, &results);
         ::_exit(0);
     }
-    ::usleep(300 * 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QFile::decodeName(started)); }, 20000));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    QFile step(QFile::decodeName(letGo));
+    ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+    step.write("go\n");
+    step.close();
     bool made = false;
     for (int wait = 0; wait < 100 && !made; ++wait) {
         made = diskimages::mtools("mdir", image, 0, {"::/MADE"}).ok;

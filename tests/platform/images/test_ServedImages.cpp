@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <functional>
@@ -104,6 +106,22 @@ protected:
     TestMachine machine;
 };
 
+// Whether a process holds one of QEMU's locks on an image (its bytes 100 to 299), as a
+// running emulator does.
+bool qemuLockHeld(const QString &image)
+{
+    const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 100;
+    lock.l_len = 200;
+    const bool held = fd >= 0 && fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    if (fd >= 0)
+        close(fd);
+    return held;
+}
+
 TEST_F(ServedImages, ADamagedImageIsRefused)
 {
     const QString image = machine.hostPath("win95.qcow2");
@@ -121,13 +139,36 @@ TEST_F(ServedImages, ADamagedImageIsRefused)
     expectRefused(image, "damaged");
 }
 
+// An encrypted image, made once for the program and copied by each case: qemu-img times
+// the machine's speed for the key, and on a busy machine it gives up now and then, so the
+// making is tried again when that is why. "" and the tool's words in *why when it failed.
+QString encryptedImage(QString *why)
+{
+    static QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/encrypted-XXXXXX"));
+    static const QString image = folder.filePath(QStringLiteral("secret.qcow2"));
+    static QString failure;
+    static const bool made = [] {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const diskimages::Run run = diskimages::run(
+                "qemu-img", {"create", "-q", "--object", "secret,id=key,data=password", "-f", "qcow2", "-o",
+                             "encrypt.format=luks,encrypt.key-secret=key", image, "40M"});
+            failure = QString::fromUtf8(run.errors);
+            if (run.ok || !failure.contains(QLatin1String("Unable to get accurate CPU usage")))
+                return run.ok;
+        }
+        return false;
+    }();
+    *why = failure;
+    return made ? image : QString();
+}
+
 TEST_F(ServedImages, AnEncryptedImageIsRefused)
 {
+    QString why;
+    const QString made = encryptedImage(&why);
+    ASSERT_FALSE(made.isEmpty()) << why.toStdString();
     const QString image = machine.hostPath("secret.qcow2");
-    const diskimages::Run made = diskimages::run(
-        "qemu-img", {"create", "-q", "--object", "secret,id=key,data=password", "-f", "qcow2", "-o",
-                     "encrypt.format=luks,encrypt.key-secret=key", image, "40M"});
-    ASSERT_TRUE(made.ok) << made.errors.toStdString();
+    ASSERT_TRUE(QFile::copy(made, image));
     expectRefused(image, "encrypted");
 }
 
@@ -187,7 +228,7 @@ TEST_F(ServedImages, AnImageAnEmulatorServesIsRefusedNamingTheEmulator)
     QProcess emulator;
     emulator.start("qemu-nbd", {"--socket=" + machine.hostPath("../data/emulator.sock").left(100), "-f", "qcow2", image});
     ASSERT_TRUE(emulator.waitForStarted());
-    QThread::msleep(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qemuLockHeld(image); }, 20000)) << "qemu-nbd took no lock";
     expectRefused(image, QStringLiteral("qemu-nbd, process %1").arg(emulator.processId()));
     emulator.terminate();
     emulator.waitForFinished();
@@ -220,7 +261,12 @@ TEST_F(ServedImages, AnImageAnotherProgramHasOpenForWritingIsRefusedNamingIt)
     QProcess writer;
     writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", image});
     ASSERT_TRUE(writer.waitForStarted());
-    QThread::msleep(200);
+    // Once it is sleep, it holds the image.
+    const QString process = "/proc/" + QString::number(writer.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile command(process + "/comm");
+        return command.open(QIODevice::ReadOnly) && command.readAll() == "sleep\n";
+    }, 20000));
     expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
     writer.kill();
     writer.waitForFinished();
