@@ -265,8 +265,9 @@ TEST_P(BuiltInLogo, ASavingStartKilledAtAnyMomentLosesNothing)
         installWindows();
         putSystem("LOGO.SYS", own);
         for (const QString &set : library())
-            if (set.startsWith("Saved "))
+            if (set.startsWith("Saved ")) {
                 ASSERT_TRUE(QDir(machine->hostPath("D/Bootcur/" + set)).removeRecursively());
+            }
         machine->writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Beta\r\n");
         std::vector<killrounds::WrittenFile> files;
         for (const QString &file : Pictures)

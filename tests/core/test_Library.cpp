@@ -623,8 +623,9 @@ TEST_P(ApplyLackingStartUpPicture, RemovesItOnceTheLibraryKeepsIt)
         EXPECT_FALSE(machine.exists("C/Bootcur/" + savedToday()));
         EXPECT_FALSE(view.entries().contains(savedToday()));
     }
-    if (c.keeperBytes)
+    if (c.keeperBytes) {
         EXPECT_EQ(machine.readFile("C/Bootcur/Keeper/LOGO.SYS"), c.keeperBytes);
+    }
 }
 
 const QByteArray SystemStartUp = OrganizerMachine::pictureBytes("system/LOGO.SYS");

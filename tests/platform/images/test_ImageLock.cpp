@@ -238,8 +238,9 @@ TEST_F(ImageLock, TheHolderOfARawImageIsNamedByItsProgramsPath)
         const QString problem = machineProblem();
         EXPECT_TRUE(problem.contains(QString("%1, process %2").arg(c.program).arg(holder.processId())))
             << c.name << ": " << problem.toStdString();
-        if (c.user)
+        if (c.user) {
             EXPECT_TRUE(problem.contains(QString("of the user %1").arg(c.user))) << problem.toStdString();
+        }
         holder.kill();
         holder.waitForFinished();
     }
