@@ -25,6 +25,21 @@ const unsigned everyEntry = platform::AttributeDirectory | platform::AttributeHi
 
 QString workName(int number) { return QStringLiteral("~BCPK%1.NEW").arg(number, 3, 10, QLatin1Char('0')); }
 
+bool allLowerCase(const QString &text) { return text == text.toLower() && text != text.toUpper(); }
+
+// The work folder spelt in the letter case the set's name has: a FAT volume's rename
+// keeps the case of the old short name for a new name that fits 8.3 ("e2.sls" would
+// come out as "E2.SLS", no single-logo set any more).
+QString workNameFor(int number, const QString &setName)
+{
+    const QString name = workName(number);
+    const qsizetype dot = setName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? setName : setName.left(dot);
+    const QString extension = dot < 0 ? QString() : setName.mid(dot + 1);
+    return (allLowerCase(base) ? name.left(8).toLower() : name.left(8)) + QLatin1Char('.')
+        + (allLowerCase(extension) ? name.mid(9).toLower() : name.mid(9));
+}
+
 bool isWorkName(const QString &name)
 {
     if (name.size() != 12 || !name.startsWith(QLatin1String("~BCPK"), Qt::CaseInsensitive)
@@ -142,7 +157,7 @@ platform::Status makeImportedSet(const QString &name, const SetPictures &picture
     // The first work folder free: making it is what reserves it.
     QString work;
     for (int number = 0; number < workFolders && work.isEmpty(); ++number) {
-        const QString candidate = setFolderOf(workName(number));
+        const QString candidate = setFolderOf(workNameFor(number, name));
         const platform::Status made = platform::MkDir(candidate);
         if (made.ok())
             work = candidate;

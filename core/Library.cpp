@@ -5,6 +5,7 @@
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
 #include "core/FirstRunSnapshot.h"
+#include "core/ImportedSet.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
@@ -88,7 +89,8 @@ void LeggiDatiDisco(MainView &view)
     for (const platform::DirectoryEntry &entry : entries) {
         const QString &name = entry.name;
         if (name == QLatin1String(".") || name == QLatin1String("..")
-            || !(entry.attributes & platform::AttributeDirectory) || isUnfinishedSnapshot(name))
+            || !(entry.attributes & platform::AttributeDirectory) || isUnfinishedSnapshot(name)
+            || isUnfinishedImport(name))
             continue;
         if (name == search.wanted())
             search.find(name);
