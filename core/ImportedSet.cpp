@@ -3,9 +3,7 @@
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -17,9 +15,6 @@ const QString MarkName = QStringLiteral("BCPACK.MRK");
 const QByteArray MarkText = "[Bootcurator]\r\nUnfinished=imported logo set\r\n";
 // Work folders: ~BCPK000.NEW to ~BCPK999.NEW, in 8.3 so that every drive can hold them.
 constexpr int workFolders = 1000;
-// A folder that is made before its lock can be taken; younger than this it may be a
-// running import's.
-constexpr qint64 youngestStale = 60;
 
 const unsigned everyEntry = platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
 
@@ -115,13 +110,6 @@ private:
     bool m_heldElsewhere = false;
 };
 
-bool youngOnTheHost(const QString &folder)
-{
-    const QString host = platform::hostPathOf(folder);
-    return !host.isEmpty()
-        && QFileInfo(host).lastModified().secsTo(QDateTime::currentDateTime()) < youngestStale;
-}
-
 QString withSuffix(const QString &name, int number)
 {
     if (number < 2)
@@ -201,16 +189,21 @@ platform::Status makeImportedSet(const QString &name, const SetPictures &picture
     return giveUp(platform::Status::failure(platform::ErrorKind::FileAlreadyExists, setFolderOf(name)));
 }
 
-void removeUnfinishedImports()
+ImportsInLibrary::ImportsInLibrary()
 {
-    const QString &programDir = organizer().ProgramDir;
+    QString programDir = organizer().ProgramDir;
+    bool alone = true;
+    if (const QString host = platform::hostPathOf(programDir.chopped(1)); !host.isEmpty()) {
+        m_fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        alone = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
     for (const QString &name : platform::Dir(programDir + QStringLiteral("~BCPK???.NEW"), everyEntry)) {
         const QString folder = setFolderOf(name);
         if (!isWorkName(name) || !isOurWork(folder))
             continue;
         const WorkLock lock(folder);
-        // An empty folder not yet locked may be a running import's that has just made it.
-        if (lock.heldElsewhere() || (!holdsOurMark(folder) && youngOnTheHost(folder)))
+        // Another import may have made an empty folder it has not locked yet.
+        if (lock.heldElsewhere() || (!alone && !holdsOurMark(folder)))
             continue;
         removeWork(folder);
     }
@@ -223,6 +216,14 @@ void removeUnfinishedImports()
         if (platform::GetAttr(mark, &attributes).ok() && holdsOurMark(setFolderOf(name)))
             platform::Kill(mark);
     }
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_SH);
+}
+
+ImportsInLibrary::~ImportsInLibrary()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool isUnfinishedImport(const QString &name)

@@ -10,7 +10,7 @@
 // inside, which then takes the set's name. While an import writes one, it holds a lock on
 // it (on a host folder; a disk image is the program's alone while it is open), so a
 // second import tells its work from what a killed one left. What a kill left is never
-// listed and is removed by the next import.
+// listed and is removed by the next import (ImportsInLibrary).
 namespace core {
 
 // The pictures of a set in their order; an empty one the set does not hold.
@@ -25,8 +25,20 @@ platform::Status makeImportedSet(const QString &name, const SetPictures &picture
 // program folder nor `taken` holds, letter case aside.
 QString freeSetName(const QString &name, const QStringList &taken);
 
-// Removes what killed imports left in the program folder.
-void removeUnfinishedImports();
+// Held for the whole of an import: on a host folder, a shared lock on the program folder,
+// which an import that finds itself alone takes exclusively first. Taking it removes what
+// killed imports left there: with no other import running, every work folder; else
+// those their writers let go of after marking them.
+class ImportsInLibrary {
+public:
+    ImportsInLibrary();
+    ~ImportsInLibrary();
+    ImportsInLibrary(const ImportsInLibrary &) = delete;
+    ImportsInLibrary &operator=(const ImportsInLibrary &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // Whether an entry of the program folder is a set an import is making or left unfinished.
 bool isUnfinishedImport(const QString &name);

@@ -286,7 +286,7 @@ QString ImportReport::countsLine() const
 ImportReport importPacks(const std::vector<PackSource> &packs, const ImportOptions &options)
 {
     ImportReport report;
-    removeUnfinishedImports();
+    const ImportsInLibrary library;
     Import import(options, &report);
     // Loose pictures are one pack together, grouped by the host folder each lies in.
     PackContents loose;
