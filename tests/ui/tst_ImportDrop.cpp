@@ -98,7 +98,7 @@ private slots:
         });
         std::unique_ptr<QMimeData> data(urisOf({pack}));
         QVERIFY(dropOn(window->ListaLogo->viewport(), data.get()));
-        QCOMPARE(shown.size(), 13);
+        QTRY_COMPARE(shown.size(), 13);
         QVERIFY2(misfits.isEmpty(), qPrintable(misfits));
         QCOMPARE(shown.first(), QStringLiteral("made \"Many logos e01.sls\": LOGO.SYS only (animated 236-255)"));
         QCOMPARE(shown.last(), QStringLiteral("12 sets made, 0 already in the library, 0 entries skipped, 0 refused"));
@@ -125,12 +125,13 @@ private slots:
                           common::MessageIcon::Information});
         std::unique_ptr<QMimeData> data(urisOf({pack}));
         QVERIFY(dropOn(window->ListaLogo->viewport(), data.get()));
-        QCOMPARE(entriesOf(window->ListaLogo), QStringList{QStringLiteral("One e01.sls")});
+        QTRY_COMPARE(entriesOf(window->ListaLogo), QStringList{QStringLiteral("One e01.sls")});
         responder.expect({"already in the library: \"One e01.sls\" holds the pictures of One.zip: e01-logo.sys\n"
                           "0 sets made, 1 already in the library, 0 entries skipped, 0 refused",
                           QStringLiteral("Import logo packs"), common::MessageButtons::Ok,
                           common::MessageIcon::Information});
         QVERIFY(dropOn(window->ListaLogo->viewport(), data.get()));
+        QTRY_COMPARE(responder.pendingCount(), 0);
         QCOMPARE(window->ListaLogo->listCount(), 1);
         QVERIFY(responder.verifyAllAsked());
     }
@@ -154,6 +155,7 @@ private slots:
         auto text = std::make_unique<QMimeData>();
         text->setText(pack);
         QVERIFY(!dropOn(window->ListaLogo->viewport(), text.get()));
+        QCoreApplication::processEvents();
         QCOMPARE(window->ListaLogo->listCount(), 0);
         QVERIFY(!QFile::exists(machine.hostPath("C/Bootcur/One e01.sls")));
     }

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace ui {
 
@@ -304,7 +305,11 @@ void Principale::ListaLogo_Click()
         ShowListaLogo();
 }
 
-void Principale::ListaLogo_OLEDragDrop(const QStringList &packs) { importDroppedPacks(*this, packs); }
+void Principale::ListaLogo_OLEDragDrop(const QStringList &packs)
+{
+    // After the drop has ended: the program the packs came from is not kept waiting.
+    QTimer::singleShot(0, this, [this, packs] { importDroppedPacks(*this, packs); });
+}
 
 void Principale::ListaLogo_DblClick()
 {
