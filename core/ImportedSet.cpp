@@ -12,28 +12,15 @@ namespace core {
 namespace {
 
 const QString MarkName = QStringLiteral("BCPACK.MRK");
-const QByteArray MarkText = "[Bootcurator]\r\nUnfinished=imported logo set\r\n";
+const QByteArray MarkText = "[Bootcurator]\r\nUnfinished=logo pack import\r\n";
 // Work folders: ~BCPK000.NEW to ~BCPK999.NEW, in 8.3 so that every drive can hold them.
 constexpr int workFolders = 1000;
+// How many numbered names a set tries before it gives up.
+constexpr int mostNumbers = 1000;
 
 const unsigned everyEntry = platform::AttributeDirectory | platform::AttributeHidden | platform::AttributeSystem;
 
 QString workName(int number) { return QStringLiteral("~BCPK%1.NEW").arg(number, 3, 10, QLatin1Char('0')); }
-
-bool allLowerCase(const QString &text) { return text == text.toLower() && text != text.toUpper(); }
-
-// The work folder spelt in the letter case the set's name has: a FAT volume's rename
-// keeps the case of the old short name for a new name that fits 8.3 ("e2.sls" would
-// come out as "E2.SLS", no single-logo set any more).
-QString workNameFor(int number, const QString &setName)
-{
-    const QString name = workName(number);
-    const qsizetype dot = setName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? setName : setName.left(dot);
-    const QString extension = dot < 0 ? QString() : setName.mid(dot + 1);
-    return (allLowerCase(base) ? name.left(8).toLower() : name.left(8)) + QLatin1Char('.')
-        + (allLowerCase(extension) ? name.mid(9).toLower() : name.mid(9));
-}
 
 bool isWorkName(const QString &name)
 {
@@ -46,12 +33,7 @@ bool isWorkName(const QString &name)
     return true;
 }
 
-bool holdsOurMark(const QString &folder)
-{
-    QByteArray bytes;
-    return platform::readFile(folder + QLatin1Char('\\') + MarkName, &bytes, MarkText.size() + 1).ok()
-        && bytes == MarkText;
-}
+QString inside(const QString &folder, const QString &name) { return folder + QLatin1Char('\\') + name; }
 
 QStringList entriesOf(const QString &folder)
 {
@@ -59,6 +41,12 @@ QStringList entriesOf(const QString &folder)
     entries.removeAll(QStringLiteral("."));
     entries.removeAll(QStringLiteral(".."));
     return entries;
+}
+
+bool holdsOurMark(const QString &folder)
+{
+    QByteArray bytes;
+    return platform::readFile(inside(folder, MarkName), &bytes, MarkText.size() + 1).ok() && bytes == MarkText;
 }
 
 // Ours: a work folder that holds our mark, or nothing at all (an import killed before it
@@ -71,44 +59,41 @@ bool isOurWork(const QString &folder)
     return entriesOf(folder).isEmpty() || holdsOurMark(folder);
 }
 
-// Only what we put there goes, the mark last; a folder holding anything else stays.
-void removeWork(const QString &folder)
+// A set's folder inside the work folder: only the pictures we put there go.
+void removeSet(const QString &folder)
 {
     for (int picture = 0; picture < PictureCount; ++picture)
-        platform::Kill(folder + QLatin1Char('\\') + pictureFileName(picture));
-    platform::Kill(folder + QLatin1Char('\\') + MarkName);
+        platform::Kill(inside(folder, pictureFileName(picture)));
     platform::RmDir(folder);
 }
 
-// The lock a running import holds on its work folder, where the folder is a host folder.
-class WorkLock {
-public:
-    explicit WorkLock(const QString &folder)
-    {
-        const QString host = platform::hostPathOf(folder);
-        if (host.isEmpty())
-            return;
-        m_fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            m_heldElsewhere = true;
-        }
-    }
-    ~WorkLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    WorkLock(const WorkLock &) = delete;
-    WorkLock &operator=(const WorkLock &) = delete;
-    // Another import holds it: its work is going on.
-    bool heldElsewhere() const { return m_heldElsewhere; }
+// What the work folder holds, the mark last; anything else of anyone's stays.
+void removeWork(const QString &folder)
+{
+    for (const QString &name : entriesOf(folder))
+        if (name != MarkName)
+            removeSet(inside(folder, name));
+    platform::Kill(inside(folder, MarkName));
+    platform::RmDir(folder);
+}
 
-private:
-    int m_fd = -1;
-    bool m_heldElsewhere = false;
-};
+// An exclusive lock on a host folder; -1 when it is none or another holds it.
+int lockedFolder(const QString &windowsPath, int operation)
+{
+    const QString host = platform::hostPathOf(windowsPath);
+    if (host.isEmpty())
+        return -1;
+    const int fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, operation | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool onAHostFolder(const QString &windowsPath) { return !platform::hostPathOf(windowsPath).isEmpty(); }
+
+QString programFolder() { return organizer().ProgramDir.chopped(1); }
 
 QString withSuffix(const QString &name, int number)
 {
@@ -120,110 +105,120 @@ QString withSuffix(const QString &name, int number)
     return name + suffix;
 }
 
-bool entryTaken(const QString &name, const QStringList &taken)
+bool taken(const QString &name, const QStringList &names)
 {
-    for (const QString &other : taken)
+    for (const QString &other : names)
         if (other.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-    unsigned attributes = 0;
-    return platform::GetAttr(setFolderOf(name), &attributes).ok();
+    return false;
 }
 
 } // namespace
 
-QString freeSetName(const QString &name, const QStringList &taken)
+ImportWorkshop::ImportWorkshop()
 {
-    for (int number = 1;; ++number) {
-        const QString candidate = withSuffix(name, number);
-        if (!entryTaken(candidate, taken))
-            return candidate;
-    }
-}
-
-platform::Status makeImportedSet(const QString &name, const SetPictures &pictures, QString *madeName)
-{
-    // The first work folder free: making it is what reserves it.
-    QString work;
-    for (int number = 0; number < workFolders && work.isEmpty(); ++number) {
-        const QString candidate = setFolderOf(workNameFor(number, name));
-        const platform::Status made = platform::MkDir(candidate);
-        if (made.ok())
-            work = candidate;
-        else if (made.kind != platform::ErrorKind::PathFileAccess)
-            return made;
-    }
-    if (work.isEmpty())
-        return platform::Status::failure(platform::ErrorKind::PathFileAccess, setFolderOf(workName(0)));
-    const WorkLock lock(work);
-    platform::SetAttr(work, platform::AttributeHidden | platform::AttributeSystem);
-    const auto giveUp = [&](const platform::Status &status) {
-        removeWork(work);
-        return status;
-    };
-    if (const platform::Status marked = platform::writeFileReplacing(work + QLatin1Char('\\') + MarkName, MarkText);
-        !marked.ok())
-        return giveUp(marked);
-    for (int picture = 0; picture < PictureCount; ++picture) {
-        if (pictures[picture].isEmpty())
-            continue;
-        const platform::Status written =
-            platform::writeFileReplacing(work + QLatin1Char('\\') + pictureFileName(picture), pictures[picture]);
-        if (!written.ok())
-            return giveUp(written);
-    }
-    // Visible before it takes the set's name: a kill after the rename must not leave the
-    // set hidden, and one before it leaves a marked folder that is never listed.
-    platform::SetAttr(work, platform::AttributeNormal);
-    // A set of that name made meanwhile (another import) moves this one on to the next.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString target = freeSetName(name, {});
-        const platform::Status renamed = platform::Name(work, setFolderOf(target));
-        if (renamed.ok()) {
-            platform::Kill(setFolderOf(target) + QLatin1Char('\\') + MarkName);
-            *madeName = target;
-            return renamed;
-        }
-        if (renamed.kind != platform::ErrorKind::FileAlreadyExists)
-            return giveUp(renamed);
-    }
-    return giveUp(platform::Status::failure(platform::ErrorKind::FileAlreadyExists, setFolderOf(name)));
-}
-
-ImportsInLibrary::ImportsInLibrary()
-{
-    QString programDir = organizer().ProgramDir;
+    const QString library = programFolder();
     bool alone = true;
-    if (const QString host = platform::hostPathOf(programDir.chopped(1)); !host.isEmpty()) {
-        m_fd = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        alone = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    if (onAHostFolder(library)) {
+        m_libraryLock = lockedFolder(library, LOCK_EX);
+        alone = m_libraryLock >= 0;
+        if (!alone)
+            m_libraryLock = lockedFolder(library, LOCK_SH);
     }
-    for (const QString &name : platform::Dir(programDir + QStringLiteral("~BCPK???.NEW"), everyEntry)) {
+    m_taken = entriesOf(library);
+    for (const QString &name : m_taken) {
         const QString folder = setFolderOf(name);
         if (!isWorkName(name) || !isOurWork(folder))
             continue;
-        const WorkLock lock(folder);
-        // Another import may have made an empty folder it has not locked yet.
-        if (lock.heldElsewhere() || (!alone && !holdsOurMark(folder)))
+        const bool host = onAHostFolder(folder);
+        const int lock = host ? lockedFolder(folder, LOCK_EX) : -1;
+        // A running import holds its lock; one may have made its folder and not yet
+        // locked it, which only an import alone may take for stale.
+        if ((host && lock < 0) || (!alone && !holdsOurMark(folder))) {
+            if (lock >= 0)
+                ::close(lock);
             continue;
+        }
         removeWork(folder);
+        if (lock >= 0)
+            ::close(lock);
     }
-    // An import killed right after the rename left the mark in the finished set.
-    for (const QString &name : platform::Dir(programDir + QStringLiteral("*.*"), platform::AttributeDirectory)) {
-        if (name == QLatin1String(".") || name == QLatin1String("..") || isWorkName(name))
-            continue;
-        const QString mark = setFolderOf(name) + QLatin1Char('\\') + MarkName;
-        unsigned attributes = 0;
-        if (platform::GetAttr(mark, &attributes).ok() && holdsOurMark(setFolderOf(name)))
-            platform::Kill(mark);
-    }
-    if (m_fd >= 0)
-        ::flock(m_fd, LOCK_SH);
+    if (m_libraryLock >= 0)
+        ::flock(m_libraryLock, LOCK_SH);
 }
 
-ImportsInLibrary::~ImportsInLibrary()
+ImportWorkshop::~ImportWorkshop()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (!m_work.isEmpty()) {
+        // Visible for a moment at most: what a kill leaves here is empty, or marked.
+        platform::Kill(inside(m_work, MarkName));
+        platform::RmDir(m_work);
+    }
+    if (m_workLock >= 0)
+        ::close(m_workLock);
+    if (m_libraryLock >= 0)
+        ::close(m_libraryLock);
+}
+
+platform::Status ImportWorkshop::openWork()
+{
+    // The first work folder free: making it is what reserves it.
+    for (int number = 0; number < workFolders; ++number) {
+        const QString candidate = setFolderOf(workName(number));
+        const platform::Status made = platform::MkDir(candidate);
+        if (made.kind == platform::ErrorKind::PathFileAccess)
+            continue;
+        if (!made.ok())
+            return made;
+        m_work = candidate;
+        m_workLock = lockedFolder(m_work, LOCK_EX);
+        // Windows shows it to nobody. A drive that keeps no such attributes still has the
+        // mark, by which the organizer never lists it.
+        platform::SetAttr(m_work, platform::AttributeHidden | platform::AttributeSystem);
+        return platform::writeFileReplacing(inside(m_work, MarkName), MarkText);
+    }
+    return platform::Status::failure(platform::ErrorKind::PathFileAccess, setFolderOf(workName(0)));
+}
+
+platform::Status ImportWorkshop::makeSet(const QString &name, const SetPictures &pictures, QString *madeName)
+{
+    if (m_work.isEmpty())
+        if (const platform::Status opened = openWork(); !opened.ok())
+            return opened;
+    // Built under its own name, so that a FAT volume's short name has its letter case.
+    const QString folder = inside(m_work, name);
+    if (const platform::Status made = platform::MkDir(folder); !made.ok())
+        return made;
+    for (int picture = 0; picture < PictureCount; ++picture) {
+        if (pictures[picture].isEmpty())
+            continue;
+        const platform::Status written = platform::writeFileReplacing(inside(folder, pictureFileName(picture)),
+                                                                      pictures[picture]);
+        if (!written.ok()) {
+            removeSet(folder);
+            return written;
+        }
+    }
+    // One move puts the whole set in its place; a set of that name made meanwhile by
+    // someone else moves it on to the next number.
+    for (int number = 1; number <= mostNumbers; ++number) {
+        const QString target = withSuffix(name, number);
+        if (taken(target, m_taken))
+            continue;
+        const platform::Status moved = platform::Name(folder, setFolderOf(target));
+        if (moved.ok()) {
+            m_taken << target;
+            *madeName = target;
+            return moved;
+        }
+        if (moved.kind != platform::ErrorKind::FileAlreadyExists) {
+            removeSet(folder);
+            return moved;
+        }
+        m_taken << target;
+    }
+    removeSet(folder);
+    return platform::Status::failure(platform::ErrorKind::FileAlreadyExists, setFolderOf(name));
 }
 
 bool isUnfinishedImport(const QString &name)

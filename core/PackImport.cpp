@@ -2,13 +2,10 @@
 #include "core/ImportedSet.h"
 #include "core/LogoSet.h"
 #include "core/Organizer.h"
-#include "core/PackNames.h"
-#include "core/PackPicture.h"
 #include "platform/files/FileServices.h"
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <map>
 #include <optional>
 
 namespace core {
@@ -17,8 +14,6 @@ namespace {
 
 // The most a library's picture may hold to be compared with a pack's.
 constexpr qint64 largestLibraryPicture = 4 * 1024 * 1024;
-
-const char *const screenNames[PictureCount] = {"start-up logo", "waiting screen", "shut-down screen"};
 
 QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
@@ -75,200 +70,56 @@ private:
     QHash<QByteArray, QStringList> m_byStartUp;
 };
 
-// One picture a set may take, and where it came from.
-struct Candidate {
-    QString where;
-    QString name;
-    QByteArray bytes;
-    QStringList notes;
-};
-
-// The pictures of one folder and stem.
-struct Group {
-    QString stem;       // as the first picture spelt it
-    QString folderName; // the folder's (or inner archive's) name
-    std::array<std::optional<Candidate>, PictureCount> pictures;
-};
-
-bool isSysFile(const QString &name) { return name.endsWith(QLatin1String(".sys"), Qt::CaseInsensitive); }
-
 class Import {
 public:
     Import(const ImportOptions &options, ImportReport *report) : m_options(options), m_report(report) {}
+    ~Import() = default;
 
     void importPack(const PackContents &contents);
 
 private:
-    void skipped(const QString &where, const QString &why)
+    void line(const PlanLine &planned)
     {
-        m_report->lines << QStringLiteral("skipped %1: %2").arg(where, why);
-        ++m_report->skipped;
+        m_report->lines << planned.text;
+        ++(planned.refused ? m_report->refused : m_report->skipped);
     }
-    void refused(const QString &where, const QString &why)
-    {
-        m_report->lines << QStringLiteral("refused %1: %2").arg(where, why);
-        ++m_report->refused;
-    }
-    // The entry's picture for its role, or nothing after saying why not.
-    std::optional<Candidate> judge(const PackEntry &entry, const EntryRole &role);
-    void place(Group &group, int picture, Candidate candidate);
-    void makeSet(const PackContents &contents, const Group &group);
+    void makeSet(const PlannedSet &set);
 
     const ImportOptions &m_options;
     ImportReport *m_report;
+    ImportWorkshop m_workshop;
     LibraryIndex m_library;
-    QStringList m_made;
 };
 
-std::optional<Candidate> Import::judge(const PackEntry &entry, const EntryRole &role)
+void Import::makeSet(const PlannedSet &set)
 {
-    PackPicture picture = judgePackPicture(entry.bytes);
-    switch (picture.kind) {
-    case PackPictureKind::NotPicture:
-        skipped(entry.where, QStringLiteral("not a picture"));
-        return std::nullopt;
-    case PackPictureKind::Refused:
-        refused(entry.where, picture.description);
-        return std::nullopt;
-    case PackPictureKind::Other:
-        if (role.picture < 0) {
-            skipped(entry.where, picture.description + QStringLiteral(", named for no boot screen"));
-            return std::nullopt;
-        }
-        if (!m_options.convert) {
-            skipped(entry.where, picture.description
-                                     + QStringLiteral(", not a boot picture: `logotool import --convert` "
-                                                      "converts it"));
-            return std::nullopt;
-        } else {
-            QString error;
-            const int first = role.picture == StartUpPicture ? m_options.animateFrom : -1;
-            const QByteArray converted = m_options.convert(entry.bytes, first, &error);
-            if (converted.isEmpty()) {
-                refused(entry.where, QStringLiteral("%1 that cannot be converted: %2").arg(picture.description, error));
-                return std::nullopt;
-            }
-            picture.bytes = converted;
-            picture.madePlain = {QStringLiteral("converted from %1").arg(picture.description)};
-        }
-        break;
-    case PackPictureKind::Boot:
-        if (role.picture < 0) {
-            skipped(entry.where, QStringLiteral("a boot picture named for no boot screen (logo, logow or logos)"));
-            return std::nullopt;
-        }
-        break;
-    }
-    return Candidate{entry.where, entry.name, picture.bytes, picture.madePlain};
-}
-
-void Import::place(Group &group, int picture, Candidate candidate)
-{
-    std::optional<Candidate> &slot = group.pictures[picture];
-    if (!slot) {
-        slot = std::move(candidate);
-        return;
-    }
-    if (slot->bytes == candidate.bytes) {
-        skipped(candidate.where, QStringLiteral("the same picture as %1").arg(slot->where));
-        return;
-    }
-    // Of two pictures for one screen the .sys file is the one Windows was given.
-    if (isSysFile(candidate.name) && !isSysFile(slot->name))
-        std::swap(*slot, candidate);
-    skipped(candidate.where, QStringLiteral("another %1 for this set: %2 is taken")
-                                 .arg(QLatin1String(screenNames[picture]), slot->where));
-}
-
-void Import::makeSet(const PackContents &contents, const Group &group)
-{
-    if (!group.pictures[StartUpPicture]) {
-        for (int picture = WaitingPicture; picture < PictureCount; ++picture)
-            if (group.pictures[picture])
-                skipped(group.pictures[picture]->where,
-                        QStringLiteral("a %1 without a start-up logo beside it: no set")
-                            .arg(QLatin1String(screenNames[picture])));
-        return;
-    }
-    const bool singleLogo = !group.pictures[WaitingPicture] && !group.pictures[ShutDownPicture];
-    SetPictures pictures;
-    QStringList notes;
-    QStringList files;
-    for (int picture = 0; picture < PictureCount; ++picture) {
-        if (!group.pictures[picture])
-            continue;
-        pictures[picture] = group.pictures[picture]->bytes;
-        files << pictureFileName(picture);
-        for (const QString &note : group.pictures[picture]->notes)
-            notes << pictureFileName(picture) + QLatin1Char(' ') + note;
-    }
-    if (m_options.animateFrom > 0)
-        pictures[StartUpPicture] = withFirstAnimated(pictures[StartUpPicture], m_options.animateFrom);
-    const int first = firstAnimatedOf(pictures[StartUpPicture]);
-    notes << (first > 0 ? QStringLiteral("animated %1-255").arg(first) : QStringLiteral("no animation"));
-    if (!singleLogo)
-        for (int picture = WaitingPicture; picture < PictureCount; ++picture)
-            if (!group.pictures[picture])
-                notes << QStringLiteral("no %1").arg(pictureFileName(picture));
-
-    QString name = packSetName({contents.name, group.stem.isEmpty() ? group.folderName : group.stem});
-    if (singleLogo)
-        name += QStringLiteral(".sls");
-    if (const std::optional<QString> same = m_library.holding(pictures, singleLogo)) {
-        m_report->lines << QStringLiteral("already in the library: \"%1\" holds the pictures of %2")
-                               .arg(*same, group.pictures[StartUpPicture]->where);
+    if (const std::optional<QString> same = m_library.holding(set.pictures, set.singleLogo)) {
+        m_report->lines << QStringLiteral("already in the library: \"%1\" holds the pictures of %2").arg(*same, set.where);
         ++m_report->alreadyThere;
         return;
     }
     QString madeName;
-    const platform::Status made = makeImportedSet(freeSetName(name, m_made), pictures, &madeName);
+    const platform::Status made = m_workshop.makeSet(set.name, set.pictures, &madeName);
     if (!made.ok()) {
-        refused(group.pictures[StartUpPicture]->where,
-                QStringLiteral("the set \"%1\" could not be made: %2 (%3)")
-                    .arg(name, platform::errorDescription(made.kind), made.path));
+        line({true, QStringLiteral("refused %1: the set \"%2\" could not be made: %3 (%4)")
+                        .arg(set.where, set.name, platform::errorDescription(made.kind), made.path)});
         return;
     }
-    m_made << madeName;
-    m_library.add(madeName, pictures);
-    m_report->lines << QStringLiteral("made \"%1\": %2 (%3)")
-                           .arg(madeName, singleLogo ? QStringLiteral("LOGO.SYS only") : files.join(QStringLiteral(", ")),
-                                notes.join(QStringLiteral("; ")));
+    m_library.add(madeName, set.pictures);
+    m_report->lines << QStringLiteral("made \"%1\": %2 (%3)").arg(madeName, set.files, set.notes);
     ++m_report->made;
 }
 
 void Import::importPack(const PackContents &contents)
 {
-    for (const PackSkip &skip : contents.skipped) {
-        if (skip.refused)
-            refused(skip.where, skip.why);
-        else
-            skipped(skip.where, skip.why);
-    }
-    // In the order they first come, grouped by folder, then by stem.
-    std::vector<Group> groups;
-    std::map<QString, size_t> groupAt;
-    for (const PackEntry &entry : contents.entries) {
-        const EntryRole role = entryRole(entry.name);
-        if (!role.skipped.isEmpty()) {
-            skipped(entry.where, role.skipped);
-            continue;
-        }
-        std::optional<Candidate> candidate = judge(entry, role);
-        if (!candidate)
-            continue;
-        const QString key = entry.folder + QLatin1Char('\n') + role.stem.toLower();
-        auto found = groupAt.find(key);
-        if (found == groupAt.end()) {
-            found = groupAt.emplace(key, groups.size()).first;
-            groups.push_back(Group{role.stem, entry.folderName, {}});
-        }
-        place(groups[found->second], role.picture, std::move(*candidate));
-    }
-    for (const Group &group : groups)
-        makeSet(contents, group);
+    const PackPlan plan = planPack(contents, m_options);
+    for (const PlanLine &planned : plan.lines)
+        line(planned);
+    for (const PlannedSet &set : plan.sets)
+        makeSet(set);
     if (contents.stopped())
-        refused(contents.stoppedWhere,
-                contents.stoppedWhy + QStringLiteral(": the pack was read no further; the sets before this were made"));
+        line({true, QStringLiteral("refused %1: %2: the pack was read no further; the sets before this were made")
+                        .arg(contents.stoppedWhere, contents.stoppedWhy)});
 }
 
 } // namespace
@@ -286,7 +137,6 @@ QString ImportReport::countsLine() const
 ImportReport importPacks(const std::vector<PackSource> &packs, const ImportOptions &options)
 {
     ImportReport report;
-    const ImportsInLibrary library;
     Import import(options, &report);
     // Loose pictures are one pack together, grouped by the host folder each lies in.
     PackContents loose;

@@ -1,23 +1,15 @@
 #pragma once
+#include "core/PackPlan.h"
 #include "core/PackReading.h"
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
-// Importing logo packs into the library (ProgramDir): every entry judged by its content,
-// the boot pictures grouped into sets by folder and name stem, each set made whole
-// beside the library and renamed in. Nothing already in the library changes.
+// Importing logo packs into the library (ProgramDir): each pack read and planned
+// (PackPlan.h), each set it gives made whole beside the library and renamed in, unless
+// the library holds the same pictures already. Nothing already in the library changes.
 namespace core {
-
-struct ImportOptions {
-    // The first animated entry every start-up logo gets (3 to 255); -1 keeps each one's own.
-    int animateFrom = -1;
-    // Makes a boot picture of any other picture (logotool's conversion); empty with
-    // *error when it cannot. Unset: other pictures are listed and left out.
-    std::function<QByteArray(const QByteArray &picture, int firstAnimated, QString *error)> convert;
-    PackLimits limits;
-};
 
 struct ImportReport {
     // One line per set made or found in the library already, per entry left out, and per
@@ -32,8 +24,8 @@ struct ImportReport {
     QString countsLine() const;
 };
 
-// A pack given by the user: a host path, or a Windows path of the machine's drives
-// ("C:\PACKS\BJ.ZIP"), as logotool names files.
+// A pack given by the user, read under the limits: a host path, or a Windows path of the
+// machine's drives ("C:\PACKS\BJ.ZIP"), as logotool names files.
 using PackSource = std::function<PackContents(const PackLimits &)>;
 
 ImportReport importPacks(const std::vector<PackSource> &packs, const ImportOptions &options);

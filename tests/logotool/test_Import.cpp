@@ -133,9 +133,7 @@ TEST_F(Import, KilledAtAnyMomentLeavesWholeSets)
                 continue;
             QDir folder(machine.hostPath("C/Bootcur/" + set));
             const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
-            // The mark of a kill right after the rename goes at the next import.
-            EXPECT_TRUE(files == QStringList{"LOGO.SYS"} || files == (QStringList{"BCPACK.MRK", "LOGO.SYS"}))
-                << set.toStdString() << ": " << files.join(' ').toStdString();
+            EXPECT_EQ(files, QStringList{"LOGO.SYS"}) << set.toStdString();
             QFile logo(folder.filePath("LOGO.SYS"));
             ASSERT_TRUE(logo.open(QIODevice::ReadOnly)) << set.toStdString();
             EXPECT_EQ(logo.readAll(), bootPicture(set.mid(6, 2).toInt())) << set.toStdString();
