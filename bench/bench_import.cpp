@@ -1,7 +1,8 @@
 // logotool import of a pack of 200 start-up logos (25.8 MB, stored) into an empty folder
 // library, as a whole process, against unzip of the same pack into a folder: the import
 // reads the same bytes, judges each picture and makes each set whole, so its time is
-// held against a plain extraction. Each child's peak memory is reported too.
+// held against a plain extraction. (A child's peak memory is best read from outside:
+// a spawned child shares this process's pages until it runs its program.)
 #include "bench/ProcessBenchmarks.h"
 #include "tests/support/LogoPacks.h"
 #include "tests/support/TestMachine.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <sys/resource.h>
 
 namespace {
 
@@ -39,30 +39,18 @@ Fixture &fixture()
     return made;
 }
 
-// Runs a program to its end; its peak memory in MB in *peak.
-int runMeasured(const QByteArray &program, const QList<QByteArray> &arguments, double *peak)
-{
-    const int code = processbenchmarks::runToEnd(program, arguments);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    *peak = double(usage.ru_maxrss) / 1024.0;
-    return code;
-}
-
 void ImportPack(benchmark::State &state)
 {
     Fixture &f = fixture();
     const QString library = f.machine.hostPath("C/Bootcur");
-    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(library).removeRecursively();
         QDir().mkpath(library);
         state.ResumeTiming();
-        if (runMeasured(BOOTCUR_DIST_DIR "/logotool", {"import", QFile::encodeName(f.pack)}, &peak) != 0)
+        if (processbenchmarks::runToEnd(BOOTCUR_DIST_DIR "/logotool", {"import", QFile::encodeName(f.pack)}) != 0)
             state.SkipWithError("logotool import failed");
     }
-    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(ImportPack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -75,15 +63,13 @@ void UnzipPack(benchmark::State &state)
         state.SkipWithError("unzip is not installed");
         return;
     }
-    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(folder).removeRecursively();
         state.ResumeTiming();
-        if (runMeasured(unzip, {"-q", "-d", QFile::encodeName(folder), QFile::encodeName(f.pack)}, &peak) != 0)
+        if (processbenchmarks::runToEnd(unzip, {"-q", "-d", QFile::encodeName(folder), QFile::encodeName(f.pack)}) != 0)
             state.SkipWithError("unzip failed");
     }
-    state.counters["peak_MB"] = peak;
 }
 BENCHMARK(UnzipPack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
