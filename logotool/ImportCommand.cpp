@@ -3,6 +3,7 @@
 #include "core/PackImport.h"
 #include "core/Start.h"
 #include "logotool/Conversion.h"
+#include "logotool/ConvertCommand.h"
 #include "logotool/ToolFiles.h"
 #include "platform/files/FileServices.h"
 #include "platform/machine/Machine.h"
@@ -33,19 +34,13 @@ bool parsed(const QStringList &arguments, ImportCommandLine *line, QString *erro
         const QString &argument = arguments.at(i);
         if (argument == QStringLiteral("--convert")) {
             line->convert = true;
-        } else if (argument == QStringLiteral("--animate-from")
-                   || argument.startsWith(QStringLiteral("--animate-from="))) {
-            QString value;
-            if (argument.contains(QLatin1Char('=')))
-                value = argument.section(QLatin1Char('='), 1);
-            else if (i + 1 < arguments.size())
-                value = arguments.at(++i);
-            bool number = false;
-            line->animateFrom = value.toInt(&number);
-            if (!number || line->animateFrom < 3 || line->animateFrom > 255) {
-                *error = QStringLiteral("--animate-from takes a palette entry from 3 to 255");
+        } else if (isAnimateFromOption(arguments, &i, &line->animateFrom, error)) {
+            ConvertOptions options;
+            options.animateFrom = line->animateFrom;
+            if (error->isEmpty())
+                *error = optionsProblem(options);
+            if (!error->isEmpty())
                 return false;
-            }
         } else if (argument == QStringLiteral("--machine")) {
             if (i + 1 >= arguments.size()) {
                 *error = QStringLiteral("--machine takes the name of a machine");
@@ -80,22 +75,17 @@ QString openLibrary(const QString &machineName)
             .arg(machineName);
     if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty())
         return why;
-    const QString drive = platform::programDriveFolder();
-    if (drive.isEmpty())
+    platform::Status failed;
+    const QString program = platform::organizerFolder(&failed);
+    if (program.isEmpty() && failed.kind == platform::ErrorKind::PathNotFound)
         return QStringLiteral("the machine in %1 has no drive kept in a host folder, where the organizer "
                               "and its library go")
             .arg(platform::machineFolder());
-    QString program = platform::windowsPathOfHostPath(drive);
-    if (!program.endsWith(QLatin1Char('\\')))
-        program += QLatin1Char('\\');
-    program += QStringLiteral("Bootcur");
-    unsigned attributes = 0;
-    if (!platform::GetAttr(program, &attributes).ok()) {
-        if (const platform::Status made = platform::MkDir(program); !made.ok())
-            return QStringLiteral("cannot make the library's folder %1: %2").arg(program, platform::errorDescription(made.kind));
-    } else if (!(attributes & platform::AttributeDirectory)) {
-        return QStringLiteral("%1 is a file, not the organizer's folder").arg(program);
-    }
+    if (program.isEmpty() && failed.kind == platform::ErrorKind::FileAlreadyExists)
+        return QStringLiteral("%1 is a file, not the organizer's folder").arg(failed.path);
+    if (program.isEmpty())
+        return QStringLiteral("cannot make the library's folder %1: %2")
+            .arg(failed.path, platform::errorDescription(failed.kind));
     QString problem;
     if (!core::fixProgramLocations(platform::hostPathOf(program), &problem))
         return problem;

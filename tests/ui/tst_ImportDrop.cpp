@@ -54,6 +54,14 @@ QStringList entriesOf(const toolkit::ListBox *list)
     return entries;
 }
 
+// A machine with the system's pictures and settings, Main's first steps taken.
+bool startOn(WindowMachine &machine)
+{
+    machine.writeSystemBitmaps(WindowMachine::allPictures());
+    machine.writeSettings("DefaultLogoSet=\r\n");
+    return machine.start();
+}
+
 QString writePack(WindowMachine &machine, const QString &name, int logos)
 {
     std::vector<logopacks::PackFile> files;
@@ -77,9 +85,7 @@ private slots:
     void aLongListShowsInItsWindow()
     {
         WindowMachine machine;
-        machine.writeSystemBitmaps(WindowMachine::allPictures());
-        machine.writeSettings("DefaultLogoSet=\r\n");
-        QVERIFY(machine.start());
+        QVERIFY(startOn(machine));
         const QString pack = writePack(machine, "Many logos.zip", 12);
         auto window = std::make_unique<ui::Principale>();
         QStringList shown;
@@ -113,9 +119,7 @@ private slots:
     void aShortListIsAMessage()
     {
         WindowMachine machine;
-        machine.writeSystemBitmaps(WindowMachine::allPictures());
-        machine.writeSettings("DefaultLogoSet=\r\n");
-        QVERIFY(machine.start());
+        QVERIFY(startOn(machine));
         const QString pack = writePack(machine, "One.zip", 1);
         auto window = std::make_unique<ui::Principale>();
         ScriptedResponder responder;
@@ -141,9 +145,7 @@ private slots:
     void otherDropsAreNotTaken()
     {
         WindowMachine machine;
-        machine.writeSystemBitmaps(WindowMachine::allPictures());
-        machine.writeSettings("DefaultLogoSet=\r\n");
-        QVERIFY(machine.start());
+        QVERIFY(startOn(machine));
         const QString pack = writePack(machine, "One.zip", 1);
         auto window = std::make_unique<ui::Principale>();
         ScriptedResponder responder;
