@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <chrono>
 #include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -164,6 +165,28 @@ TEST_F(Import, KilledAtAnyMomentLeavesWholeSets)
             break;
     }
     EXPECT_GE(rounds.count(killrounds::KilledAt::Midway), 3) << rounds.summary().toStdString();
+}
+
+// Under a file-size limit smaller than a picture: every set is refused with the disk's
+// reason, and the library holds neither a part of one nor the import's work folder.
+TEST_F(Import, AFileSizeLimitRefusesTheSetsAndLeavesNothing)
+{
+    const QString path = pack("Big.zip", manyLogos(1, 3));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(BOOTCUR_DIST_DIR "/logotool"), {"import", path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("refused Big.zip: e01-logo.sys: the set \"Big e01.sls\" could not be made: Disk full"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("0 sets made, 0 already in the library, 0 entries skipped, 3 refused")) << out.toStdString();
+    EXPECT_EQ(QDir(machine.hostPath("C/Bootcur")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Two imports at once into one library: each makes its own sets, none is lost or mixed.
