@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 namespace logotool {
@@ -143,6 +144,9 @@ int runImport(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << "logotool: cannot import: " << why << "\n";
         return 1;
     }
+    // A damaged picture is one line of the list; the decoders' own complaints about it
+    // would drown the list in the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     core::ImportOptions options;
     options.animateFrom = line.animateFrom;
     if (line.convert)
