@@ -5,6 +5,7 @@
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
 #include "core/FirstRunSnapshot.h"
+#include "core/ImportedSet.h"
 #include "core/LogoSet.h"
 #include "core/MainView.h"
 #include "core/Organizer.h"
@@ -96,7 +97,7 @@ void LeggiDatiDisco(MainView &view)
         if (name == QLatin1String(".") || name == QLatin1String("..")
             || !(entry.attributes & platform::AttributeDirectory)
             || (entry.attributes & (platform::AttributeHidden | platform::AttributeSystem))
-            || isUnfinishedSnapshot(name))
+            || isUnfinishedSnapshot(name) || isUnfinishedImport(name))
             continue;
         if (name == search.wanted())
             search.find(name);

@@ -32,19 +32,9 @@ bool parsed(const QStringList &arguments, ConvertCommandLine *line, QString *err
             line->options.framing = framing;
         } else if (argument == QStringLiteral("--bar")) {
             line->options.bar = true;
-        } else if (argument == QStringLiteral("--animate-from")
-                   || argument.startsWith(QStringLiteral("--animate-from="))) {
-            QString value;
-            if (argument.contains(QLatin1Char('=')))
-                value = argument.section(QLatin1Char('='), 1);
-            else if (i + 1 < arguments.size())
-                value = arguments.at(++i);
-            bool number = false;
-            line->options.animateFrom = value.toInt(&number);
-            if (!number) {
-                *error = QStringLiteral("--animate-from takes a palette entry from 3 to 255");
+        } else if (isAnimateFromOption(arguments, &i, &line->options.animateFrom, error)) {
+            if (!error->isEmpty())
                 return false;
-            }
         } else if (argument.startsWith(QStringLiteral("--"))) {
             *error = QStringLiteral("unknown option %1").arg(argument);
             return false;
@@ -63,6 +53,23 @@ bool parsed(const QStringList &arguments, ConvertCommandLine *line, QString *err
 }
 
 } // namespace
+
+bool isAnimateFromOption(const QStringList &arguments, qsizetype *at, int *first, QString *error)
+{
+    const QString &argument = arguments.at(*at);
+    if (argument != QStringLiteral("--animate-from") && !argument.startsWith(QStringLiteral("--animate-from=")))
+        return false;
+    QString value;
+    if (argument.contains(QLatin1Char('=')))
+        value = argument.section(QLatin1Char('='), 1);
+    else if (*at + 1 < arguments.size())
+        value = arguments.at(++*at);
+    bool number = false;
+    *first = value.toInt(&number);
+    if (!number)
+        *error = QStringLiteral("--animate-from takes a palette entry from 3 to 255");
+    return true;
+}
 
 int runConvert(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {

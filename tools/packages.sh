@@ -2,19 +2,20 @@
 # benchmark libraries, the fonts the windows name, the desktop folder lookup of the
 # setup's launchers, and the tools that reach drives inside disk images (mtools; QEMU's
 # qemu-nbd and qemu-img, nbdfuse and FUSE for the formats QEMU serves) and make test
-# images (dosfstools, fdisk), the colour quantizer of logotool, and the maker of the man
-# pages (scdoc).
+# images (dosfstools, fdisk), the colour quantizer of logotool, the reader of logo packs
+# (libarchive), and the maker of the man pages (scdoc).
 BOOTCUR_PACKAGES=(cmake g++ make qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev
                   fonts-liberation2 fontconfig attr xdg-user-dirs mtools dosfstools fdisk
-                  qemu-utils libnbd-bin fuse3 pkgconf libimagequant-dev scdoc)
+                  qemu-utils libnbd-bin fuse3 pkgconf libimagequant-dev libarchive-dev scdoc)
 # A virtual X display, for a machine without a desktop.
 BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # What the tests add: the virtual display, on which some show real windows,
 # two window managers (twm, the smallest, and openbox, one of the desktop standards) and
 # real input for the tests that cover windows and click, and the checkers of the
-# launchers and of the AppStream metadata.
+# launchers and of the AppStream metadata, and the makers of the logo packs the import's
+# tests read (cab: gcab, lzh: jlha-utils; zip and 7z are made with Python and libarchive).
 BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm openbox xfonts-base xdotool x11-utils
-                       desktop-file-utils appstream)
+                       desktop-file-utils appstream gcab jlha-utils python3)
 # What tools/package adds: Debian's tools that build a package and check it, and the
 # compilers every package build requires (dpkg-buildpackage checks for build-essential).
 BOOTCUR_PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian)

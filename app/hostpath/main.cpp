@@ -118,18 +118,12 @@ int startOrganizer(const QString &sourceFolder, const QStringList &arguments)
         complain(QStringLiteral("%1 holds no organizer (bootcur.exe)").arg(source));
         return 1;
     }
-    QString program = platform::windowsPathOfHostPath(driveFolder);
-    if (!program.endsWith(QLatin1Char('\\')))
-        program += QLatin1Char('\\');
-    program += QStringLiteral("Bootcur");
-    unsigned attributes = 0;
-    if (!platform::GetAttr(program, &attributes).ok()) {
-        if (const platform::Status made = platform::MkDir(program); !made.ok()) {
-            complain(QStringLiteral("cannot make the organizer's folder %1: %2").arg(program, failure(made)));
-            return 1;
-        }
-    } else if (!(attributes & platform::AttributeDirectory)) {
-        complain(QStringLiteral("%1 is a file, not the organizer's folder").arg(program));
+    platform::Status failed;
+    const QString program = platform::organizerFolder(&failed);
+    if (program.isEmpty()) {
+        complain(failed.kind == platform::ErrorKind::FileAlreadyExists
+                     ? QStringLiteral("%1 is a file, not the organizer's folder").arg(failed.path)
+                     : QStringLiteral("cannot make the organizer's folder %1: %2").arg(failed.path, failure(failed)));
         return 1;
     }
     const QString programHost = platform::hostPathOf(program);

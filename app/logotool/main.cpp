@@ -1,6 +1,7 @@
 // The boot-picture tool: view, check and convert the pictures Windows 95 shows.
 #include "logotool/CheckCommand.h"
 #include "logotool/ConvertCommand.h"
+#include "logotool/ImportCommand.h"
 #include "platform/programs/ProcessSignals.h"
 #include "platform/programs/RuntimeFolder.h"
 #include "toolkit/ClassicLook.h"
@@ -18,6 +19,7 @@ const char usage[] =
     "usage: logotool view [FILE...]\n"
     "       logotool check FILE...\n"
     "       logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n"
+    "       logotool import PACK... [--convert] [--animate-from N]\n"
     "A path with a drive letter (C:\\LOGO.SYS) is a file of the Windows 95 machine;\n"
     "any other path is a file of this computer, relative to the working folder.\n"
     "Try 'logotool --help' for more information.\n";
@@ -27,6 +29,7 @@ const char help[] =
     "Usage: logotool view [FILE...]\n"
     "  or:  logotool check FILE...\n"
     "  or:  logotool convert IN OUT [--fit|--fill] [--animate-from N] [--bar]\n"
+    "  or:  logotool import PACK... [--convert] [--animate-from N]\n"
     "View, check and convert the boot pictures of Windows 95 (LOGO.SYS, LOGOW.SYS,\n"
     "LOGOS.SYS).\n"
     "\n"
@@ -38,6 +41,8 @@ const char help[] =
     "                       status is 0 when every file is usable\n"
     "  convert IN OUT     make a 320 x 400, 256-colour boot picture of a PNG, JPEG,\n"
     "                       GIF or BMP picture\n"
+    "  import PACK...     put the logo sets of downloaded packs (zip, 7z, cab, lzh,\n"
+    "                       tar, rar, a folder, pictures) into the organizer's library\n"
     "\n"
     "Options of convert:\n"
     "      --fit             fit the picture into the monitor's 4:3 frame, letterboxed\n"
@@ -46,6 +51,10 @@ const char help[] =
     "      --animate-from N  cycle the palette entries N to 255 (N from 3 to 255)\n"
     "      --bar             draw a bar of cycling colours at the bottom (entries 236\n"
     "                          to 255 unless --animate-from says otherwise)\n"
+    "\n"
+    "Options of import:\n"
+    "      --convert         convert other pictures named for a boot screen\n"
+    "      --animate-from N  every start-up logo cycles the entries N to 255\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -90,6 +99,10 @@ int main(int argc, char *argv[])
         const QStringList arguments = argumentsOf(argc, argv, 2);
         return command == QStringLiteral("check") ? logotool::runCheck(arguments, out, err)
                                                   : logotool::runConvert(arguments, out, err);
+    }
+    if (command == QStringLiteral("import")) {
+        QCoreApplication application(argc, argv);
+        return logotool::runImport(argumentsOf(argc, argv, 2), out, err);
     }
     if (command == QStringLiteral("view")) {
         const QStringList files = argumentsOf(argc, argv, 2);

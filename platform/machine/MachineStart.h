@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 
 // How every program starts on the machine: it opens it, or it says why it cannot.
@@ -10,5 +11,10 @@ namespace platform {
 QString openMachineSayingWhy();
 // "Cannot open the Windows 95 machine in FOLDER: WHY.", for what a program finds later.
 QString cannotOpenMachine(const QString &folder, const QString &why);
+
+// The organizer's folder, \Bootcur of the program drive (programDriveFolder), as a Windows
+// path, made when it is missing. "" when there is no such folder, with the status in
+// *failure: no program drive (76), a file of that name (58), or why it cannot be made.
+QString organizerFolder(Status *failure);
 
 } // namespace platform

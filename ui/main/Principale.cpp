@@ -20,13 +20,16 @@
 #include "toolkit/Modal.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/WindowColors.h"
+#include "ui/main/ImportList.h"
 #include "ui/main/InitWindow.h"
 #include "ui/main/OpenLogoManager.h"
 #include "ui/main/ProgramIcon.h"
+#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace ui {
 
@@ -142,6 +145,9 @@ void Principale::connectHandlers()
 {
     connect(ListaLogo, &toolkit::ListBox::Click, this, &Principale::ListaLogo_Click);
     connect(ListaLogo, &toolkit::ListBox::DblClick, this, &Principale::ListaLogo_DblClick);
+    ListaLogo->setAcceptDrops(true);
+    m_packDropTarget = ListaLogo->viewport();
+    m_packDropTarget->installEventFilter(this);
     connect(AddLogoButton, &toolkit::CommandButton::Click, this, &Principale::AddLogoButton_Click);
     connect(SetdefaultButton, &toolkit::CommandButton::Click, this, &Principale::SetdefaultButton_Click);
     connect(RefreshButton, &toolkit::CommandButton::Click, this, &Principale::RefreshButton_Click);
@@ -265,6 +271,20 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
         DriveHost_MouseDown();
         return true;
     }
+    // Logo packs dropped from a file manager; the classic drag of a file is no such drop.
+    if (watched == m_packDropTarget && m_packDropTarget != nullptr
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList packs = droppedPacks(drop->mimeData());
+        if (packs.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            ListaLogo_OLEDragDrop(packs);
+        return true;
+    }
     return toolkit::Form::eventFilter(watched, event);
 }
 
@@ -283,6 +303,12 @@ void Principale::ListaLogo_Click()
 {
     if (ListaLogo->listIndex() >= 0)
         ShowListaLogo();
+}
+
+void Principale::ListaLogo_OLEDragDrop(const QStringList &packs)
+{
+    // After the drop has ended: the program the packs came from is not kept waiting.
+    QTimer::singleShot(0, this, [this, packs] { importDroppedPacks(*this, packs); });
 }
 
 void Principale::ListaLogo_DblClick()

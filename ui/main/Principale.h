@@ -97,6 +97,7 @@ private:
     // Handlers, one per control event.
     void ListaLogo_Click();
     void ListaLogo_DblClick();
+    void ListaLogo_OLEDragDrop(const QStringList &packs);
     void ActiveStart_Click();
     void ActualSetting_Click();
     void HelpButton_Click();
@@ -111,6 +112,8 @@ private:
     bool m_logoOptionChanged = false;
     // Centred while hidden, before the frame's size is known: once more when shown.
     bool m_centreWhenShown = false;
+    // Where packs are dropped: the list's viewport, which gets the drag events.
+    QWidget *m_packDropTarget = nullptr;
 };
 
 } // namespace ui
