@@ -100,8 +100,9 @@ TEST_F(Import, TheCommandLineAndItsExitStatus)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
         EXPECT_TRUE((c.exitCode == 2 ? run.err : run.out).contains(QString::fromUtf8(c.said)))
             << run.out.toStdString() << run.err.toStdString();
-        if (c.exitCode != 2)
+        if (c.exitCode != 2) {
             EXPECT_TRUE(run.out.startsWith("Importing into C:\\Bootcur\\\n")) << run.out.toStdString();
+        }
     }
     EXPECT_EQ(library(), QStringList{"Good e1.sls"});
 }

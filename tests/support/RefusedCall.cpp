@@ -21,7 +21,7 @@ bool refuse(long call, int error, unsigned long whenFlags)
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(call), 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
         // No flags asked for: the test is false and falls through to the failure.
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unsigned(whenFlags), 0, whenFlags != 0 ? 1 : 0),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unsigned(whenFlags), 0, static_cast<__u8>(whenFlags != 0 ? 1 : 0)),
         BPF_STMT(BPF_RET | BPF_K, fail),
         BPF_STMT(BPF_RET | BPF_K, allowAll),
     };

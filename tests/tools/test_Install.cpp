@@ -237,10 +237,10 @@ TEST_F(Installed, BootcuratorPutsTheOrganizerIntoANewMachineAndRandomModeRunsWit
     const Ran random = run(path(QStringLiteral("bin/bootcurator")), {QStringLiteral("/random")}, environment);
     ASSERT_EQ(random.exitCode, 0) << random.err.toStdString();
     EXPECT_EQ(random.err, QString());
-    const QFileInfo runtime(temporary + QStringLiteral("/runtime-") + qEnvironmentVariable("USER", QStringLiteral("x")));
-    if (qEnvironmentVariableIsSet("USER"))
-        EXPECT_TRUE(runtime.isDir() && runtime.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                               | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    const QStringList runtimes = QDir(temporary).entryList({QStringLiteral("runtime-*")}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(runtimes.size(), 1) << runtimes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QFileInfo(temporary + QLatin1Char('/') + runtimes.front()).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     for (const char *file : {"bootcur.exe", "bootcur.hlp", "bootcur.cnt", "file_id.diz", "bootcur.ini"})
         EXPECT_TRUE(QFile::exists(fresh + QStringLiteral("/C/Bootcur/") + QLatin1String(file))) << file;
     EXPECT_TRUE(QFileInfo(fresh + QStringLiteral("/C/Bootcur/Win95 default")).isDir());

@@ -95,7 +95,8 @@ private slots:
             if (list == nullptr)
                 return 0;
             list->show();
-            QTest::qWaitForWindowExposed(list);
+            if (!QTest::qWaitForWindowExposed(list))
+                qWarning("the import list was never exposed");
             shown = entriesOf(list->Lines);
             misfits = describeMisfits(captionMisfits(list));
             list->grab().save(QStringLiteral(BOOTCUR_TEST_ROOT "/ImportList.png"));

@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "core/Organizer.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/OnTheScreenTestMain.h"
 #include "tests/support/XServer.h"
 #include "tests/ui/StepScript.h"
 #include "tests/ui/WindowMachine.h"
@@ -655,28 +656,6 @@ void OnTheScreenTest::messageBoxWithALongNameFitsTheScreen()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-int main(int argc, char **argv)
-{
-    // Listing the cases needs no screen.
-    if (std::find(argv, argv + argc, std::string_view("-functions")) != argv + argc) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication application(argc, argv);
-        OnTheScreenTest test;
-        return QTest::qExec(&test, argc, argv);
-    }
-    // Under twm, or under the window manager the test is told of.
-    const QByteArray named = qgetenv("BOOTCUR_WINDOW_MANAGER");
-    XServer server(named.isEmpty() ? QStringLiteral("twm") : QString::fromLocal8Bit(named));
-    if (!server.failure().isEmpty()) {
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(server.failure()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    toolkit::prepareClassicApplication();
-    QApplication application(argc, argv);
-    toolkit::applyClassicLook(application);
-    OnTheScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BOOTCUR_ON_THE_SCREEN_TEST_MAIN(OnTheScreenTest)
 
 #include "tst_OnTheScreen.moc"

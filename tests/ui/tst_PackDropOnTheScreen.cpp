@@ -4,6 +4,7 @@
 // what came of it is shown on the screen.
 #include "core/Organizer.h"
 #include "tests/support/LogoPacks.h"
+#include "tests/support/OnTheScreenTestMain.h"
 #include "tests/support/XServer.h"
 #include "tests/ui/WindowMachine.h"
 #include "toolkit/ClassicLook.h"
@@ -135,19 +136,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    XServer server;
-    if (!server.failure().isEmpty()) {
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(server.failure()));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    toolkit::prepareClassicApplication();
-    QApplication application(argc, argv);
-    toolkit::applyClassicLook(application);
-    PackDropOnTheScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BOOTCUR_ON_THE_SCREEN_TEST_MAIN(PackDropOnTheScreenTest)
 
 #include "tst_PackDropOnTheScreen.moc"
