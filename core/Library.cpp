@@ -1,6 +1,7 @@
 #include "core/Library.h"
 #include "common/Blanks.h"
 #include "common/FileExists.h"
+#include "common/ImageFaultMessages.h"
 #include "common/Pointer.h"
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
@@ -123,6 +124,8 @@ void SetdefaultButton_Click(MainView &view)
     for (int picture = 0; picture < PictureCount; ++picture)
         platform::FileCopy(setPicturePath(name, picture), systemPicturePath(picture));
     storeDefaultSetName();
+    // What the host did to a picture's write inside a disk image is said, not skipped.
+    common::tellImageFaults();
 }
 
 } // namespace core

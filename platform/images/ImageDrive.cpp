@@ -1,6 +1,8 @@
 #include "platform/images/ImageDrive.h"
 #include "platform/drives/Descriptor.h"
 #include "platform/images/FatVolume.h"
+#include "platform/images/HostRoom.h"
+#include "platform/images/ImageFaults.h"
 #include "platform/images/ImageLock.h"
 #include "platform/images/MtoolsListing.h"
 #include "platform/images/ScratchFile.h"
@@ -67,6 +69,7 @@ ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<
     , m_lock(std::move(lock))
     , m_served(std::move(served))
 {
+    nameImageFile(m_image, m_served ? m_served->imageFile() : m_image);
     checkImage();
     // The factory checked the volume just now, under the lock this drive holds.
     m_volumeChecked = true;
@@ -397,15 +400,19 @@ void ImageDrive::removeLeftovers(Listing *root)
     m_listings.erase(QString());
 }
 
-int ImageDrive::mayWrite()
+int ImageDrive::mayWrite(qint64 bytes)
 {
+    if (const int error = hostRefusal({m_image, m_served ? m_served->imageFile() : m_image, bool(m_served)}, bytes))
+        return error;
     if (m_volumeChecked)
         return 0;
     const Descriptor image(openReadOnly(m_imageBytes.constData()));
     if (image.fd() < 0)
         return errno;
-    if (!fatVolumeProblem(image.fd(), m_offset, m_image).isEmpty())
+    if (const QString problem = fatVolumeProblem(image.fd(), m_offset, m_image); !problem.isEmpty()) {
+        noteImageFault(m_image, problem, false);
         return EIO;
+    }
     m_volumeChecked = true;
     return 0;
 }
@@ -433,6 +440,8 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
         return error;
     qint64 total = 0;
     if (const int error = writeSource(source, host.fd(), &total))
+        return error;
+    if (const int error = mayWrite(total))
         return error;
 
     // Written in a folder of its own, hidden and system before any byte goes in (a kill

@@ -1,4 +1,6 @@
 #include "platform/images/Mtools.h"
+#include "platform/images/ImageFaults.h"
+#include "platform/images/ToolTimeLimit.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -15,9 +17,6 @@ namespace platform {
 namespace {
 
 std::atomic<quint64> startedTools{0};
-
-// A tool that has not ended by then is stuck, whatever it works on.
-constexpr int toolTimeoutMs = 60 * 1000;
 
 QProcessEnvironment toolEnvironment()
 {
@@ -61,7 +60,8 @@ Mtools::Mtools(const QString &imageFile, qint64 offset, int lifeLine)
 
 int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const
 {
-    return execute(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments, output, outputLimit);
+    const QStringList limited = timeLimited(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
+    return execute(limited.first(), limited.mid(1), output, outputLimit);
 }
 
 int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results) const
@@ -72,15 +72,20 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
     const QByteArray key = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     QStringList arguments{QStringLiteral("-c"), QString(), QStringLiteral("sh"), QString::fromLatin1(key)};
     // No signal for a reader gone: what follows a killed caller still runs.
-    QString script = QStringLiteral("trap '' PIPE; f='\n\001%s %d %d\n'; n=0\n");
+    QString script = QStringLiteral("trap '' PIPE; exec 3>&1; f='\n\001%s %d %d\n'; n=0\n");
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const ToolStep &step = steps.at(i);
-        const QStringList one = QStringList{toolProgram(step.tool), QStringLiteral("-i"), m_image} + step.arguments;
+        const QStringList one = timeLimited(toolProgram(step.tool), QStringList{QStringLiteral("-i"), m_image} + step.arguments);
         QString call;
         for (qsizetype j = 0; j < one.size(); ++j)
             call += QStringLiteral("\"${%1}\" ").arg(arguments.size() - 2 + j);
         arguments += one;
-        script += QStringLiteral("if [ $n -ge %1 ]; then %2; s=$?; [ $s -ne 0 ] || [ $n -ne %3 ] || n=%4; "
+        // A step whose host failed it fails, whatever its status: mtools ends with 0 after
+        // a short write, and the next step would move what it wrote in place.
+        script += QStringLiteral("if [ $n -ge %1 ]; then e=$(%2 2>&1 >&3); s=$?; [ -z \"$e\" ] || printf '%s\\n' \"$e\" >&2; "
+                                 "case $e in *'No space left on device'*|*'File too large'*|*'hort write'*|"
+                                 "*'Input/output error'*) [ $s -ne 0 ] || s=1;; esac; "
+                                 "[ $s -ne 0 ] || [ $n -ne %3 ] || n=%4; "
                                  "printf \"$f\" \"$1\" %3 $s; printf \"$f\" \"$1\" %3 $s >&2; fi\n")
                       .arg(step.needs)
                       .arg(call)
@@ -110,7 +115,7 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
             if (isOutput)
                 result.output = text;
             else
-                result.error = status == 0 ? 0 : errnoOfMtoolsMessage(text);
+                result.error = status == 0 ? 0 : endedByTimeLimit(status) ? ETIMEDOUT : errnoOfMtoolsMessage(text);
             from = end + 1;
         }
     };
@@ -136,36 +141,41 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;
     process.start(program, arguments);
-    if (!process.waitForStarted(toolTimeoutMs))
+    if (!process.waitForStarted(toolWaitMs()))
         return ENOEXEC;
+    const QString file = m_image.left(m_image.lastIndexOf(QLatin1String("@@")));
     QByteArray out;
     if (output != nullptr && outputLimit >= 0) {
         // Enough bytes: the tool, which only reads, is stopped there.
-        while (out.size() < outputLimit && process.waitForReadyRead(toolTimeoutMs))
+        while (out.size() < outputLimit && process.waitForReadyRead(toolWaitMs()))
             out += process.readAllStandardOutput();
         if (out.size() >= outputLimit) {
-            process.kill();
+            killToolGroup(process.processId());
             process.waitForFinished();
             *output = out.left(outputLimit);
             return 0;
         }
     }
     // QProcess drains the pipes while it waits, so a large file never stops the tool.
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(toolTimeoutMs)) {
-        process.kill();
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(toolWaitMs())) {
+        killToolGroup(process.processId());
         process.waitForFinished();
-        return EIO;
+        return noteToolFault(file, ToolEnd{false, 0, true, {}});
     }
     if (output != nullptr)
         *output = out + process.readAllStandardOutput();
+    const QByteArray said = process.readAllStandardError();
     if (errors != nullptr)
-        *errors = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit)
+        *errors = said;
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    if (const int fault = noteToolFault(file, ToolEnd{crashed, process.exitCode(), false, said}))
+        return fault;
+    if (crashed)
         return EIO;
     // A sequence's steps tell their own ends.
     if (errors != nullptr || process.exitCode() == 0)
         return 0;
-    return errnoOfMtoolsMessage(process.readAllStandardError());
+    return errnoOfMtoolsMessage(said);
 }
 
 QString Mtools::path(const QString &drivePath, bool lastIsName)
