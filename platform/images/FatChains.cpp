@@ -99,7 +99,7 @@ QString brokenChains(const Fat &fat, std::vector<quint8> *incoming)
         if (fat.at(next) == 0)
             return QStringLiteral("a chain of its FAT ends in a free cluster");
         if ((*incoming)[next]++ != 0)
-            return QStringLiteral("two chains of its FAT run into one cluster");
+            return QStringLiteral("a chain of its FAT runs into another one or into itself");
     }
     // With no two chains meeting, what no chain's start reaches lies on a loop.
     std::vector<bool> reached(fat.count(), false);
