@@ -46,9 +46,9 @@ qint64 growthUnit(const QString &growing, bool served, qint64 hostBlock)
 
 QString figure(qint64 bytes) { return QLocale::c().toString(bytes); }
 
-QString cannotBeWritten(const QString &image, const QString &why)
+QString cannotBeWritten(const QString &image, const QString &why, const QString &advice)
 {
-    return QStringLiteral("The disk image %1 cannot be written: %2. Nothing was written to it.").arg(image, why);
+    return QStringLiteral("The disk image %1 cannot be written: %2. Nothing was written to it. %3.").arg(image, why, advice);
 }
 
 } // namespace
@@ -72,18 +72,18 @@ QString hostRoomProblem(const ImageFiles &files, qint64 bytes, int *error)
         const qint64 most = qint64(limit.rlim_cur);
         const QString named = QStringLiteral("this session may write files of at most %1 bytes (ulimit -f %2)")
                                   .arg(figure(most), QString::number(most / 1024));
-        const QString advice = QStringLiteral(". Raise the limit (ulimit -f unlimited) and start Bootcurator again");
+        const QString advice = QStringLiteral("Raise the limit (ulimit -f unlimited) and start Bootcurator again");
         if (qint64(written.st_size) > most) {
             *error = EFBIG;
-            return cannotBeWritten(files.written, QStringLiteral("it is %1 bytes long, and %2%3")
-                                                      .arg(figure(written.st_size), named, advice));
+            return cannotBeWritten(files.written, QStringLiteral("it is %1 bytes long, and %2")
+                                                      .arg(figure(written.st_size), named), advice);
         }
         if (files.served && qint64(growing.st_size) + growth > most) {
             *error = EFBIG;
             return cannotBeWritten(files.written, QStringLiteral("its file %1 is %2 bytes long and may grow by %3, "
-                                                                 "and %4%5")
-                                                      .arg(files.growing, figure(growing.st_size), figure(growth),
-                                                           named, advice));
+                                                                 "and %4")
+                                                      .arg(files.growing, figure(growing.st_size), figure(growth), named),
+                                   advice);
         }
     }
 
@@ -97,9 +97,9 @@ QString hostRoomProblem(const ImageFiles &files, qint64 bytes, int *error)
         return QString();
     *error = ENOSPC;
     return cannotBeWritten(files.written, QStringLiteral("the host's file system that holds %1 has %2 bytes free, and "
-                                                         "this write may need up to %3 bytes there. Make room on it "
-                                                         "and try again")
-                                              .arg(files.growing, figure(free), figure(growth)));
+                                                         "this write may need up to %3 bytes there")
+                                              .arg(files.growing, figure(free), figure(growth)),
+                           QStringLiteral("Make room on it and try again"));
 }
 
 int hostRefusal(const ImageFiles &files, qint64 bytes)

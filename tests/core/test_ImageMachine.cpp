@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -135,6 +137,36 @@ TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
     EXPECT_EQ(applied, QStringList({"Beta", "Alpha"}));
     EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
     EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("R")) << machine.attributes("::/MSDOS.SYS").toStdString();
+}
+
+// A random start whose writes the host cannot take (`ulimit -f` below the image's size,
+// the signal as the shell leaves it) says so and ends with 1; the image keeps its pictures.
+TEST_F(OrganizerOnAnImage, ARandomStartTheHostCannotWriteSaysSoAndEndsWithOne)
+{
+    const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4500 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(program, {"/random"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("ulimit -f 4500")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(machine.image())) << errors.toStdString();
+    for (const QString &picture : pictures)
+        EXPECT_EQ(machine.bytes(imagePathOf(picture)), "system " + picture.toUtf8());
 }
 
 // The temporaries of replaces inside the image: what a kill in mid-copy leaves.

@@ -5,6 +5,7 @@
 // host can take still goes in.
 #include "platform/drives/Drive.h"
 #include "platform/images/ImageFaults.h"
+#include "platform/images/VolumeTools.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/DriveKinds.h"
 #include "tests/support/FileSizeLimit.h"
@@ -197,6 +198,33 @@ TEST_F(HostRoom, AnImageLargerThanTheFileSizeLimitIsRefusedNamingTheLimit)
         EXPECT_EQ(pictureNow(format), each.fits ? newPicture : oldPicture);
         TearDown();
     }
+}
+
+// What the checks before a write cannot foresee (another program filling the disk
+// meanwhile): mtools ends with 0 after the host cut its write short. The step fails
+// all the same, the replace moves nothing over the old file, and the fault is told.
+TEST_F(HostRoom, AToolWhoseWriteTheHostCutShortFailsThoughItEndsWithZero)
+{
+    std::string why;
+    if (skipFormat(QStringLiteral("raw"), &why))
+        GTEST_SKIP() << why;
+    if (!mountDisk())
+        GTEST_SKIP() << "no tmpfs can be mounted here (that needs root)";
+    ASSERT_TRUE(makeImage(QStringLiteral("raw")));
+    machine.test().writeFile(QStringLiteral("new.sys"), newPicture);
+    const QString host = machine.test().hostPath(QStringLiteral("new.sys"));
+    ASSERT_NO_FATAL_FAILURE(leaveFree(0));
+    const VolumeTools tools(image, diskimages::partitionOffset, -1);
+    bool stagingLeft = false;
+    const int replaced = tools.replaceThroughStaging(QStringLiteral("~BCTEST1.TMP"), host, QStringLiteral("~BCTEST1.TMP/~BCTEST2.TMP"),
+                                                     QStringLiteral("LOGO.SYS"), -1, &stagingLeft);
+    EXPECT_EQ(replaced, ENOSPC);
+    const QStringList told = untoldImageFaults();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.first().contains(QLatin1String("is full"))) << told.first().toStdString();
+    EXPECT_TRUE(imageFaulted(image));
+    QFile::remove(disk() + QStringLiteral("/filler"));
+    EXPECT_EQ(pictureNow(QStringLiteral("raw")), oldPicture);
 }
 
 } // namespace
