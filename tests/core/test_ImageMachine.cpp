@@ -10,11 +10,14 @@
 #include "core/RandomSource.h"
 #include "core/Start.h"
 #include "platform/machine/Machine.h"
+#include "platform/images/ImageFaults.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ImageMachine.h"
 #include "tests/support/KillRounds.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/ProcessKill.h"
+#include "tests/support/ScriptedResponder.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +117,31 @@ TEST_F(OrganizerOnAnImage, RandomModeChangesThePicturesInsideTheImage)
     EXPECT_EQ(endCodes.size(), 1u);
     EXPECT_EQ(setInTheImage(), "Beta");
     EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
+}
+
+// An apply whose writes the host cannot take says so in one box, leaves the image's
+// pictures as they were, and the run ends with 1.
+TEST_F(OrganizerOnAnImage, AnApplyTheHostCannotWriteIsToldInOneBoxAndTheRunFails)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    platform::forgetImageFaults();
+    ScriptedResponder responder;
+    responder.expect({"The disk image " + machine.image()
+                          + " cannot be written: it is 41943040 bytes long, and this session may write files of at "
+                            "most 4608000 bytes (ulimit -f 4500). Nothing was written to it. Raise the limit "
+                            "(ulimit -f unlimited) and start Bootcurator again.",
+                      std::nullopt, common::MessageButtons::Ok, common::MessageIcon::Critical});
+    {
+        const FileSizeLimit limit(4500 * 1024);
+        view.setListIndex(1);
+        core::SetdefaultButton_Click(view);
+    }
+    EXPECT_TRUE(responder.verifyAllAsked()) << responder.failureText().toStdString();
+    for (const QString &picture : pictures)
+        EXPECT_EQ(machine.bytes(imagePathOf(picture)), "system " + picture.toUtf8());
+    view.closeWindow();
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    platform::forgetImageFaults();
 }
 
 // The installed organizer as a process, started in its folder on drive D.
