@@ -105,7 +105,7 @@ int hostFailureInToolMessage(const QByteArray &errors)
 
 int noteToolFault(const QString &imageFile, const ToolEnd &end)
 {
-    const bool outOfTime = end.stopped || (end.crashed ? end.exitCode == SIGKILL : endedByTimeLimit(end.exitCode));
+    const bool outOfTime = end.stopped || endedByTimeLimit(end.crashed, end.exitCode);
     if (outOfTime) {
         noteImageFault(imageFile, QStringLiteral("The disk image %1 could not be written: a tool working on it did not "
                                                  "end within %2 seconds and was stopped. Check its drive with fsck.fat "

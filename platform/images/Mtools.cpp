@@ -60,8 +60,7 @@ Mtools::Mtools(const QString &imageFile, qint64 offset, int lifeLine)
 
 int Mtools::run(const QString &tool, const QStringList &arguments, QByteArray *output, qint64 outputLimit) const
 {
-    const QStringList limited = timeLimited(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
-    return execute(limited.first(), limited.mid(1), output, outputLimit);
+    return execute(toolProgram(tool), QStringList{QStringLiteral("-i"), m_image} + arguments, output, outputLimit);
 }
 
 int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results) const
@@ -72,17 +71,20 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
     const QByteArray key = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     QStringList arguments{QStringLiteral("-c"), QString(), QStringLiteral("sh"), QString::fromLatin1(key)};
     // No signal for a reader gone: what follows a killed caller still runs.
-    QString script = QStringLiteral("trap '' PIPE; exec 3>&1; f='\n\001%s %d %d\n'; n=0\n");
+    // The tools' standard output while a step's errors are read (never the lifeline's).
+    const int out = m_lifeLine == 8 ? 9 : 8;
+    QString script = QStringLiteral("trap '' PIPE; exec %1>&1; f='\n\001%s %d %d\n'; n=0\n").arg(out)
+        + sequenceWatchdog(out, m_lifeLine);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const ToolStep &step = steps.at(i);
-        const QStringList one = timeLimited(toolProgram(step.tool), QStringList{QStringLiteral("-i"), m_image} + step.arguments);
+        const QStringList one = QStringList{toolProgram(step.tool), QStringLiteral("-i"), m_image} + step.arguments;
         QString call;
         for (qsizetype j = 0; j < one.size(); ++j)
             call += QStringLiteral("\"${%1}\" ").arg(arguments.size() - 2 + j);
         arguments += one;
         // A step whose host failed it fails, whatever its status: mtools ends with 0 after
         // a short write, and the next step would move what it wrote in place.
-        script += QStringLiteral("if [ $n -ge %1 ]; then e=$(%2 2>&1 >&3); s=$?; [ -z \"$e\" ] || printf '%s\\n' \"$e\" >&2; "
+        script += QStringLiteral("if [ $n -ge %1 ]; then e=$(%2 2>&1 >&%5); s=$?; [ -z \"$e\" ] || printf '%s\\n' \"$e\" >&2; "
                                  "case $e in *'No space left on device'*|*'File too large'*|*'hort write'*|"
                                  "*'Input/output error'*) [ $s -ne 0 ] || s=1;; esac; "
                                  "[ $s -ne 0 ] || [ $n -ne %3 ] || n=%4; "
@@ -90,9 +92,10 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
                       .arg(step.needs)
                       .arg(call)
                       .arg(i)
-                      .arg(i + 1);
+                      .arg(i + 1)
+                      .arg(out);
     }
-    arguments[1] = script;
+    arguments[1] = script + sequenceWatchdogEnd();
     QByteArray output;
     QByteArray errors;
     const int error = execute(QStringLiteral("/bin/sh"), arguments, &output, -1, &errors);
@@ -115,7 +118,7 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
             if (isOutput)
                 result.output = text;
             else
-                result.error = status == 0 ? 0 : endedByTimeLimit(status) ? ETIMEDOUT : errnoOfMtoolsMessage(text);
+                result.error = status == 0 ? 0 : endedByTimeLimit(false, status) ? ETIMEDOUT : errnoOfMtoolsMessage(text);
             from = end + 1;
         }
     };
@@ -132,8 +135,9 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
     process.setStandardInputFile(QProcess::nullDevice());
     // A session of its own has no terminal: mtools asks its questions on /dev/tty, and
     // would wait there for a user who never sees them.
-    process.setChildProcessModifier([lifeLine = m_lifeLine] {
+    process.setChildProcessModifier([lifeLine = m_lifeLine, seconds = toolTimeLimitSeconds()] {
         ::setsid();
+        limitToolInChild(seconds);
         if (lifeLine >= 0)
             ::fcntl(lifeLine, F_SETFD, 0);
     });

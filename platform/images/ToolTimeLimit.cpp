@@ -1,9 +1,9 @@
 #include "platform/images/ToolTimeLimit.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <atomic>
 #include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -12,14 +12,7 @@ namespace {
 // A tool that has not ended by then is stuck, whatever it works on.
 std::atomic<int> limitMs{60 * 1000};
 
-QString timeoutProgram()
-{
-    static const QString program = [] {
-        const QString installed = QStringLiteral("/usr/bin/timeout");
-        return QFileInfo(installed).isExecutable() ? installed : QStandardPaths::findExecutable(QStringLiteral("timeout"));
-    }();
-    return program;
-}
+bool isLimitSignal(int signal) { return signal == SIGALRM || signal == SIGXCPU || signal == SIGKILL; }
 
 } // namespace
 
@@ -29,19 +22,37 @@ void setToolTimeLimitMs(int milliseconds) { limitMs.store(milliseconds); }
 
 int toolWaitMs() { return toolTimeLimitMs() + 2000; }
 
-QStringList timeLimited(const QString &program, const QStringList &arguments)
+int toolTimeLimitSeconds() { return qMax(1, (toolTimeLimitMs() + 999) / 1000); }
+
+void limitToolInChild(int seconds)
 {
-    const QString timeout = timeoutProgram();
-    if (timeout.isEmpty())
-        return QStringList{program} + arguments;
-    // In the tool's own group (--foreground), so that one kill of the group ends both;
-    // KILL, as a tool spinning on a FAT heeds nothing else.
-    return QStringList{timeout, QStringLiteral("--foreground"), QStringLiteral("-s"), QStringLiteral("KILL"),
-                       QString::number(toolTimeLimitMs() / 1000.0, 'f', 3), program}
-        + arguments;
+    // A tool spinning on a FAT is ended by its own CPU time (what it starts inherits
+    // that); one that waits, by the alarm, which its program keeps across the exec.
+    rlimit cpu{rlim_t(seconds), rlim_t(seconds) + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::alarm(unsigned(seconds));
 }
 
-bool endedByTimeLimit(int exitCode) { return exitCode == 124 || exitCode == 128 + SIGKILL; }
+QString sequenceWatchdog(int closing, int alsoClosing)
+{
+    QString closed;
+    for (const int fd : {closing, alsoClosing})
+        if (fd > 2 && fd <= 9)
+            closed += QStringLiteral(" %1>&-").arg(fd);
+    // One second at a time, so that once called off the watchdog's last sleep ends soon;
+    // it holds no pipe of ours and no lifeline, so nothing waits for it.
+    return QStringLiteral("(i=0; while [ $i -lt %1 ]; do sleep 1; i=$((i+1)); done; kill -KILL 0) "
+                          "</dev/null >/dev/null 2>&1%2 & w=$!\n")
+        .arg(toolTimeLimitSeconds())
+        .arg(closed);
+}
+
+QString sequenceWatchdogEnd() { return QStringLiteral("kill $w 2>/dev/null\n"); }
+
+bool endedByTimeLimit(bool crashed, int exitCode)
+{
+    return crashed ? isLimitSignal(exitCode) : exitCode > 128 && isLimitSignal(exitCode - 128);
+}
 
 void killToolGroup(qint64 pid)
 {

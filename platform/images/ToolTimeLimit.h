@@ -1,25 +1,35 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // Every tool started on an image ends within its time limit, whether this process is
-// there to see it or not: the limit goes with the tool (coreutils' timeout runs it and
-// kills it when the time is up, also after this process was killed), and while this
-// process waits it kills the tool's whole group when the time is up. A tool spinning on
-// a broken FAT or stuck on a dead view cannot keep an image, its helpers or our lock.
+// there to see it or not: the limits go with the tool (its CPU time, and an alarm that
+// outlives the exec), a sequence of tools carries a watchdog that ends its whole group,
+// and while this process waits it kills the tool's group once the time is up. A tool
+// spinning on a broken FAT or stuck on a dead view cannot keep an image, its helpers or
+// our lock.
 namespace platform {
 
-// How long one tool may take, in milliseconds; tests shorten it.
+// How long one tool (or one sequence of them) may take, in milliseconds; tests shorten it.
 int toolTimeLimitMs();
 void setToolTimeLimitMs(int milliseconds);
-// How long this process waits for one: the limit and a grace for the limit's own kill.
+// How long this process waits for one: the limit and a grace for the tool's own end.
 int toolWaitMs();
 
-// The program and arguments that run program with arguments under the limit.
-QStringList timeLimited(const QString &program, const QStringList &arguments);
-// Whether a tool's exit status says its limit ended it.
-bool endedByTimeLimit(int exitCode);
+// In the started child before its program runs (only calls safe after a fork): the
+// limits that stay with the tool and with what it starts.
+void limitToolInChild(int seconds);
+// The limit in whole seconds, for limitToolInChild.
+int toolTimeLimitSeconds();
+
+// A sequence script's first line: a watchdog that kills the sequence's process group
+// once its time is up, holding none of the tools' descriptors (closing: those beyond the
+// standard three, -1 for none); and its last line, which calls the watchdog off.
+QString sequenceWatchdog(int closing, int alsoClosing);
+QString sequenceWatchdogEnd();
+
+// Whether a tool's end says its limit ended it: by a signal of the limits (crashed), or
+// a shell's status for one.
+bool endedByTimeLimit(bool crashed, int exitCode);
 
 // Kills a tool started in a session of its own and everything in its process group.
 void killToolGroup(qint64 pid);

@@ -95,6 +95,20 @@ protected:
         diskimages::run(QStringLiteral("qemu-img"), {"convert", "-O", "raw", image, raw});
         return diskimages::fileBytes(raw, diskimages::partitionOffset, "::/LOGO.SYS");
     }
+    // A write that fits went in and is no fault; one that does not was refused with
+    // refusal, told once, naming the image and saying what.
+    void expectRefusal(bool fits, int error, int refusal, const QStringList &told, const QString &saying)
+    {
+        if (fits) {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(told, QStringList());
+            return;
+        }
+        EXPECT_EQ(error, refusal);
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_TRUE(told.first().contains(image)) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(saying)) << told.first().toStdString();
+    }
     bool skipFormat(const QString &format, std::string *why)
     {
         if (!diskimages::toolsPresent())
@@ -136,16 +150,7 @@ TEST_F(HostRoom, AWriteAFullHostDiskCannotTakeIsRefusedWithTheFigures)
         Drive *drive = open();
         ASSERT_NE(drive, nullptr) << machine.problem().toStdString();
         const int error = drive->replaceFile(QStringLiteral("LOGO.SYS"), bytesSource(newPicture), ReplaceOptions{});
-        const QStringList told = untoldImageFaults();
-        if (each.fits) {
-            EXPECT_EQ(error, 0);
-            EXPECT_EQ(told, QStringList());
-        } else {
-            EXPECT_EQ(error, ENOSPC);
-            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-            EXPECT_TRUE(told.first().contains(image)) << told.first().toStdString();
-            EXPECT_TRUE(told.first().contains(QLatin1String("bytes free"))) << told.first().toStdString();
-        }
+        expectRefusal(each.fits, error, ENOSPC, untoldImageFaults(), QStringLiteral("bytes free"));
         QFile::remove(disk() + QStringLiteral("/filler"));
         EXPECT_EQ(closedProblems(format), "");
         EXPECT_EQ(pictureNow(format), each.fits ? newPicture : oldPicture);
@@ -184,16 +189,9 @@ TEST_F(HostRoom, AnImageLargerThanTheFileSizeLimitIsRefusedNamingTheLimit)
             told = untoldImageFaults();
             machine.close();
         }
-        if (each.fits) {
-            EXPECT_EQ(error, 0);
-            EXPECT_EQ(told, QStringList());
-        } else {
-            EXPECT_EQ(error, EFBIG);
-            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-            EXPECT_TRUE(told.first().contains(image)) << told.first().toStdString();
-            EXPECT_TRUE(told.first().contains(QLatin1String("ulimit -f 4500"))) << told.first().toStdString();
+        expectRefusal(each.fits, error, EFBIG, told, QStringLiteral("ulimit -f 4500"));
+        if (!each.fits)
             EXPECT_EQ(hostfiles::contentHash(image), before);
-        }
         EXPECT_EQ(closedProblems(format), "");
         EXPECT_EQ(pictureNow(format), each.fits ? newPicture : oldPicture);
         TearDown();
