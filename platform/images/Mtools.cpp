@@ -73,8 +73,7 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
     // No signal for a reader gone: what follows a killed caller still runs.
     // The tools' standard output while a step's errors are read (never the lifeline's).
     const int out = m_lifeLine == 8 ? 9 : 8;
-    QString script = QStringLiteral("trap '' PIPE; exec %1>&1; f='\n\001%s %d %d\n'; n=0\n").arg(out)
-        + sequenceWatchdog(out, m_lifeLine);
+    QString script = QStringLiteral("trap '' PIPE; exec %1>&1; f='\n\001%s %d %d\n'; n=0\n").arg(out);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const ToolStep &step = steps.at(i);
         const QStringList one = QStringList{toolProgram(step.tool), QStringLiteral("-i"), m_image} + step.arguments;
@@ -95,7 +94,7 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
                       .arg(i + 1)
                       .arg(out);
     }
-    arguments[1] = script + sequenceWatchdogEnd();
+    arguments[1] = script;
     QByteArray output;
     QByteArray errors;
     const int error = execute(QStringLiteral("/bin/sh"), arguments, &output, -1, &errors);
@@ -135,9 +134,9 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
     process.setStandardInputFile(QProcess::nullDevice());
     // A session of its own has no terminal: mtools asks its questions on /dev/tty, and
     // would wait there for a user who never sees them.
-    process.setChildProcessModifier([lifeLine = m_lifeLine, seconds = toolTimeLimitSeconds()] {
+    process.setChildProcessModifier([lifeLine = m_lifeLine, seconds = toolTimeLimitSeconds(), sequence = errors != nullptr] {
         ::setsid();
-        limitToolInChild(seconds);
+        limitToolInChild(seconds, sequence);
         if (lifeLine >= 0)
             ::fcntl(lifeLine, F_SETFD, 0);
     });

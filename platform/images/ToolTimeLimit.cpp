@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,30 +25,31 @@ int toolWaitMs() { return toolTimeLimitMs() + 2000; }
 
 int toolTimeLimitSeconds() { return qMax(1, (toolTimeLimitMs() + 999) / 1000); }
 
-void limitToolInChild(int seconds)
+void limitToolInChild(int seconds, bool watchGroup)
 {
     // A tool spinning on a FAT is ended by its own CPU time (what it starts inherits
     // that); one that waits, by the alarm, which its program keeps across the exec.
     rlimit cpu{rlim_t(seconds), rlim_t(seconds) + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
-    ::alarm(unsigned(seconds));
+    if (!watchGroup) {
+        ::alarm(unsigned(seconds));
+        return;
+    }
+    // A shell's tools do not inherit an alarm: the whole group is watched instead, for
+    // as long as the shell lives.
+    const pid_t leader = ::getpid();
+    if (::fork() != 0)
+        return;
+    ::close_range(0, ~0U, 0);
+    const timespec step{0, 100 * 1000 * 1000};
+    for (int tenths = 0; tenths < seconds * 10; ++tenths) {
+        ::nanosleep(&step, nullptr);
+        if (::getppid() != leader)
+            ::_exit(0);
+    }
+    ::kill(-leader, SIGKILL);
+    ::_exit(0);
 }
-
-QString sequenceWatchdog(int closing, int alsoClosing)
-{
-    QString closed;
-    for (const int fd : {closing, alsoClosing})
-        if (fd > 2 && fd <= 9)
-            closed += QStringLiteral(" %1>&-").arg(fd);
-    // One second at a time, so that once called off the watchdog's last sleep ends soon;
-    // it holds no pipe of ours and no lifeline, so nothing waits for it.
-    return QStringLiteral("(i=0; while [ $i -lt %1 ]; do sleep 1; i=$((i+1)); done; kill -KILL 0) "
-                          "</dev/null >/dev/null 2>&1%2 & w=$!\n")
-        .arg(toolTimeLimitSeconds())
-        .arg(closed);
-}
-
-QString sequenceWatchdogEnd() { return QStringLiteral("kill $w 2>/dev/null\n"); }
 
 bool endedByTimeLimit(bool crashed, int exitCode)
 {

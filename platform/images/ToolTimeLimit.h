@@ -3,8 +3,8 @@
 
 // Every tool started on an image ends within its time limit, whether this process is
 // there to see it or not: the limits go with the tool (its CPU time, and an alarm that
-// outlives the exec), a sequence of tools carries a watchdog that ends its whole group,
-// and while this process waits it kills the tool's group once the time is up. A tool
+// outlives the exec), a sequence of tools has a watchdog that ends its whole group, and
+// while this process waits it kills the tool's group once the time is up. A tool
 // spinning on a broken FAT or stuck on a dead view cannot keep an image, its helpers or
 // our lock.
 namespace platform {
@@ -16,16 +16,12 @@ void setToolTimeLimitMs(int milliseconds);
 int toolWaitMs();
 
 // In the started child before its program runs (only calls safe after a fork): the
-// limits that stay with the tool and with what it starts.
-void limitToolInChild(int seconds);
+// limits that stay with the tool and with what it starts. watchGroup (a shell running a
+// sequence): a watchdog of its own, holding no descriptor, that kills the child's whole
+// process group once the time is up and goes once the child has gone.
+void limitToolInChild(int seconds, bool watchGroup);
 // The limit in whole seconds, for limitToolInChild.
 int toolTimeLimitSeconds();
-
-// A sequence script's first line: a watchdog that kills the sequence's process group
-// once its time is up, holding none of the tools' descriptors (closing: those beyond the
-// standard three, -1 for none); and its last line, which calls the watchdog off.
-QString sequenceWatchdog(int closing, int alsoClosing);
-QString sequenceWatchdogEnd();
 
 // Whether a tool's end says its limit ended it: by a signal of the limits (crashed), or
 // a shell's status for one.

@@ -41,16 +41,19 @@ bool waitUntil(const std::function<bool()> &condition, int ms)
     return true;
 }
 
-// A tool that spins for ever once it has written its process id where its third
+// Tools that never end once they have written their process id where their third
 // argument says (mtools' "-i image" come first), found on the search path as mtools'
 // own tools are.
 class ToolTimeLimit : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // One spins, one waits without using any time.
         machine.writeFile(QStringLiteral("bin/bcspin"), "#!/bin/sh\necho $$ > \"$3\"\nwhile :; do :; done\n");
-        ASSERT_TRUE(QFile::setPermissions(machine.hostPath(QStringLiteral("bin/bcspin")),
-                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        machine.writeFile(QStringLiteral("bin/bcwait"), "#!/bin/sh\necho $$ > \"$3\"\nexec sleep 1000\n");
+        for (const char *tool : {"bin/bcspin", "bin/bcwait"})
+            ASSERT_TRUE(QFile::setPermissions(machine.hostPath(QLatin1String(tool)),
+                                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         machine.writeFile(QStringLiteral("win95.img"), QByteArray(4096, '\0'));
         savedPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(machine.hostPath(QStringLiteral("bin"))) + ':' + savedPath);
@@ -96,11 +99,12 @@ TEST_F(ToolTimeLimit, AToolThatNeverEndsIsEndedAtItsLimitAndTold)
 TEST_F(ToolTimeLimit, AToolOutlivesAKilledProgramOnlyUntilItsLimit)
 {
     const struct {
-        const char *name;
+        const char *tool;
         bool sequence;
-    } cases[] = {{"one tool", false}, {"a sequence that finishes after a kill", true}};
+    } cases[] = {{"bcspin", false}, {"bcwait", false}, {"bcspin", true}, {"bcwait", true}};
     for (const auto &each : cases) {
-        SCOPED_TRACE(each.name);
+        SCOPED_TRACE(std::string(each.tool) + (each.sequence ? " in a sequence that finishes after a kill" : " alone"));
+        const QString tool = QLatin1String(each.tool);
         QFile::remove(pidFile());
         const pid_t program = ::fork();
         ASSERT_GE(program, 0);
@@ -108,9 +112,9 @@ TEST_F(ToolTimeLimit, AToolOutlivesAKilledProgramOnlyUntilItsLimit)
             const Mtools tools(image(), 0);
             if (each.sequence) {
                 QList<ToolResult> results;
-                tools.runSequence({{QStringLiteral("bcspin"), {pidFile()}, 0}}, &results);
+                tools.runSequence({{tool, {pidFile()}, 0}}, &results);
             } else {
-                tools.run(QStringLiteral("bcspin"), {pidFile()});
+                tools.run(tool, {pidFile()});
             }
             ::_exit(0);
         }
