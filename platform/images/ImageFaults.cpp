@@ -48,13 +48,6 @@ void nameImageFile(const QString &imageFile, const QString &shownAs)
     all.names.insert(imageFile, shownAs);
 }
 
-QString shownImageName(const QString &imageFile)
-{
-    Faults &all = faults();
-    const QMutexLocker locker(&all.mutex);
-    return all.names.value(imageFile, imageFile);
-}
-
 bool imageFaulted(const QString &imageFile)
 {
     Faults &all = faults();
@@ -90,6 +83,10 @@ void forgetImageFaults()
     all.met = false;
 }
 
+namespace {
+
+// The errno of a host failure a tool met, from what it printed: ENOSPC, EFBIG, EIO (the
+// host's device failed a read or write), or 0. mtools ends with 0 after some of them.
 int hostFailureInToolMessage(const QByteArray &errors)
 {
     // The host's own words (strerror) that mtools prints after the name of its I/O call;
@@ -103,15 +100,16 @@ int hostFailureInToolMessage(const QByteArray &errors)
     return 0;
 }
 
+} // namespace
+
 int noteToolFault(const QString &imageFile, const ToolEnd &end)
 {
     const bool outOfTime = end.stopped || endedByTimeLimit(end.crashed, end.exitCode);
     if (outOfTime) {
-        noteImageFault(imageFile, QStringLiteral("The disk image %1 could not be written: a tool working on it did not "
+        noteImageFault(imageFile, QStringLiteral("The disk image %1 could not be used: a tool working on it did not "
                                                  "end within %2 seconds and was stopped. Check its drive with fsck.fat "
                                                  "(or Windows' ScanDisk) before Windows uses it.")
-                                      .arg(imageFile)
-                                      .arg(toolTimeLimitMs() / 1000));
+                                      .arg(imageFile, QString::number(toolTimeLimitSeconds())));
         return ETIMEDOUT;
     }
     const int failure = end.crashed && end.exitCode == SIGXFSZ ? EFBIG : hostFailureInToolMessage(end.errors);

@@ -16,7 +16,6 @@ namespace platform {
 void noteImageFault(const QString &imageFile, const QString &message, bool written = true);
 // The user's name of an image whose tools work on another file (a served image's view).
 void nameImageFile(const QString &imageFile, const QString &shownAs);
-QString shownImageName(const QString &imageFile);
 // Whether a write into the image was cut short in this run.
 bool imageFaulted(const QString &imageFile);
 // Whether any image did (the program's end status).
@@ -25,10 +24,6 @@ bool imageFaultsMet();
 QStringList untoldImageFaults();
 // Forgets every fault (a test's fresh start).
 void forgetImageFaults();
-
-// The errno of a host failure a tool met, from what it printed: ENOSPC, EFBIG, EIO (the
-// host's device failed a read or write), or 0. mtools ends with 0 after some of them.
-int hostFailureInToolMessage(const QByteArray &errors);
 
 // How a tool on imageFile ended: crashed with signal exitCode or ended with status
 // exitCode (its time limit's own), or stopped by this process once its time was up.
