@@ -96,9 +96,11 @@ QString hostRoomProblem(const ImageFiles &files, qint64 bytes, int *error)
     if (free >= growth)
         return QString();
     *error = ENOSPC;
+    // A served image grows in its own file, which the message names; a raw one is it.
     return cannotBeWritten(files.written, QStringLiteral("the host's file system that holds %1 has %2 bytes free, and "
                                                          "this write may need up to %3 bytes there")
-                                              .arg(files.growing, figure(free), figure(growth)),
+                                              .arg(files.served ? files.growing : QStringLiteral("it"), figure(free),
+                                                   figure(growth)),
                            QStringLiteral("Make room on it and try again"));
 }
 
