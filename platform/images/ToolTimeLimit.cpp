@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <ctime>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ void limitToolInChild(int seconds, bool watchGroup)
     if (::fork() != 0)
         return;
     ::close_range(0, ~0U, 0);
+    ::prctl(PR_SET_NAME, "tool watchdog");
     const timespec step{0, 100 * 1000 * 1000};
     for (int tenths = 0; tenths < seconds * 10; ++tenths) {
         ::nanosleep(&step, nullptr);
