@@ -1,4 +1,5 @@
 #include "common/ProcessEnd.h"
+#include "platform/images/ImageFaults.h"
 #include "platform/images/ServedImage.h"
 #include "platform/programs/EditedCopies.h"
 #include <cstdio>
@@ -13,6 +14,12 @@ void endProcess(int exitCode)
 {
     // What an editor saved into a copy of a file inside a disk image goes back first.
     platform::writeBackEditedCopies();
+    // A write into an image that the host failed is a failed run, told on standard error
+    // where no message box told it yet.
+    for (const QString &fault : platform::untoldImageFaults())
+        std::fprintf(stderr, "Bootcurator: %s\n", fault.toLocal8Bit().constData());
+    if (exitCode == 0 && platform::imageFaultsMet())
+        exitCode = 1;
     if (g_handler) {
         g_handler(exitCode);
         return;

@@ -1,6 +1,7 @@
 #include "core/Library.h"
 #include "common/Blanks.h"
 #include "common/FileExists.h"
+#include "common/ImageFaultMessages.h"
 #include "common/Pointer.h"
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
@@ -135,6 +136,8 @@ void SetdefaultButton_Click(MainView &view)
         view.setNumLogoText(countText(view.listCount()));
     }
     storeDefaultSetName();
+    // What the host did to a picture's write inside a disk image is said, not skipped.
+    common::tellImageFaults();
 }
 
 } // namespace core

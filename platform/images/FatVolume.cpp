@@ -1,6 +1,7 @@
 #include "platform/images/FatVolume.h"
 #include "platform/drives/Descriptor.h"
 #include "platform/images/FatReader.h"
+#include "platform/images/FatChains.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -95,15 +96,16 @@ QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
         if ((entry & 0x04000000) == 0)
             return needsChecking(imageFile, QStringLiteral("it is marked as having had disk errors"));
     }
-    if (!compares)
-        return QString();
     QByteArray copy(layout.usedBytes, Qt::Uninitialized);
-    for (unsigned other = 1; other < layout.fats; ++other) {
+    for (unsigned other = 1; compares && other < layout.fats; ++other) {
         if (!readWhole(fd, offset + layout.fatOffset + other * layout.fatBytes, copy.data(), copy.size()))
             return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
         if (copy != fat)
             return needsChecking(imageFile, QStringLiteral("its copies of the FAT differ"));
     }
+    // Copies that agree can still be wrong alike.
+    if (const QString broken = brokenFatChains(fd, offset, boot, fat, layout.bits); !broken.isEmpty())
+        return needsChecking(imageFile, broken);
     return QString();
 }
 

@@ -2,6 +2,8 @@
 #include "platform/drives/Descriptor.h"
 #include "platform/drives/FolderListings.h"
 #include "platform/images/FatVolume.h"
+#include "platform/images/HostRoom.h"
+#include "platform/images/ImageFaults.h"
 #include "platform/images/ImageLock.h"
 #include "platform/images/MtoolsListing.h"
 #include "platform/images/ScratchFile.h"
@@ -66,6 +68,7 @@ ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<
     , m_lock(std::move(lock))
     , m_served(std::move(served))
 {
+    nameImageFile(m_image, m_served ? m_served->imageFile() : m_image);
     checkImage();
     // The factory checked the volume just now, under the lock this drive holds.
     m_volumeChecked = true;
@@ -420,23 +423,27 @@ void ImageDrive::removeLeftovers(Listing *root)
     m_listings.erase(QString());
 }
 
-int ImageDrive::mayWrite()
+int ImageDrive::mayWrite(qint64 bytes)
 {
+    if (const int error = hostRefusal({m_image, m_served ? m_served->imageFile() : m_image, bool(m_served)}, bytes))
+        return error;
     if (m_volumeChecked)
         return 0;
     const Descriptor image(openReadOnly(m_imageBytes.constData()));
     if (image.fd() < 0)
         return errno;
-    if (!fatVolumeProblem(image.fd(), m_offset, m_image).isEmpty())
+    if (const QString problem = fatVolumeProblem(image.fd(), m_offset, m_image); !problem.isEmpty()) {
+        noteImageFault(m_image, problem, false);
         return EIO;
+    }
     m_volumeChecked = true;
     return 0;
 }
 
-int ImageDrive::write(const QStringList &folders, const std::function<int()> &tools)
+int ImageDrive::write(const QStringList &folders, const std::function<int()> &tools, qint64 bytes)
 {
     // The one place this drive asks whether the volume may be written.
-    if (const int error = mayWrite())
+    if (const int error = mayWrite(bytes))
         return error;
     const int error = tools();
     wroteImage();
@@ -473,6 +480,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
     std::vector<Replaced> replaced;
     std::vector<size_t> removed;
     QStringList folders;
+    qint64 bytes = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
         const FileChange &change = changes[i];
         const QString folder = parentFolder(change.path);
@@ -505,6 +513,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
             : change.options.attributes & (settableAttributes & ~AttributeReadOnly);
         replaced.push_back({i, std::move(host), DriveEntry{nameOf(change.path), false, wanted, total, nameOf(change.path)}});
         folders.append(folder);
+        bytes += total;
     }
     if (replaced.empty() && removed.empty())
         return;
@@ -540,7 +549,7 @@ void ImageDrive::replaceFiles(const std::vector<FileChange> &changes, std::vecto
         if (stagingLeft)
             stagingLeft = !removeStaging(staging);
         return error;
-    });
+    }, bytes);
     // Refused before the tools ran, every change has the reason.
     const int refused = written != 0 ? written : EIO;
     for (size_t k = 0; k < replaced.size(); ++k)

@@ -84,13 +84,14 @@ private:
     // Removes a staging folder and the files of our names in it; false if it stays.
     bool removeStaging(const QString &name);
     void removeLeftovers(Listing *root);
-    // 0 when the volume may be written: checked again once something else wrote the
-    // image (its FATs agree, it is clean); else EIO.
-    int mayWrite();
-    // How this drive writes: asks whether it may (mayWrite), runs the tools, notes the
-    // change of the image and of each folder, and forgets those folders' listings when
-    // the tools failed. 0, or the first errno.
-    int write(const QStringList &folders, const std::function<int()> &tools);
+    // 0 when the volume may be written: the host can take about bytes more (HostRoom),
+    // and the volume is checked again once something else wrote the image (its FATs
+    // agree, it is clean); else an errno, what was refused told to the user.
+    int mayWrite(qint64 bytes = 0);
+    // How this drive writes: asks whether it may (mayWrite, for about bytes more), runs
+    // the tools, notes the change of the image and of each folder, and forgets those
+    // folders' listings when the tools failed. 0, or the first errno.
+    int write(const QStringList &folders, const std::function<int()> &tools, qint64 bytes = 0);
 
     QString m_image;
     QByteArray m_imageBytes;

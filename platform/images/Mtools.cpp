@@ -1,4 +1,6 @@
 #include "platform/images/Mtools.h"
+#include "platform/images/ImageFaults.h"
+#include "platform/images/ToolTimeLimit.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -15,9 +17,6 @@ namespace platform {
 namespace {
 
 std::atomic<quint64> startedTools{0};
-
-// A tool that has not ended by then is stuck, whatever it works on.
-constexpr int toolTimeoutMs = 60 * 1000;
 
 QProcessEnvironment toolEnvironment()
 {
@@ -81,7 +80,9 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
     const QByteArray key = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     QStringList arguments{QStringLiteral("-c"), QString(), QStringLiteral("sh"), QString::fromLatin1(key)};
     // No signal for a reader gone: what follows a killed caller still runs.
-    QString script = QStringLiteral("trap '' PIPE; f='\n\001%s %d %d\n'; n=0\n");
+    // The tools' standard output while a step's errors are read (never the lifeline's).
+    const int out = m_lifeLine == 8 ? 9 : 8;
+    QString script = QStringLiteral("trap '' PIPE; exec %1>&1; f='\n\001%s %d %d\n'; n=0\n").arg(out);
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const ToolStep &step = steps.at(i);
         const QStringList one = QStringList{toolProgram(step.tool), QStringLiteral("-i"), m_image} + step.arguments;
@@ -89,12 +90,18 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
         for (qsizetype j = 0; j < one.size(); ++j)
             call += QStringLiteral("\"${%1}\" ").arg(arguments.size() - 2 + j);
         arguments += one;
-        script += QStringLiteral("if [ $n -ge %1 ]; then %2; s=$?; [ $s -ne 0 ] || [ $n -ne %3 ] || n=%4; "
+        // A step whose host failed it fails, whatever its status: mtools ends with 0 after
+        // a short write, and the next step would move what it wrote in place.
+        script += QStringLiteral("if [ $n -ge %1 ]; then e=$(%2 2>&1 >&%5); s=$?; [ -z \"$e\" ] || printf '%s\\n' \"$e\" >&2; "
+                                 "case $e in *'No space left on device'*|*'File too large'*|*'hort write'*|"
+                                 "*'Input/output error'*) [ $s -ne 0 ] || s=1;; esac; "
+                                 "[ $s -ne 0 ] || [ $n -ne %3 ] || n=%4; "
                                  "printf \"$f\" \"$1\" %3 $s; printf \"$f\" \"$1\" %3 $s >&2; fi\n")
                       .arg(step.needs)
                       .arg(call)
                       .arg(i)
-                      .arg(i + 1);
+                      .arg(i + 1)
+                      .arg(out);
     }
     arguments[1] = script;
     QByteArray output;
@@ -119,7 +126,7 @@ int Mtools::runSequence(const QList<ToolStep> &steps, QList<ToolResult> *results
             if (isOutput) {
                 result.output = text;
             } else {
-                result.error = status == 0 ? 0 : errnoOfMtoolsMessage(text);
+                result.error = status == 0 ? 0 : endedByTimeLimit(false, status) ? ETIMEDOUT : errnoOfMtoolsMessage(text);
                 if (status != 0)
                     result.said = wordsOf(steps.at(index).tool, text);
             }
@@ -145,8 +152,9 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
     process.setStandardInputFile(QProcess::nullDevice());
     // A session of its own has no terminal: mtools asks its questions on /dev/tty, and
     // would wait there for a user who never sees them.
-    process.setChildProcessModifier([lifeLine = m_lifeLine] {
+    process.setChildProcessModifier([lifeLine = m_lifeLine, seconds = toolTimeLimitSeconds(), sequence = errors != nullptr] {
         ::setsid();
+        limitToolInChild(seconds, sequence);
         if (lifeLine >= 0)
             ::fcntl(lifeLine, F_SETFD, 0);
     });
@@ -154,41 +162,45 @@ int Mtools::execute(const QString &program, const QStringList &arguments, QByteA
         process.setStandardOutputFile(QProcess::nullDevice());
     ++startedTools;
     process.start(program, arguments);
-    if (!process.waitForStarted(toolTimeoutMs)) {
+    if (!process.waitForStarted(toolWaitMs())) {
         m_said = QStringLiteral("%1 did not start: %2").arg(program, process.errorString());
         return ENOEXEC;
     }
+    const QString file = m_image.left(m_image.lastIndexOf(QLatin1String("@@")));
     QByteArray out;
     if (output != nullptr && outputLimit >= 0) {
         // Enough bytes: the tool, which only reads, is stopped there.
-        while (out.size() < outputLimit && process.waitForReadyRead(toolTimeoutMs))
+        while (out.size() < outputLimit && process.waitForReadyRead(toolWaitMs()))
             out += process.readAllStandardOutput();
         if (out.size() >= outputLimit) {
-            process.kill();
+            killToolGroup(process.processId());
             process.waitForFinished();
             *output = out.left(outputLimit);
             return 0;
         }
     }
     // QProcess drains the pipes while it waits, so a large file never stops the tool.
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(toolTimeoutMs)) {
-        process.kill();
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(toolWaitMs())) {
+        killToolGroup(process.processId());
         process.waitForFinished();
-        m_said = QStringLiteral("%1 did not end within %2 seconds").arg(program).arg(toolTimeoutMs / 1000);
-        return EIO;
+        m_said = QStringLiteral("%1 did not end within %2 seconds").arg(program).arg(toolWaitMs() / 1000);
+        return noteToolFault(file, ToolEnd{false, 0, true, {}});
     }
     if (output != nullptr)
         *output = out + process.readAllStandardOutput();
+    const QByteArray said = process.readAllStandardError();
     if (errors != nullptr)
-        *errors = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit) {
+        *errors = said;
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    if (const int fault = noteToolFault(file, ToolEnd{crashed, process.exitCode(), false, said}))
+        return fault;
+    if (crashed) {
         m_said = QStringLiteral("%1 ended abnormally").arg(program);
         return EIO;
     }
     // A sequence's steps tell their own ends.
     if (errors != nullptr || process.exitCode() == 0)
         return 0;
-    const QByteArray said = process.readAllStandardError();
     m_said = wordsOf(QFileInfo(program).fileName(), said);
     return errnoOfMtoolsMessage(said);
 }

@@ -46,6 +46,8 @@ public:
 
     // The raw byte range of the image.
     QString view() const { return m_view; }
+    // The image file itself, which takes QEMU's writes (its top layer).
+    QString imageFile() const { return m_image; }
     // A descriptor each tool working on the view inherits: the helpers stay until the
     // last holder of it has gone.
     int lifeLine() const { return m_lifeLine; }

@@ -10,16 +10,21 @@
 #include "core/RandomSource.h"
 #include "core/Start.h"
 #include "platform/machine/Machine.h"
+#include "platform/images/ImageFaults.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ImageMachine.h"
 #include "tests/support/KillRounds.h"
 #include "tests/support/MsdosSys.h"
 #include "tests/support/ProcessKill.h"
+#include "tests/support/ScriptedResponder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -114,6 +119,31 @@ TEST_F(OrganizerOnAnImage, RandomModeChangesThePicturesInsideTheImage)
     EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
 }
 
+// An apply whose writes the host cannot take says so in one box, leaves the image's
+// pictures as they were, and the run ends with 1.
+TEST_F(OrganizerOnAnImage, AnApplyTheHostCannotWriteIsToldInOneBoxAndTheRunFails)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    platform::forgetImageFaults();
+    ScriptedResponder responder;
+    responder.expect({"The disk image " + machine.image()
+                          + " cannot be written: it is 41943040 bytes long, and this session may write files of at "
+                            "most 4608000 bytes (ulimit -f 4500). Nothing was written to it. Raise the limit "
+                            "(ulimit -f unlimited) and start Bootcurator again.",
+                      std::nullopt, common::MessageButtons::Ok, common::MessageIcon::Critical});
+    {
+        const FileSizeLimit limit(4500 * 1024);
+        view.setListIndex(1);
+        core::SetdefaultButton_Click(view);
+    }
+    EXPECT_TRUE(responder.verifyAllAsked()) << responder.failureText().toStdString();
+    for (const QString &picture : pictures)
+        EXPECT_EQ(machine.bytes(imagePathOf(picture)), "system " + picture.toUtf8());
+    view.closeWindow();
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    platform::forgetImageFaults();
+}
+
 // The installed organizer as a process, started in its folder on drive D.
 TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
 {
@@ -135,6 +165,36 @@ TEST_F(OrganizerOnAnImage, BootcurRandomAsAProcessAlternatesTheSetsInTheImage)
     EXPECT_EQ(applied, QStringList({"Beta", "Alpha"}));
     EXPECT_EQ(machine.bytes("::/MSDOS.SYS"), msdosSys("Logo=1\r\n"));
     EXPECT_TRUE(machine.attributes("::/MSDOS.SYS").contains("R")) << machine.attributes("::/MSDOS.SYS").toStdString();
+}
+
+// A random start whose writes the host cannot take (`ulimit -f` below the image's size,
+// the signal as the shell leaves it) says so and ends with 1; the image keeps its pictures.
+TEST_F(OrganizerOnAnImage, ARandomStartTheHostCannotWriteSaysSoAndEndsWithOne)
+{
+    const QString program = machine.hostPath("D/Bootcur/bootcur.exe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BOOTCUR_DIST_DIR "/bootcur.exe"), program));
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(machine.hostPath("D/Bootcur"));
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4500 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(program, {"/random"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("ulimit -f 4500")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(machine.image())) << errors.toStdString();
+    for (const QString &picture : pictures)
+        EXPECT_EQ(machine.bytes(imagePathOf(picture)), "system " + picture.toUtf8());
 }
 
 // Killed at any moment, a random start leaves every picture whole, old or new, and a

@@ -38,6 +38,7 @@ void writeAt(const QString &file, qint64 offset, const QByteArray &bytes)
 
 // Where a volume's FATs lie, from its boot sector, as a checking tool reads it.
 struct Fats {
+    qint64 volume = 0; // the volume's offset in the image
     int bits = 0;
     qint64 first = 0; // of FAT 1, in the image
     qint64 size = 0;  // of each
@@ -49,6 +50,7 @@ Fats fatsOf(const QString &image, qint64 offset, int bits)
 {
     const QByteArray boot = readAt(image, offset, 512);
     Fats fats;
+    fats.volume = offset;
     fats.bits = bits;
     const quint16 reserved = qFromLittleEndian<quint16>(boot.constData() + 14);
     const quint16 small = qFromLittleEndian<quint16>(boot.constData() + 22);
@@ -81,6 +83,53 @@ void clearEntryOneBit(const QString &image, const Fats &fats, quint32 bit16, qui
         writeAt(image, at, entry);
     }
 }
+
+// FAT entry cluster set to value in every FAT copy: damage that copies agreeing on
+// cannot show.
+void setEntryInBoth(const QString &image, const Fats &fats, quint32 cluster, quint32 value)
+{
+    for (int copy = 0; copy < 2; ++copy) {
+        const qint64 fat = fats.first + copy * fats.size;
+        if (fats.bits == 12) {
+            const qint64 at = fat + cluster * 3 / 2;
+            QByteArray pair = readAt(image, at, 2);
+            quint16 both = qFromLittleEndian<quint16>(pair.constData());
+            both = cluster & 1 ? quint16((both & 0x000F) | (value << 4)) : quint16((both & 0xF000) | (value & 0xFFF));
+            qToLittleEndian<quint16>(both, pair.data());
+            writeAt(image, at, pair);
+        } else {
+            const int width = fats.bits / 8;
+            QByteArray entry(width, '\0');
+            if (width == 2)
+                qToLittleEndian<quint16>(quint16(value), entry.data());
+            else
+                qToLittleEndian<quint32>(value, entry.data());
+            writeAt(image, fat + qint64(cluster) * width, entry);
+        }
+    }
+}
+
+// The root folder's entry of an 8.3 name ("OTHER   SYS"), in the image: the root is what
+// follows the FATs (FAT32's root is its first cluster, right there).
+qint64 rootEntryOf(const QString &image, const Fats &fats, const QByteArray &name)
+{
+    const qint64 root = fats.first + 2 * fats.size;
+    const QByteArray entries = readAt(image, root, 512);
+    for (qint64 at = 0; at + 32 <= entries.size(); at += 32) {
+        if (entries.mid(at, 11) == name)
+            return root + at;
+    }
+    return -1;
+}
+
+quint32 startOf(const QString &image, qint64 entry)
+{
+    const QByteArray bytes = readAt(image, entry, 32);
+    return qFromLittleEndian<quint16>(bytes.constData() + 26) | quint32(qFromLittleEndian<quint16>(bytes.constData() + 20)) << 16;
+}
+
+// The first cluster of LOGO.SYS, the first file (FAT32's root comes before it).
+quint32 logoStart(const Fats &fats) { return fats.bits == 32 ? 3 : 2; }
 
 class ImageSafety : public ::testing::TestWithParam<DriveKind> {
 protected:
@@ -163,6 +212,40 @@ const Damage damages[] = {
          QByteArray flag = readAt(image, fats.flagByte, 1);
          flag[0] = char(flag[0] | 1);
          writeAt(image, fats.flagByte, flag);
+     }},
+    // Broken alike in both copies, as a host that cut a write short leaves a FAT: the
+    // copies agree, and a tool writing there damages more or never ends.
+    {"EntryZeroZeroed", true, [](const QString &image, const Fats &fats) { setEntryInBoth(image, fats, 0, 0); }},
+    {"ChainEndsInAFreeCluster", true,
+     [](const QString &image, const Fats &fats) { setEntryInBoth(image, fats, logoStart(fats) + 2, 0); }},
+    {"ChainLoopsBack", true,
+     [](const QString &image, const Fats &fats) {
+         setEntryInBoth(image, fats, logoStart(fats) + 3, logoStart(fats) + 2);
+     }},
+    {"ChainLoopsToItsStart", true,
+     [](const QString &image, const Fats &fats) {
+         setEntryInBoth(image, fats, logoStart(fats) + 1, logoStart(fats));
+     }},
+    {"ChainLeadsOutsideTheDrive", true,
+     [](const QString &image, const Fats &fats) {
+         setEntryInBoth(image, fats, logoStart(fats) + 1, fats.bits == 12 ? 0xFF0 : fats.bits == 16 ? 0xFFF0 : 0x0FFFFFF0);
+     }},
+    {"ChainsCrossLinked", true,
+     [](const QString &image, const Fats &fats) {
+         ASSERT_TRUE(diskimages::putFile(image, fats.volume, "::/OTHER.SYS", "another file"));
+         const qint64 other = rootEntryOf(image, fats, "OTHER   SYS");
+         ASSERT_GE(other, 0);
+         setEntryInBoth(image, fats, startOf(image, other), logoStart(fats) + 1);
+     }},
+    // Two staging folders on one cluster: two entries of the root start alike.
+    {"TwoEntriesOnOneCluster", true,
+     [](const QString &image, const Fats &fats) {
+         ASSERT_TRUE(diskimages::putFile(image, fats.volume, "::/OTHER.SYS", "another file"));
+         const qint64 other = rootEntryOf(image, fats, "OTHER   SYS");
+         ASSERT_GE(other, 0);
+         QByteArray start(2, '\0');
+         qToLittleEndian<quint16>(quint16(logoStart(fats)), start.data());
+         writeAt(image, other + 26, start);
      }},
 };
 
