@@ -1,6 +1,7 @@
 #include "core/Library.h"
 #include "common/Blanks.h"
 #include "common/FileExists.h"
+#include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
@@ -108,11 +109,11 @@ void LeggiDatiDisco(MainView &view)
     view.setNumLogoText(countText(view.listCount()));
 }
 
-void SetdefaultButton_Click(MainView &view)
+bool SetdefaultButton_Click(MainView &view)
 {
     const int index = view.listIndex();
     if (index < 0)
-        return;
+        return true;
     common::HourglassScope hourglass;
 
     const QString name = view.listEntry(index);
@@ -121,12 +122,22 @@ void SetdefaultButton_Click(MainView &view)
     setDefaultSetName(view, name);
 
     // A set made to keep pictures that nothing else held joins the list.
-    const QString saved = applySetPictures(name, previous);
-    if (!saved.isEmpty()) {
-        view.addListEntry(saved);
+    const AppliedPictures applied = applySetPictures(name, previous);
+    if (!applied.savedSet.isEmpty()) {
+        view.addListEntry(applied.savedSet);
         view.setNumLogoText(countText(view.listCount()));
     }
+    // Windows got none of it: the default stays the set whose pictures it still shows,
+    // and the user is told, rather than shown a default that is not there.
+    if (applied.nothingApplied()) {
+        setDefaultSetName(view, previous);
+        common::MsgBox(QStringLiteral("The logos were not changed: %1 (%2).")
+                           .arg(platform::errorDescription(applied.firstFailure.kind), applied.firstFailure.path),
+                       common::MessageButtons::Ok, common::MessageIcon::Critical);
+        return false;
+    }
     storeDefaultSetName();
+    return true;
 }
 
 } // namespace core
