@@ -4,11 +4,13 @@
 
 namespace common {
 
-void tellImageFaults()
+bool tellImageFaults()
 {
     const QStringList untold = platform::untoldImageFaults();
-    if (!untold.isEmpty())
-        MsgBox(untold.join(QStringLiteral("\n\n")), MessageButtons::Ok, MessageIcon::Critical);
+    if (untold.isEmpty())
+        return false;
+    MsgBox(untold.join(QStringLiteral("\n\n")), MessageButtons::Ok, MessageIcon::Critical);
+    return true;
 }
 
 } // namespace common

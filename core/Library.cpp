@@ -2,6 +2,7 @@
 #include "common/Blanks.h"
 #include "common/FileExists.h"
 #include "common/ImageFaultMessages.h"
+#include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
@@ -117,11 +118,11 @@ void LeggiDatiDisco(MainView &view)
     view.setNumLogoText(countText(view.listCount()));
 }
 
-void SetdefaultButton_Click(MainView &view)
+bool SetdefaultButton_Click(MainView &view)
 {
     const int index = view.listIndex();
     if (index < 0)
-        return;
+        return true;
     common::HourglassScope hourglass;
 
     const QString name = view.listEntry(index);
@@ -130,14 +131,26 @@ void SetdefaultButton_Click(MainView &view)
     setDefaultSetName(view, name);
 
     // A set made to keep pictures that nothing else held joins the list.
-    const QString saved = applySetPictures(name, previous);
-    if (!saved.isEmpty()) {
-        view.addListEntry(saved);
+    const AppliedPictures applied = applySetPictures(name, previous);
+    if (!applied.savedSet.isEmpty()) {
+        view.addListEntry(applied.savedSet);
         view.setNumLogoText(countText(view.listCount()));
+    }
+    // Windows got none of it: the default stays the set whose pictures it still shows,
+    // and the user is told, rather than shown a default that is not there.
+    if (applied.nothingApplied()) {
+        setDefaultSetName(view, previous);
+        // What the host did inside a disk image says it best; else the first refusal.
+        if (!common::tellImageFaults())
+            common::MsgBox(QStringLiteral("The logos were not changed: %1 (%2).")
+                               .arg(platform::errorDescription(applied.firstFailure), applied.firstFailure.path),
+                           common::MessageButtons::Ok, common::MessageIcon::Critical);
+        return false;
     }
     storeDefaultSetName();
     // What the host did to a picture's write inside a disk image is said, not skipped.
     common::tellImageFaults();
+    return true;
 }
 
 } // namespace core

@@ -20,7 +20,8 @@ void LeggiDatiDisco(MainView &view);
 // Applies the selected set: DefaultLogo first, then the set's pictures take the system's
 // place (applySetPictures: a picture that fails to copy stays as it was, one the set
 // lacks goes once the library keeps it, a set made to keep it joins the list); then
-// bootcur.ini learns the new default. No selection: nothing.
-void SetdefaultButton_Click(MainView &view);
+// bootcur.ini learns the new default. No selection: nothing. When every picture the set
+// needed changed stayed as it was, says so, keeps the default as it was and returns false.
+bool SetdefaultButton_Click(MainView &view);
 
 } // namespace core

@@ -32,7 +32,11 @@ void RandomLogo(MainView &view, RandomSource &random)
     const int count = view.listCount();
     if (count >= 2) {
         view.setListIndex(drawOtherPosition(random, count, current));
-        SetdefaultButton_Click(view);
+        // Said already; the settings stay as they were.
+        if (!SetdefaultButton_Click(view)) {
+            common::endProcess(1);
+            return;
+        }
     }
     view.closeWindow();
 }

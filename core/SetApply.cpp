@@ -62,7 +62,7 @@ bool keptInLibrary(int picture, const QByteArray &bytes, const QString &previous
 
 } // namespace
 
-QString applySetPictures(const QString &name, const QString &previous)
+AppliedPictures applySetPictures(const QString &name, const QString &previous)
 {
     QList<platform::FileReplacement> changes;
     QList<int> unkept;
@@ -83,19 +83,25 @@ QString applySetPictures(const QString &name, const QString &previous)
         else
             unkept.append(picture);
     }
-    QString saved;
+    AppliedPictures applied;
     if (!unkept.isEmpty()) {
         // Kept whole before any of them goes; a set that cannot be made keeps them all.
-        saved = freeSavedSetName();
-        if (takeSnapshot(saved, [](const platform::Status &) {})) {
+        applied.savedSet = freeSavedSetName();
+        if (takeSnapshot(applied.savedSet, [](const platform::Status &) {})) {
             for (const int picture : std::as_const(unkept))
                 changes.append({QString(), systemPicturePath(picture)});
         } else {
-            saved.clear();
+            applied.savedSet.clear();
         }
     }
-    platform::replaceFiles(changes);
-    return saved;
+    applied.changes = int(changes.size());
+    for (const platform::Status &status : platform::replaceFiles(changes)) {
+        if (status.ok())
+            continue;
+        if (applied.failed++ == 0)
+            applied.firstFailure = status;
+    }
+    return applied;
 }
 
 } // namespace core

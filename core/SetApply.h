@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/vocabulary/ErrorKind.h"
 #include <QString>
 
 // Putting a set's pictures in the place of the system's, as one change of the drives.
@@ -9,8 +10,16 @@ namespace core {
 // library (some set gives them back), so that a set without a start-up picture gives back
 // the logo built into Windows; where no set holds them, the system's pictures are first
 // kept as a set of their own, and one that cannot be kept stays. previous is the set the
-// system's pictures most likely came from, looked at first. The name of the set made to
-// keep them comes back, "" when none was made.
-QString applySetPictures(const QString &name, const QString &previous);
+// system's pictures most likely came from, looked at first.
+struct AppliedPictures {
+    QString savedSet;   // the set made to keep pictures nothing else held; "" when none
+    int changes = 0;    // pictures replaced or removed, or meant to be
+    int failed = 0;     // of those, the ones that stayed as they were
+    platform::Status firstFailure = platform::Status::success();
+
+    // Windows got nothing of the set: every change it needed failed.
+    bool nothingApplied() const { return changes > 0 && failed == changes; }
+};
+AppliedPictures applySetPictures(const QString &name, const QString &previous);
 
 } // namespace core

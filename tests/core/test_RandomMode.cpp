@@ -6,6 +6,7 @@
 #include "core/RandomSource.h"
 #include "core/Start.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/OrganizerMachine.h"
 #include "tests/support/ScriptedResponder.h"
 #include <QRegularExpression>
@@ -197,6 +198,27 @@ TEST_F(RandomRun, ADriveThatIsNotThereChangesNothing)
     EXPECT_EQ(endCodes, std::vector<int>{1});
     EXPECT_EQ(machine.readFile("C/Bootcur/bootcur.ini"), settings);
     EXPECT_EQ(machine.readFile("C/WINDOWS/LOGOW.SYS"), OrganizerMachine::pictureBytes("system/LOGOW.SYS"));
+    EXPECT_TRUE(responder.verifyAllAsked());
+}
+
+// Every picture of the drawn set refused (read-only system pictures): said, status 1, and
+// the old default kept, so bootcur.ini does not claim a set that Windows never got.
+TEST_F(RandomRun, AnApplyOfWhichNothingArrivedRecordsNothing)
+{
+    machine.writeSet("Alpha", AllPictures);
+    machine.writeSet("Beta", AllPictures);
+    const QByteArray settings = "[Options]\r\nDefaultLogoSet=Alpha\r\n";
+    machine.writeFile("C/Bootcur/bootcur.ini", settings);
+    for (const char *file : {"C/LOGO.SYS", "C/WINDOWS/LOGOW.SYS", "C/WINDOWS/LOGOS.SYS"})
+        ASSERT_TRUE(hostfiles::setMode(machine.hostPath(file), 0444));
+    ScriptedResponder responder;
+    responder.expect(QStringLiteral("The logos were not changed: Path/File access error (C:\\LOGO.SYS)."));
+
+    randomStart(5);
+
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(machine.readFile("C/Bootcur/bootcur.ini"), settings);
+    EXPECT_EQ(text(applied), "Alpha");
     EXPECT_TRUE(responder.verifyAllAsked());
 }
 

@@ -63,6 +63,7 @@ private slots:
     void endSignalsSaveTheSettings_data();
     void endSignalsSaveTheSettings();
     void fileSizeLimitIsAnErrorNotADeath();
+    void fileSizeLimitThatStopsEveryPictureRecordsNothing();
     void noDisplayTellsStandardError();
 };
 
@@ -192,8 +193,10 @@ void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
     // Written before it is made read-only, as Windows keeps it: only root could write after.
     QVERIFY(prepare(machine, msdos));
     machine.makeFolder(QStringLiteral("C/Bootcur/Beta"));
+    // The start-up picture fits under the limit, the other two do not.
     for (const QString &file : WindowMachine::allPictures())
-        machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file, largeFile(file.toLatin1(), 200 * 1024));
+        machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file,
+                          largeFile(file.toLatin1(), file == QLatin1String("LOGO.SYS") ? 50 * 1024 : 200 * 1024));
     const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
 
     InstalledProgram program(machine);
@@ -205,10 +208,33 @@ void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
 
     // MSDOS.SYS was made writable for its write, which failed: its bytes stand.
     const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
-    QCOMPARE(after.differencesFrom(before, {Settings, QStringLiteral("machine/C/MSDOS.SYS")}), QStringList());
+    QCOMPARE(after.differencesFrom(before, {Settings, QStringLiteral("machine/C/MSDOS.SYS"), QStringLiteral("machine/C/LOGO.SYS")}),
+             QStringList());
+    QCOMPARE(machine.readFile(QStringLiteral("C/LOGO.SYS")), machine.readFile(QStringLiteral("C/Bootcur/Beta/LOGO.SYS")));
     QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdos);
     QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nDefaultLogoSet=Beta\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
+}
+
+// Not one picture of the drawn set fits under the file-size limit: Windows keeps its
+// pictures, so the settings keep their default, and the run says so and fails.
+void ProgramApplyAndExitTest::fileSizeLimitThatStopsEveryPictureRecordsNothing()
+{
+    WindowMachine machine;
+    QVERIFY(prepare(machine));
+    machine.makeFolder(QStringLiteral("C/Bootcur/Beta"));
+    for (const QString &file : WindowMachine::allPictures())
+        machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file, largeFile(file.toLatin1(), 200 * 1024));
+    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
+
+    InstalledProgram program(machine);
+    program.setFileSizeLimit(100 * 1024);
+    QVERIFY(program.start({QStringLiteral("/random")}));
+    QVERIFY2(program.waitForEnd(), qPrintable(program.errors()));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(program.errors().contains(QStringLiteral("The logos were not changed: Disk full")), qPrintable(program.errors()));
+    QCOMPARE(TreeSnapshot::of(surroundings(machine)).differencesFrom(before), QStringList());
 }
 
 // A machine that cannot be opened, and nobody to read the message: it goes to standard
