@@ -1,4 +1,5 @@
 #include "platform/emulators/MachineSearch.h"
+#include "platform/emulators/HostProcesses.h"
 #include "platform/emulators/WindowsProbe.h"
 #include "platform/images/ImageFormat.h"
 #include "platform/images/ImageHolders.h"
@@ -32,15 +33,31 @@ QString diskFileProblem(const QString &path, struct stat *status)
     return QString();
 }
 
-QString runningNow(const FoundMachine &machine, const FoundDisk &disk)
+// What the machine's own files and the emulators' locks say; the processes holding
+// disks are asked once for all machines, afterwards.
+QString runningByLocks(const FoundMachine &machine, const FoundDisk &disk)
 {
     if (!machine.running.isEmpty())
         return machine.running;
     if (emulatorLockHeld(disk.path))
         return QStringLiteral("an emulator holds its locks on %1").arg(disk.path);
-    if (const ImageHolder holder = imageHolder(disk.path); holder.pid > 0)
-        return QStringLiteral("process %1 (%2) has its disk open").arg(holder.pid).arg(holder.name);
     return QString();
+}
+
+// One walk over the processes for every offered machine not known to run yet.
+void markHeldDisks(std::vector<FoundMachine> *offered)
+{
+    QStringList disks;
+    for (const FoundMachine &machine : *offered)
+        if (machine.running.isEmpty())
+            disks.append(machine.systemDisk()->path);
+    if (disks.isEmpty())
+        return;
+    const FileHolders holders(disks);
+    for (FoundMachine &machine : *offered)
+        if (machine.running.isEmpty())
+            if (const ImageHolder holder = holders.holderOf(machine.systemDisk()->path); holder.pid > 0)
+                machine.running = QStringLiteral("process %1 (%2) has its disk open").arg(holder.pid).arg(holder.name);
 }
 
 QString sourceText(WindowsSource source)
@@ -85,6 +102,12 @@ MachineSearch judgeMachines(std::vector<FoundMachine> found)
             search.leftOut.push_back(machine);
         };
         if (!machine.leftOut.isEmpty()) {
+            // Its disk stays its own: a folder's copy of the same image is not offered instead.
+            struct stat status {};
+            if (const FoundDisk *disk = machine.systemDisk(); disk != nullptr && !disk->path.isEmpty()
+                && ::stat(QFile::encodeName(disk->path).constData(), &status) == 0)
+                diskOwners.insert({quint64(status.st_dev), quint64(status.st_ino)},
+                                  QStringLiteral("%1 (%2)").arg(machine.name, machine.emulator));
             search.leftOut.push_back(machine);
             continue;
         }
@@ -104,10 +127,11 @@ MachineSearch judgeMachines(std::vector<FoundMachine> found)
             continue;
         }
         diskOwners.insert(key, QStringLiteral("%1 (%2)").arg(machine.name, machine.emulator));
-        if (!disk->parent.isEmpty() && disk->format == QLatin1String("vdi")) {
-            leaveOut(QStringLiteral("its disk %1 is a snapshot's differencing image over %2, which Bootcurator "
-                                    "cannot open whole")
-                         .arg(disk->path, disk->parent));
+        if (!disk->parent.isEmpty() && (disk->format == QLatin1String("vdi") || disk->format == QLatin1String("vpc"))) {
+            const QString layer = disk->format == QLatin1String("vdi") ? QStringLiteral("a snapshot's differencing image")
+                                                                       : QStringLiteral("a differencing VHD");
+            leaveOut(QStringLiteral("its disk %1 is %2 over %3, which Bootcurator cannot open whole")
+                         .arg(disk->path, layer, disk->parent));
             continue;
         }
         // What the disk is by its first bytes: a refused image (a differencing one, no FAT
@@ -139,9 +163,10 @@ MachineSearch judgeMachines(std::vector<FoundMachine> found)
             machine.windows = probed.windows;
             machine.windowsSource = WindowsSource::MsdosSys;
         }
-        machine.running = runningNow(machine, *disk);
+        machine.running = runningByLocks(machine, *disk);
         search.offered.push_back(machine);
     }
+    markHeldDisks(&search.offered);
     return search;
 }
 

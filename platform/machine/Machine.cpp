@@ -168,13 +168,14 @@ QString dataHome()
     return QDir::cleanPath(data);
 }
 
-QString rememberedMachineFile()
+QString configHome()
 {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = config.isEmpty() || QDir::isRelativePath(config) ? QDir::homePath() + QStringLiteral("/.config")
-                                                                          : QDir::cleanPath(config);
-    return base + QStringLiteral("/bootcurator/machine");
+    return config.isEmpty() || QDir::isRelativePath(config) ? QDir::homePath() + QStringLiteral("/.config")
+                                                            : QDir::cleanPath(config);
 }
+
+QString rememberedMachineFile() { return configHome() + QStringLiteral("/bootcurator/machine"); }
 
 Status openMachine()
 {

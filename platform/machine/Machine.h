@@ -15,6 +15,8 @@ QString machineFolder();
 // The user's data folder, where the default machine lies: $XDG_DATA_HOME, or
 // ~/.local/share when it is unset or relative.
 QString dataHome();
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or relative.
+QString configHome();
 // Where the machine to open next is remembered, naming its folder:
 // $XDG_CONFIG_HOME/bootcurator/machine. BOOTCUR_MACHINE wins over it.
 QString rememberedMachineFile();

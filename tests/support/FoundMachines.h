@@ -28,6 +28,16 @@ QByteArray vmx(const QString &name, const QString &guest, const QString &disk);
 QByteArray domain(const QString &name, const QString &uuid, const QString &osId, const QString &disk,
                   const QString &format);
 
+// 86Box's 86box.cfg with the disk on the IDE channel 0:0 and a CD-ROM; extra: more lines
+// of [Hard disks].
+QByteArray box86Cfg(const QString &disk, const QString &extra = {});
+// A PCem machine's .cfg with its disk as C: (hdc_fn) and its geometry.
+QByteArray pcemCfg(const QString &disk);
+// A DOSBox-X .conf whose [autoexec] attaches the disk as drive number 2 and boots it.
+QByteArray dosboxXConf(const QString &disk);
+// A bochsrc with the disk on ata0-master in this mode and a CD-ROM on ata1-master.
+QByteArray bochsrc(const QString &disk, const QString &mode);
+
 void write(const QString &path, const QByteArray &bytes);
 
 } // namespace foundmachines
