@@ -20,6 +20,8 @@ QString configHome();
 // Where the machine to open next is remembered, naming its folder:
 // $XDG_CONFIG_HOME/bootcurator/machine. BOOTCUR_MACHINE wins over it.
 QString rememberedMachineFile();
+// The machine folder remembered there while it holds a machine.ini; "" when none.
+QString rememberedMachineFolder();
 // Why openMachine failed for a drive (a busy or unusable disk image), as a sentence
 // naming the file; "" when every drive opened.
 QString machineProblem();

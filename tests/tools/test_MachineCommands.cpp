@@ -206,3 +206,28 @@ TEST_F(MachineCommands, RandomModeChangesThePicturesInsideEachRetroMachine)
         EXPECT_EQ(diskimages::fsckProblems(image, diskimages::partitionOffset), QString()) << m.name;
     }
 }
+
+// A first start where nobody can answer the chooser (random mode, Qt drawing off screen)
+// opens the demo machine and says how to reach the machines found; --choose without a
+// display says it needs one; neither remembers anything.
+TEST_F(MachineCommands, WithoutADisplayTheChooserIsNeverShown)
+{
+    const Result random = bootcurator({QStringLiteral("/random")});
+    EXPECT_EQ(random.exitCode, 0) << random.errors.toStdString();
+    EXPECT_TRUE(random.errors.contains(QLatin1String("opening the demo machine; 2 Windows machine(s)")))
+        << random.errors.toStdString();
+    EXPECT_TRUE(random.errors.contains(QLatin1String("bootcurator --machines lists them"))) << random.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(machine.dataFolder() + QStringLiteral("/bootcurator/machine")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(machine.configFolder() + QStringLiteral("/bootcurator/machine")));
+    // Not a first start any more: nothing more is said.
+    const Result again = bootcurator({QStringLiteral("/random")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_FALSE(again.errors.contains(QLatin1String("--machines"))) << again.errors.toStdString();
+
+    const Result chooser = bootcurator({QStringLiteral("--choose")});
+    EXPECT_EQ(chooser.exitCode, 1);
+    EXPECT_TRUE(chooser.errors.contains(QLatin1String("--choose shows a window: run it in a desktop session")))
+        << chooser.errors.toStdString();
+    const Result wrong = bootcurator({QStringLiteral("--choose"), QStringLiteral("--all")});
+    EXPECT_EQ(wrong.exitCode, 2);
+}
