@@ -46,24 +46,14 @@ int listMachines(const platform::MachineSearch &search, bool all)
     return 0;
 }
 
-// Opens a found machine: its machine folder made or found again, remembered, and named
-// for the organizer; 1 after saying why not, -1 when the organizer is to start.
+// Opens a found machine: 1 after saying why not, -1 when the organizer is to start.
 int openFound(const platform::FoundMachine &machine)
 {
-    if (!machine.running.isEmpty()) {
-        complain(QStringLiteral("%1 (%2) is running (%3): shut it down first, then start Bootcurator again.")
-                     .arg(machine.name, machine.emulator, machine.running));
-        return 1;
-    }
     QString problem;
-    const QString folder = platform::machineFolderOf(machine, &problem);
-    if (folder.isEmpty()) {
+    if (platform::useFoundMachine(machine, &problem).isEmpty()) {
         complain(problem);
         return 1;
     }
-    if (platform::rememberMachineFolder(folder) != 0)
-        complain(QStringLiteral("cannot remember %1 as the machine to open next").arg(folder));
-    qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
     return -1;
 }
 
@@ -92,20 +82,13 @@ int choose(const platform::MachineSearch &search)
                                 "machines, bootcurator --machine NAME opens one)"));
         return 1;
     }
-    int remembered = -1;
-    const QString folder = platform::rememberedMachineFolder();
-    for (size_t index = 0; !folder.isEmpty() && index < search.offered.size(); ++index)
-        if (platform::existingMachineFolderOf(search.offered[index]) == folder)
-            remembered = int(index);
-    const int chosen = toolkit::chooseMachine(search.offered, remembered);
+    const int chosen = toolkit::chooseMachine(search.offered, platform::rememberedAmong(search.offered));
     if (chosen == toolkit::MachineChooser::Nothing)
         return 0;
     if (chosen >= 0)
         return openFound(search.offered[size_t(chosen)]);
     // The demo, remembered as the choice: no found machine opens in its place next time.
-    if (platform::rememberMachineFolder(demoMachineFolder()) != 0)
-        complain(QStringLiteral("cannot remember the demo machine as the machine to open next"));
-    qputenv("BOOTCUR_MACHINE", QFile::encodeName(demoMachineFolder()));
+    platform::useDemoMachine();
     return -1;
 }
 
