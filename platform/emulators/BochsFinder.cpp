@@ -62,17 +62,12 @@ QString formatOfMode(const QString &mode)
 
 FoundMachine machineOf(const QString &file)
 {
-    FoundMachine machine;
-    machine.emulator = QStringLiteral("Bochs");
-    machine.configuration = file;
     const QString folder = QFileInfo(file).absolutePath();
-    machine.name = QFileInfo(folder).fileName();
-    const ConfigurationBytes bytes = readConfiguration(file);
-    if (!bytes.problem.isEmpty()) {
-        machine.leftOut = QStringLiteral("its configuration %1 cannot be read: %2").arg(file, bytes.problem);
+    QByteArray bytes;
+    FoundMachine machine = machineOfFile(QStringLiteral("Bochs"), QFileInfo(folder).fileName(), file, &bytes);
+    if (!machine.leftOut.isEmpty())
         return machine;
-    }
-    for (QString line : QString::fromUtf8(bytes.bytes).split(QLatin1Char('\n'))) {
+    for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         line = line.trimmed();
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (line.startsWith(QLatin1Char('#')) || colon <= 0)

@@ -46,16 +46,12 @@ QSet<QString> runningFolders()
 
 FoundMachine machineOf(const QString &folder, const QSet<QString> &running)
 {
-    FoundMachine machine;
-    machine.emulator = QStringLiteral("86Box");
-    machine.name = QFileInfo(folder).fileName();
-    machine.configuration = folder + QStringLiteral("/86box.cfg");
-    const ConfigurationBytes bytes = readConfiguration(machine.configuration);
-    if (!bytes.problem.isEmpty()) {
-        machine.leftOut = QStringLiteral("its configuration %1 cannot be read: %2").arg(machine.configuration, bytes.problem);
+    QByteArray bytes;
+    FoundMachine machine =
+        machineOfFile(QStringLiteral("86Box"), QFileInfo(folder).fileName(), folder + QStringLiteral("/86box.cfg"), &bytes);
+    if (!machine.leftOut.isEmpty())
         return machine;
-    }
-    const SectionedText cfg = readSectionedText(bytes.bytes);
+    const SectionedText cfg = readSectionedText(bytes);
     if (running.contains(canonicalFolder(folder)))
         machine.running = QStringLiteral("86Box runs with --vmpath %1").arg(folder);
 
@@ -68,14 +64,7 @@ FoundMachine machineOf(const QString &folder, const QSet<QString> &running)
     for (const auto &[number, digits] : numbers) {
         const QString prefix = QStringLiteral("hdd_%1_").arg(digits);
         const QString written = cfg.value(HardDisks, prefix + QStringLiteral("fn"));
-        FoundDisk disk;
-        bool windows = false;
-        disk.path = diskPathOnHost(written, folder, &windows);
-        if (windows) {
-            disk.path = written;
-            if (machine.leftOut.isEmpty())
-                machine.leftOut = QStringLiteral("its disk %1 is a Windows path from another computer").arg(written);
-        }
+        FoundDisk disk = diskNamed(written, folder, &machine);
         const QString channel = cfg.value(HardDisks, prefix + QStringLiteral("ide_channel"));
         disk.slot = channel.isEmpty() ? prefix.chopped(1) : QStringLiteral("ide ") + channel;
         disk.systemDisk = channel == QLatin1String("0:0");

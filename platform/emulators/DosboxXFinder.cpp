@@ -54,16 +54,11 @@ QChar hardDiskLetter(const QString &drive)
 
 FoundMachine machineOf(const QString &file)
 {
-    FoundMachine machine;
-    machine.emulator = QStringLiteral("DOSBox-X");
-    machine.name = QFileInfo(file).completeBaseName();
-    machine.configuration = file;
-    const ConfigurationBytes bytes = readConfiguration(file);
-    if (!bytes.problem.isEmpty()) {
-        machine.leftOut = QStringLiteral("its configuration %1 cannot be read: %2").arg(file, bytes.problem);
+    QByteArray bytes;
+    FoundMachine machine = machineOfFile(QStringLiteral("DOSBox-X"), QFileInfo(file).completeBaseName(), file, &bytes);
+    if (!machine.leftOut.isEmpty())
         return machine;
-    }
-    const SectionedText conf = readSectionedText(bytes.bytes);
+    const SectionedText conf = readSectionedText(bytes);
     QChar bootLetter;
     for (const QString &line : conf.lines.value(QStringLiteral("autoexec"))) {
         const QStringList words = wordsOf(line);
@@ -88,14 +83,7 @@ FoundMachine machineOf(const QString &file)
         const QChar letter = hardDiskLetter(words.at(1));
         if (kind != QLatin1String("hdd") || letter.isNull())
             continue;
-        FoundDisk disk;
-        bool windows = false;
-        disk.path = diskPathOnHost(words.at(2), QFileInfo(file).absolutePath(), &windows);
-        if (windows) {
-            disk.path = words.at(2);
-            if (machine.leftOut.isEmpty())
-                machine.leftOut = QStringLiteral("its disk %1 is a Windows path from another computer").arg(words.at(2));
-        }
+        FoundDisk disk = diskNamed(words.at(2), QFileInfo(file).absolutePath(), &machine);
         disk.slot = QString(letter) + QLatin1Char(':');
         disk.format = disk.path.endsWith(QLatin1String(".vhd"), Qt::CaseInsensitive) ? QStringLiteral("vpc") : QString();
         machine.disks.push_back(disk);

@@ -25,29 +25,17 @@ QString pcemValue(const SectionedText &cfg, const QString &key)
 
 FoundMachine machineOf(const QString &file)
 {
-    FoundMachine machine;
-    machine.emulator = QStringLiteral("PCem");
-    machine.name = QFileInfo(file).completeBaseName();
-    machine.configuration = file;
-    const ConfigurationBytes bytes = readConfiguration(file);
-    if (!bytes.problem.isEmpty()) {
-        machine.leftOut = QStringLiteral("its configuration %1 cannot be read: %2").arg(file, bytes.problem);
+    QByteArray bytes;
+    FoundMachine machine = machineOfFile(QStringLiteral("PCem"), QFileInfo(file).completeBaseName(), file, &bytes);
+    if (!machine.leftOut.isEmpty())
         return machine;
-    }
-    const SectionedText cfg = readSectionedText(bytes.bytes);
+    const SectionedText cfg = readSectionedText(bytes);
     for (const char *letter : {"c", "d", "e", "f"}) {
         const QString slot = QStringLiteral("hd") + QLatin1String(letter);
         const QString written = pcemValue(cfg, slot + QStringLiteral("_fn"));
         if (written.isEmpty())
             continue;
-        FoundDisk disk;
-        bool windows = false;
-        disk.path = diskPathOnHost(written, QFileInfo(file).absolutePath(), &windows);
-        if (windows) {
-            disk.path = written;
-            if (machine.leftOut.isEmpty())
-                machine.leftOut = QStringLiteral("its disk %1 is a Windows path from another computer").arg(written);
-        }
+        FoundDisk disk = diskNamed(written, QFileInfo(file).absolutePath(), &machine);
         disk.slot = QStringLiteral("%1 (%2/%3/%4)")
                         .arg(slot, pcemValue(cfg, slot + QStringLiteral("_cylinders")),
                              pcemValue(cfg, slot + QStringLiteral("_heads")), pcemValue(cfg, slot + QStringLiteral("_sectors")));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace foundmachines {
@@ -14,6 +15,43 @@ void write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(bytes);
+}
+
+const platform::FoundMachine *offeredNamed(const platform::MachineSearch &search, const QString &name)
+{
+    for (const platform::FoundMachine &machine : search.offered)
+        if (machine.name == name)
+            return &machine;
+    return nullptr;
+}
+
+QString leftOutNamed(const platform::MachineSearch &search, const QString &name)
+{
+    for (const platform::FoundMachine &machine : search.leftOut)
+        if (machine.name == name)
+            return machine.leftOut;
+    return QStringLiteral("(not listed)");
+}
+
+QString searchLines(const platform::MachineSearch &search)
+{
+    QString lines;
+    for (const auto *list : {&search.offered, &search.leftOut})
+        for (const platform::FoundMachine &machine : *list)
+            lines += platform::machineLine(machine) + QLatin1Char('\n');
+    return lines;
+}
+
+QByteArray fileInDisk(const QString &disk, const QString &format, const QString &path)
+{
+    if (format == QLatin1String("raw"))
+        return diskimages::fileBytes(disk, diskimages::partitionOffset, QStringLiteral("::/") + path);
+    QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/raw-XXXXXX"));
+    const QString raw = folder.filePath(QStringLiteral("disk.img"));
+    EXPECT_TRUE(diskimages::run(QStringLiteral("qemu-img"), {QStringLiteral("convert"), QStringLiteral("-f"), format,
+                                                              QStringLiteral("-O"), QStringLiteral("raw"), disk, raw})
+                    .ok);
+    return diskimages::fileBytes(raw, diskimages::partitionOffset, QStringLiteral("::/") + path);
 }
 
 bool makeWindowsDisk(const QString &image, const QByteArray &winVer)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/emulators/MachineSearch.h"
 #include "tests/support/TestMachine.h"
 #include <QByteArray>
 #include <QString>
@@ -37,6 +38,15 @@ QByteArray pcemCfg(const QString &disk);
 QByteArray dosboxXConf(const QString &disk);
 // A bochsrc with the disk on ata0-master in this mode and a CD-ROM on ata1-master.
 QByteArray bochsrc(const QString &disk, const QString &mode);
+
+// What a search found: the machine offered of that name (nullptr when none), why the one
+// of that name was left out ("(not listed)" when none), every line --machines --all prints.
+const platform::FoundMachine *offeredNamed(const platform::MachineSearch &search, const QString &name);
+QString leftOutNamed(const platform::MachineSearch &search, const QString &name);
+QString searchLines(const platform::MachineSearch &search);
+
+// A file inside a disk image of this format ("raw", "vdi", ...), read back through QEMU.
+QByteArray fileInDisk(const QString &disk, const QString &format, const QString &path);
 
 void write(const QString &path, const QByteArray &bytes);
 

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -133,17 +132,7 @@ protected:
                          QStringList{QStringLiteral("--start-organizer"), QStringLiteral(BOOTCUR_DIST_DIR)} + arguments);
     }
 
-    QByteArray inDisk(const QString &path)
-    {
-        if (format == QLatin1String("raw"))
-            return diskimages::fileBytes(disk, diskimages::partitionOffset, QStringLiteral("::/") + path);
-        QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/raw-XXXXXX"));
-        const QString raw = folder.filePath(QStringLiteral("disk.img"));
-        EXPECT_TRUE(diskimages::run(QStringLiteral("qemu-img"), {QStringLiteral("convert"), QStringLiteral("-f"), format,
-                                                                  QStringLiteral("-O"), QStringLiteral("raw"), disk, raw})
-                        .ok);
-        return diskimages::fileBytes(raw, diskimages::partitionOffset, QStringLiteral("::/") + path);
-    }
+    QByteArray inDisk(const QString &path) { return fileInDisk(disk, format, path); }
 
     XServer server;
     TestMachine machine;

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace foundmachines;
@@ -69,15 +68,7 @@ protected:
     }
 
     // A file inside the VM's disk, read back through QEMU.
-    QByteArray inDisk(const QString &path)
-    {
-        QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/raw-XXXXXX"));
-        const QString raw = folder.filePath(QStringLiteral("disk.img"));
-        EXPECT_TRUE(diskimages::run(QStringLiteral("qemu-img"), {QStringLiteral("convert"), QStringLiteral("-f"), format,
-                                                                  QStringLiteral("-O"), QStringLiteral("raw"), disk, raw})
-                        .ok);
-        return diskimages::fileBytes(raw, diskimages::partitionOffset, QStringLiteral("::/") + path);
-    }
+    QByteArray inDisk(const QString &path) { return fileInDisk(disk, format, path); }
 
     TestMachine machine;
     QString format, vms, disk;

@@ -30,26 +30,10 @@ protected:
 
     const platform::FoundMachine *offered(const platform::MachineSearch &search, const QString &name)
     {
-        for (const platform::FoundMachine &machine : search.offered)
-            if (machine.name == name)
-                return &machine;
-        return nullptr;
+        return offeredNamed(search, name);
     }
-    QString leftOut(const platform::MachineSearch &search, const QString &name)
-    {
-        for (const platform::FoundMachine &machine : search.leftOut)
-            if (machine.name == name)
-                return machine.leftOut;
-        return QStringLiteral("(not listed)");
-    }
-    QString everything(const platform::MachineSearch &search)
-    {
-        QString lines;
-        for (const auto *list : {&search.offered, &search.leftOut})
-            for (const platform::FoundMachine &machine : *list)
-                lines += platform::machineLine(machine) + QLatin1Char('\n');
-        return lines;
-    }
+    QString leftOut(const platform::MachineSearch &search, const QString &name) { return leftOutNamed(search, name); }
+    QString everything(const platform::MachineSearch &search) { return searchLines(search); }
 
     TestMachine machine;
     QString home;

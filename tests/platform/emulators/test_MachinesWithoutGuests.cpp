@@ -25,28 +25,9 @@ protected:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/run")));
     }
 
-    const platform::FoundMachine *offered(const QString &name) const
-    {
-        for (const platform::FoundMachine &found : search.offered)
-            if (found.name == name)
-                return &found;
-        return nullptr;
-    }
-    QString leftOut(const QString &name) const
-    {
-        for (const platform::FoundMachine &found : search.leftOut)
-            if (found.name == name)
-                return found.leftOut;
-        return QStringLiteral("(not listed)");
-    }
-    std::string everything() const
-    {
-        QString lines;
-        for (const auto *list : {&search.offered, &search.leftOut})
-            for (const platform::FoundMachine &found : *list)
-                lines += platform::machineLine(found) + QLatin1Char('\n');
-        return lines.toStdString();
-    }
+    const platform::FoundMachine *offered(const QString &name) const { return offeredNamed(search, name); }
+    QString leftOut(const QString &name) const { return leftOutNamed(search, name); }
+    std::string everything() const { return searchLines(search).toStdString(); }
 
     TestMachine machine;
     QString home;
