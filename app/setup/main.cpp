@@ -1,17 +1,15 @@
 // The setup program's entry point: the wizard window main does the rest.
 #include "common/MessageBox.h"
 #include "common/StandardErrorMessages.h"
-#include "platform/emulators/FoundMachineFolder.h"
-#include "platform/emulators/MachineSearch.h"
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
 #include "platform/programs/RuntimeFolder.h"
+#include "setup/MachineChoice.h"
 #include "setup/main.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
 #include "toolkit/DisplayReach.h"
-#include "toolkit/MachineChooser.h"
 #include "toolkit/PointerShower.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -41,23 +39,12 @@ int main(int argc, char *argv[])
     toolkit::installPointerShower();
 
     // Installed into the machine the user means: asked where the emulators keep machines.
-    bool found = false;
-    if (qEnvironmentVariableIsEmpty("BOOTCUR_MACHINE")) {
-        const platform::MachineSearch search = platform::searchMachines();
-        if (!search.offered.empty()) {
-            const int chosen = toolkit::chooseMachine(search.offered, platform::rememberedAmong(search.offered));
-            if (chosen == toolkit::MachineChooser::Nothing)
-                return 0;
-            QString problem;
-            if (chosen == toolkit::MachineChooser::Demo) {
-                platform::useDemoMachine();
-            } else if (platform::useFoundMachine(search.offered[size_t(chosen)], &problem).isEmpty()) {
-                common::MsgBox(problem, common::MessageButtons::Ok, common::MessageIcon::Critical);
-                return 1;
-            } else {
-                found = true;
-            }
-        }
+    const setup::MachineChoice choice = setup::chooseMachineToInstallInto();
+    if (choice.cancelled)
+        return 0;
+    if (!choice.problem.isEmpty()) {
+        common::MsgBox(choice.problem, common::MessageButtons::Ok, common::MessageIcon::Critical);
+        return 1;
     }
     if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty()) {
         common::MsgBox(why, common::MessageButtons::Ok, common::MessageIcon::Critical);
@@ -66,13 +53,7 @@ int main(int argc, char *argv[])
 
     // The files to install lie beside the setup, wherever the machine sees that folder.
     setup::main window(platform::windowsPathOfHostPath(QCoreApplication::applicationDirPath()));
-    // A found machine's disk is the emulator's: the organizer goes to its host folder drive.
-    if (const QString drive = platform::programDriveFolder(); found && !drive.isEmpty()) {
-        QString destination = platform::windowsPathOfHostPath(drive);
-        if (!destination.endsWith(QLatin1Char('\\')))
-            destination += QLatin1Char('\\');
-        window.NamePath->setText(destination + QStringLiteral("Bootcur"));
-    }
+    window.NamePath->setText(setup::defaultDestination(choice));
     window.show();
     return application.exec();
 }
