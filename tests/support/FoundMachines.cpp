@@ -9,6 +9,15 @@
 
 namespace foundmachines {
 
+void SearchTest::SetUp()
+{
+    if (!diskimages::toolsPresent())
+        GTEST_SKIP() << "mtools, dosfstools or sfdisk missing";
+    home = machine.homeFolder();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/run")));
+    qunsetenv("VBOX_USER_HOME");
+}
+
 void write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

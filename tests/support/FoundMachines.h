@@ -3,10 +3,20 @@
 #include "tests/support/TestMachine.h"
 #include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 
 // A test's HOME holding emulators' machines, each configuration written here by hand as
 // the emulator writes it, over disks made with mkfs.fat, mtools and qemu-img.
 namespace foundmachines {
+
+// A test's HOME for a search: skipped where the disk tools are missing, the emulators'
+// state folders (XDG_RUNTIME_DIR) under it, no VirtualBox home of the user's.
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    TestMachine machine;
+    QString home;
+};
 
 // A raw disk with a FAT16 partition holding a Windows of this WinVer ("" for none, as
 // Windows 95 writes it): IO.SYS, MSDOS.SYS, WINDOWS/WIN.COM and the three pictures.

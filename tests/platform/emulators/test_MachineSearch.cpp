@@ -17,16 +17,8 @@ using namespace foundmachines;
 
 namespace {
 
-class MachineSearchTest : public ::testing::Test {
+class MachineSearchTest : public SearchTest {
 protected:
-    void SetUp() override
-    {
-        if (!diskimages::toolsPresent())
-            GTEST_SKIP() << "mtools, dosfstools or sfdisk missing";
-        home = machine.homeFolder();
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/run")));
-        qunsetenv("VBOX_USER_HOME");
-    }
 
     const platform::FoundMachine *offered(const platform::MachineSearch &search, const QString &name)
     {
@@ -34,9 +26,6 @@ protected:
     }
     QString leftOut(const platform::MachineSearch &search, const QString &name) { return leftOutNamed(search, name); }
     QString everything(const platform::MachineSearch &search) { return searchLines(search); }
-
-    TestMachine machine;
-    QString home;
 };
 
 // One Windows 95 machine of each emulator, each on the disk format it keeps, each with

@@ -15,22 +15,13 @@ using namespace foundmachines;
 
 namespace {
 
-class MachinesWithoutGuests : public ::testing::Test {
+class MachinesWithoutGuests : public SearchTest {
 protected:
-    void SetUp() override
-    {
-        if (!diskimages::toolsPresent())
-            GTEST_SKIP() << "mtools, dosfstools or sfdisk missing";
-        home = machine.homeFolder();
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/run")));
-    }
 
     const platform::FoundMachine *offered(const QString &name) const { return offeredNamed(search, name); }
     QString leftOut(const QString &name) const { return leftOutNamed(search, name); }
     std::string everything() const { return searchLines(search).toStdString(); }
 
-    TestMachine machine;
-    QString home;
     platform::MachineSearch search;
 };
 
