@@ -176,6 +176,7 @@ TEST_F(MachineSearchTest, RunningMachinesAreListedAsRunning)
     ASSERT_TRUE(holder.waitForReadyRead(10000));
 
     const platform::MachineSearch search = platform::searchMachines();
+    const qint64 holderId = holder.processId();
     holder.kill();
     holder.waitForFinished();
     for (const char *name : {"Locked", "pid", "held"}) {
@@ -186,7 +187,9 @@ TEST_F(MachineSearchTest, RunningMachinesAreListedAsRunning)
     }
     EXPECT_TRUE(offered(search, QStringLiteral("Locked"))->running.contains(QLatin1String("Locked.vmx.lck")));
     EXPECT_TRUE(offered(search, QStringLiteral("pid"))->running.contains(QLatin1String("pid.pid")));
-    EXPECT_TRUE(offered(search, QStringLiteral("held"))->running.contains(QLatin1String("(sleep) has its disk open")))
+    // The holder is named by its pid: it may be the shell yet, or sleep already.
+    EXPECT_TRUE(offered(search, QStringLiteral("held"))->running.startsWith(QStringLiteral("process %1 (").arg(holderId))
+                && offered(search, QStringLiteral("held"))->running.endsWith(QLatin1String(") has its disk open")))
         << offered(search, QStringLiteral("held"))->running.toStdString();
 }
 
