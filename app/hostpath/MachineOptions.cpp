@@ -1,7 +1,11 @@
 #include "MachineOptions.h"
 #include "platform/emulators/FoundMachineFolder.h"
 #include "platform/emulators/MachineSearch.h"
+#include "platform/machine/Machine.h"
+#include "toolkit/DisplayReach.h"
+#include "toolkit/MachineChooser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -42,6 +46,52 @@ int listMachines(const platform::MachineSearch &search, bool all)
     return 0;
 }
 
+// Opens a found machine: 1 after saying why not, -1 when the organizer is to start.
+int openFound(const platform::FoundMachine &machine)
+{
+    QString problem;
+    if (platform::useFoundMachine(machine, &problem).isEmpty()) {
+        complain(problem);
+        return 1;
+    }
+    return -1;
+}
+
+QString demoMachineFolder() { return platform::dataHome() + QStringLiteral("/bootcurator/machine"); }
+
+// A start that has no machine yet: none named, none remembered, no demo made.
+bool firstStart()
+{
+    return qEnvironmentVariableIsEmpty("BOOTCUR_MACHINE") && platform::rememberedMachineFolder().isEmpty()
+        && !QFileInfo::exists(demoMachineFolder());
+}
+
+// A display someone looks at: not Qt's off-screen platforms, which draw for nobody.
+bool seenDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return toolkit::missingDisplay().isEmpty() && !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+}
+
+// The chooser over the machines found; -1 to start the organizer on the choice, else the
+// exit status.
+int choose(const platform::MachineSearch &search)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
+        complain(QStringLiteral("--choose shows a window: run it in a desktop session (bootcurator --machines lists the "
+                                "machines, bootcurator --machine NAME opens one)"));
+        return 1;
+    }
+    const int chosen = toolkit::chooseMachine(search.offered, platform::rememberedAmong(search.offered));
+    if (chosen == toolkit::MachineChooser::Nothing)
+        return 0;
+    if (chosen >= 0)
+        return openFound(search.offered[size_t(chosen)]);
+    // The demo, remembered as the choice: no found machine opens in its place next time.
+    platform::useDemoMachine();
+    return -1;
+}
+
 int openNamed(const platform::MachineSearch &search, const QString &name)
 {
     const std::vector<const platform::FoundMachine *> offered = named(search.offered, name);
@@ -68,31 +118,49 @@ int openNamed(const platform::MachineSearch &search, const QString &name)
             complain(QStringLiteral("no machine found is called \"%1\"; bootcurator --machines lists them.").arg(name));
         return 1;
     }
-    const platform::FoundMachine &machine = *offered.front();
-    if (!machine.running.isEmpty()) {
-        complain(QStringLiteral("%1 (%2) is running (%3): shut it down first, then start Bootcurator again.")
-                     .arg(machine.name, machine.emulator, machine.running));
-        return 1;
-    }
-    QString problem;
-    const QString folder = platform::machineFolderOf(machine, &problem);
-    if (folder.isEmpty()) {
-        complain(problem);
-        return 1;
-    }
-    if (platform::rememberMachineFolder(folder) != 0)
-        complain(QStringLiteral("cannot remember %1 as the machine to open next").arg(folder));
-    qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
-    return -1;
+    return openFound(*offered.front());
 }
 
 } // namespace
 
+bool mayShowChooser(const QStringList &arguments)
+{
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--choose"))
+        return seenDisplay();
+    return arguments.isEmpty() && firstStart() && seenDisplay();
+}
+
 int handleMachineOptions(QStringList *arguments)
 {
+    const bool window = arguments->isEmpty();
+    const bool random = arguments->size() == 1 && arguments->first().compare(QLatin1String("/random"), Qt::CaseInsensitive) == 0;
+    if ((window || random) && firstStart()) {
+        // The first start asks which machine, where someone can answer; else the demo opens.
+        const platform::MachineSearch search = platform::searchMachines();
+        if (search.offered.empty())
+            return -1;
+        if (window && qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+            return choose(search);
+        complain(QStringLiteral("opening the demo machine; %1 Windows machine(s) of this computer's emulators were found: "
+                                "bootcurator --machines lists them, bootcurator --machine NAME opens one")
+                     .arg(search.offered.size()));
+        return -1;
+    }
     if (arguments->isEmpty())
         return -1;
     const QString command = arguments->first();
+    if (command == QLatin1String("--choose")) {
+        QStringList folders;
+        for (qsizetype at = 1; at < arguments->size(); at += 2) {
+            if (arguments->at(at) != QLatin1String("--in") || at + 1 >= arguments->size()) {
+                complain(QStringLiteral("usage: bootcurator --choose [--in FOLDER]..."));
+                return 2;
+            }
+            folders << arguments->at(at + 1);
+        }
+        arguments->clear();
+        return choose(platform::searchMachines(folders));
+    }
     if (command != QLatin1String("--machines") && command != QLatin1String("--machine"))
         return -1;
     const bool list = command == QLatin1String("--machines");

@@ -7,7 +7,8 @@
 //        hostpath --start-organizer FOLDER [ARGUMENT...]
 //                                   puts the organizer's files of FOLDER into \Bootcur of
 //                                   that drive and starts it there with the arguments;
-//                                   --machines and --machine NAME first (MachineOptions.h).
+//                                   --machines, --machine NAME and --choose first
+//                                   (MachineOptions.h).
 //        hostpath --as NAME ...     speaks as the command NAME the user typed (the
 //                                   installed bootcurator, tools/run), and so does the
 //                                   organizer it starts.
@@ -20,12 +21,15 @@
 #include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
 #include "platform/programs/RuntimeFolder.h"
+#include "toolkit/ClassicLook.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -166,7 +170,6 @@ int main(int argc, char *argv[])
     // A copy cut short by the file size limit is a failure it reports, not its end.
     platform::ignoreFileSizeSignal();
     platform::provideRuntimeFolder();
-    QCoreApplication application(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--as") == 0) {
         commandName = argv[2];
         // The organizer's own messages name it too.
@@ -181,10 +184,20 @@ int main(int argc, char *argv[])
                                 "--start-organizer FOLDER [ARGUMENT...]"));
         return 2;
     }
-    const QString windowsPath = QString::fromLocal8Bit(argv[1]);
     QStringList arguments;
     for (int i = 3; start && i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The machine chooser is a window; every other way needs no display.
+    std::unique_ptr<QCoreApplication> application;
+    if (start && mayShowChooser(arguments)) {
+        toolkit::prepareClassicApplication();
+        auto widgets = std::make_unique<QApplication>(argc, argv);
+        toolkit::applyClassicLook(*widgets);
+        application = std::move(widgets);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QString windowsPath = QString::fromLocal8Bit(argv[1]);
     // --machines and --machine NAME come before the organizer's own arguments.
     if (const int done = start ? handleMachineOptions(&arguments) : -1; done >= 0)
         return done;

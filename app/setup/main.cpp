@@ -5,12 +5,14 @@
 #include "platform/machine/MachineStart.h"
 #include "platform/programs/ProcessSignals.h"
 #include "platform/programs/RuntimeFolder.h"
+#include "setup/MachineChoice.h"
 #include "setup/main.h"
 #include "toolkit/ClassicLook.h"
 #include "toolkit/ClassicMessageBox.h"
 #include "toolkit/DisplayReach.h"
 #include "toolkit/PointerShower.h"
 #include <QApplication>
+#include <QLineEdit>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -36,6 +38,14 @@ int main(int argc, char *argv[])
         common::installStandardErrorMessages();
     toolkit::installPointerShower();
 
+    // Installed into the machine the user means: asked where the emulators keep machines.
+    const setup::MachineChoice choice = setup::chooseMachineToInstallInto();
+    if (choice.cancelled)
+        return 0;
+    if (!choice.problem.isEmpty()) {
+        common::MsgBox(choice.problem, common::MessageButtons::Ok, common::MessageIcon::Critical);
+        return 1;
+    }
     if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty()) {
         common::MsgBox(why, common::MessageButtons::Ok, common::MessageIcon::Critical);
         return 1;
@@ -43,6 +53,7 @@ int main(int argc, char *argv[])
 
     // The files to install lie beside the setup, wherever the machine sees that folder.
     setup::main window(platform::windowsPathOfHostPath(QCoreApplication::applicationDirPath()));
+    window.NamePath->setText(setup::defaultDestination(choice));
     window.show();
     return application.exec();
 }

@@ -65,4 +65,30 @@ QString diskPathOnHost(const QString &written, const QString &relativeTo, bool *
     return QDir::cleanPath(QDir(relativeTo).absoluteFilePath(path));
 }
 
+FoundMachine machineOfFile(const QString &emulator, const QString &name, const QString &file, QByteArray *bytes)
+{
+    FoundMachine machine;
+    machine.emulator = emulator;
+    machine.name = name;
+    machine.configuration = file;
+    ConfigurationBytes read = readConfiguration(file);
+    if (!read.problem.isEmpty())
+        machine.leftOut = QStringLiteral("its configuration %1 cannot be read: %2").arg(file, read.problem);
+    *bytes = std::move(read.bytes);
+    return machine;
+}
+
+FoundDisk diskNamed(const QString &written, const QString &relativeTo, FoundMachine *machine)
+{
+    FoundDisk disk;
+    bool windows = false;
+    disk.path = diskPathOnHost(written, relativeTo, &windows);
+    if (windows) {
+        disk.path = written;
+        if (machine->leftOut.isEmpty())
+            machine->leftOut = QStringLiteral("its disk %1 is a Windows path from another computer").arg(written);
+    }
+    return disk;
+}
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/emulators/FoundMachine.h"
 #include <QByteArray>
 #include <QString>
 
@@ -26,5 +27,13 @@ ConfigurationBytes readConfiguration(const QString &path);
 // A Windows path ("C:\VMs\disk.vmdk", "\\server\share") copied from another computer is
 // no host path: "" then, and *windowsPath is set.
 QString diskPathOnHost(const QString &written, const QString &relativeTo, bool *windowsPath = nullptr);
+
+// A machine of the emulator read from its configuration file: emulator, name and file
+// filled in, and the file's bytes in *bytes, or leftOut saying why it cannot be read.
+FoundMachine machineOfFile(const QString &emulator, const QString &name, const QString &file, QByteArray *bytes);
+
+// A disk as the configuration writes it, made whole against its folder. A Windows path
+// stays as written and leaves the machine out, unless something else did first.
+FoundDisk diskNamed(const QString &written, const QString &relativeTo, FoundMachine *machine);
 
 } // namespace platform

@@ -31,6 +31,11 @@ std::vector<std::unique_ptr<EmulatorFinder>> emulatorFinders(const QStringList &
     finders.push_back(virtualBoxFinder());
     finders.push_back(vmwareFinder());
     finders.push_back(libvirtFinder());
+    finders.push_back(box86Finder());
+    finders.push_back(pcemFinder());
+    finders.push_back(dosboxXFinder());
+    // Before the folders' images, so that a bochsrc's disk is its machine's.
+    finders.push_back(bochsFinder(folders));
     for (const QString &folder : folders)
         finders.push_back(imageFolderFinder(folder));
     return finders;

@@ -135,4 +135,36 @@ int rememberMachineFolder(const QString &folder)
     return written.ok() ? 0 : EIO;
 }
 
+QString useFoundMachine(const FoundMachine &machine, QString *problem)
+{
+    if (!machine.running.isEmpty()) {
+        *problem = QStringLiteral("%1 (%2) is running (%3): shut it down first, then start Bootcurator again.")
+                       .arg(machine.name, machine.emulator, machine.running);
+        return QString();
+    }
+    const QString folder = machineFolderOf(machine, problem);
+    if (folder.isEmpty())
+        return QString();
+    // Not remembered, it still opens now; the next start asks again.
+    rememberMachineFolder(folder);
+    qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
+    return folder;
+}
+
+void useDemoMachine()
+{
+    const QString demo = dataHome() + QStringLiteral("/bootcurator/machine");
+    rememberMachineFolder(demo);
+    qputenv("BOOTCUR_MACHINE", QFile::encodeName(demo));
+}
+
+int rememberedAmong(const std::vector<FoundMachine> &machines)
+{
+    const QString folder = rememberedMachineFolder();
+    for (size_t index = 0; !folder.isEmpty() && index < machines.size(); ++index)
+        if (existingMachineFolderOf(machines[index]) == folder)
+            return int(index);
+    return -1;
+}
+
 } // namespace platform

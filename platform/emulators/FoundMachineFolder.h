@@ -23,4 +23,14 @@ QString existingMachineFolderOf(const FoundMachine &machine);
 // machine); 0 or an errno.
 int rememberMachineFolder(const QString &folder);
 
+// The machine a program is to open now: its machine folder made or found again,
+// remembered for the next start, and named in BOOTCUR_MACHINE. The folder, or "" with why
+// in *problem (a running machine, a folder that cannot be made).
+QString useFoundMachine(const FoundMachine &machine, QString *problem);
+// The demo machine chosen in a found machine's place: remembered, named in BOOTCUR_MACHINE.
+void useDemoMachine();
+
+// The index of the machine remembered last among these, -1 when none of them.
+int rememberedAmong(const std::vector<FoundMachine> &machines);
+
 } // namespace platform

@@ -7,6 +7,9 @@
 
 #include <QStringList>
 #include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -17,7 +20,8 @@ namespace {
 // no Windows at all. More than this is never read.
 constexpr qint64 msdosSysLimit = 64 * 1024;
 
-// Two tools: MSDOS.SYS read, then IO.SYS and WIN.COM asked for in one listing.
+// The one place the probe reads a volume: MSDOS.SYS, then IO.SYS and WIN.COM asked for in
+// one listing, two tools.
 WindowsOnDisk probeVolume(const Mtools &tools)
 {
     WindowsOnDisk found;
@@ -101,6 +105,37 @@ WindowsOnDisk probeWindows(const FoundDisk &disk, const ServingTools &serving)
         return found;
     }
     return probeVolume(Mtools(served->view(), view.offset, served->lifeLine()));
+}
+
+std::vector<WindowsOnDisk> probeWindowsOfDisks(const std::vector<FoundDisk> &disks, const ServingTools &serving)
+{
+    // A few at a time: the host has other work, and each probe is two short tools.
+    constexpr unsigned mostAtOnce = 8;
+    std::vector<WindowsOnDisk> found(disks.size());
+    std::vector<std::pair<size_t, qint64>> inPlace; // disk, volume offset
+    std::vector<size_t> others;
+    for (size_t index = 0; index < disks.size(); ++index) {
+        const ImageLayout layout = imageLayout(disks[index].path, disks[index].partition);
+        if (layout.problem.isEmpty() && layout.servedFormat.isEmpty())
+            inPlace.emplace_back(index, layout.offset);
+        else
+            others.push_back(index);
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t at = next++; at < inPlace.size(); at = next++)
+            found[inPlace[at].first] = probeVolume(Mtools(disks[inPlace[at].first].path, inPlace[at].second));
+    };
+    std::vector<std::thread> workers;
+    const size_t count = std::min<size_t>({inPlace.size(), mostAtOnce, std::max(1u, std::thread::hardware_concurrency())});
+    for (size_t worker = 1; worker < count; ++worker)
+        workers.emplace_back(work);
+    work();
+    for (const size_t index : others)
+        found[index] = probeWindows(disks[index], serving);
+    for (std::thread &worker : workers)
+        worker.join();
+    return found;
 }
 
 } // namespace platform

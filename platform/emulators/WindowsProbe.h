@@ -2,6 +2,7 @@
 #include "platform/emulators/FoundMachine.h"
 #include "platform/images/ServedImage.h"
 #include <QString>
+#include <vector>
 
 // What Windows a disk holds, read from the disk itself, read-only: MSDOS.SYS's WinVer,
 // IO.SYS in the root and WIN.COM in the Windows folder, through the drive layer. It
@@ -20,6 +21,10 @@ struct WindowsOnDisk {
 
 // serving: what a disk of a format QEMU keeps is served with (the host's by default).
 WindowsOnDisk probeWindows(const FoundDisk &disk, const ServingTools &serving = {});
+
+// The same for many disks at once, in their order: those read in place side by side (each
+// probe waits mostly on its tools), those QEMU serves one after the other.
+std::vector<WindowsOnDisk> probeWindowsOfDisks(const std::vector<FoundDisk> &disks, const ServingTools &serving = {});
 
 // A problem sentence of the image layer as a clause: its first paragraph, no full stop.
 QString problemClause(QString sentence);

@@ -37,13 +37,8 @@ OpenMachine &machine()
 // the default machine, the demo on a first start.
 QString defaultMachineFolder()
 {
-    QFile remembered(rememberedMachineFile());
-    if (QFileInfo(remembered.fileName()).isFile() && remembered.open(QIODevice::ReadOnly)) {
-        const QString folder = QFile::decodeName(remembered.read(4096).trimmed());
-        if (QDir::isAbsolutePath(folder) && QFileInfo(folder + QStringLiteral("/machine.ini")).isFile())
-            return folder;
-    }
-    return dataHome() + QStringLiteral("/bootcurator/machine");
+    const QString remembered = rememberedMachineFolder();
+    return remembered.isEmpty() ? dataHome() + QStringLiteral("/bootcurator/machine") : remembered;
 }
 
 // What the run command leaves before the first start: the folder C/Bootcur and nothing
@@ -193,13 +188,25 @@ QString dataHome()
     return QDir::cleanPath(data);
 }
 
-QString rememberedMachineFile()
+QString configHome()
 {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = config.isEmpty() || QDir::isRelativePath(config) ? QDir::homePath() + QStringLiteral("/.config")
-                                                                          : QDir::cleanPath(config);
-    return base + QStringLiteral("/bootcurator/machine");
+    return config.isEmpty() || QDir::isRelativePath(config) ? QDir::homePath() + QStringLiteral("/.config")
+                                                            : QDir::cleanPath(config);
 }
+
+QString rememberedMachineFolder()
+{
+    QFile remembered(rememberedMachineFile());
+    if (QFileInfo(remembered.fileName()).isFile() && remembered.open(QIODevice::ReadOnly)) {
+        const QString folder = QFile::decodeName(remembered.read(4096).trimmed());
+        if (QDir::isAbsolutePath(folder) && QFileInfo(folder + QStringLiteral("/machine.ini")).isFile())
+            return folder;
+    }
+    return QString();
+}
+
+QString rememberedMachineFile() { return configHome() + QStringLiteral("/bootcurator/machine"); }
 
 Status openMachine()
 {

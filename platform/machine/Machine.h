@@ -15,9 +15,13 @@ QString machineFolder();
 // The user's data folder, where the default machine lies: $XDG_DATA_HOME, or
 // ~/.local/share when it is unset or relative.
 QString dataHome();
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or relative.
+QString configHome();
 // Where the machine to open next is remembered, naming its folder:
 // $XDG_CONFIG_HOME/bootcurator/machine. BOOTCUR_MACHINE wins over it.
 QString rememberedMachineFile();
+// The machine folder remembered there while it holds a machine.ini; "" when none.
+QString rememberedMachineFolder();
 // Why openMachine failed for a drive (a busy or unusable disk image), as a sentence
 // naming the file; "" when every drive opened.
 QString machineProblem();

@@ -146,6 +146,11 @@ TEST_F(Installed, LaunchersPassTheCheckerAndStartInstalledCommands)
         const QString command = QString::fromLatin1(launcher.exec).section(QLatin1Char(' '), 0, 0);
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("bin/") + command)).isExecutable()) << launcher.file;
     }
+    // The organizer's menu entry offers its two other ways: random mode and the chooser.
+    const QString organizer = readText(path(QStringLiteral("share/applications/bootcurator.desktop")));
+    EXPECT_TRUE(organizer.contains(QStringLiteral("\nActions=random;choose;\n"))) << organizer.toStdString();
+    EXPECT_TRUE(organizer.contains(QStringLiteral("\n[Desktop Action choose]\nName=Choose machine\nExec=bootcurator --choose\n")))
+        << organizer.toStdString();
     // A file manager offers the viewer for bitmaps.
     EXPECT_TRUE(readText(path(QStringLiteral("share/applications/bootcurator-logotool.desktop")))
                     .contains(QStringLiteral("MimeType=image/bmp;")));

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace foundmachines;
@@ -68,15 +68,7 @@ protected:
     }
 
     // A file inside the VM's disk, read back through QEMU.
-    QByteArray inDisk(const QString &path)
-    {
-        QTemporaryDir folder(QStringLiteral(BOOTCUR_TEST_ROOT) + QStringLiteral("/raw-XXXXXX"));
-        const QString raw = folder.filePath(QStringLiteral("disk.img"));
-        EXPECT_TRUE(diskimages::run(QStringLiteral("qemu-img"), {QStringLiteral("convert"), QStringLiteral("-f"), format,
-                                                                  QStringLiteral("-O"), QStringLiteral("raw"), disk, raw})
-                        .ok);
-        return diskimages::fileBytes(raw, diskimages::partitionOffset, QStringLiteral("::/") + path);
-    }
+    QByteArray inDisk(const QString &path) { return fileInDisk(disk, format, path); }
 
     TestMachine machine;
     QString format, vms, disk;
@@ -150,3 +142,83 @@ TEST_F(MachineCommands, OpensAFoundMachineAndChangesThePicturesInsideItsDisk)
 }
 
 } // namespace
+
+// The emulators that record no guest: --machine NAME /random changes the pictures inside
+// each one's own raw disk, which stays whole; Bochs' growing image is refused by name.
+TEST_F(MachineCommands, RandomModeChangesThePicturesInsideEachRetroMachine)
+{
+    const QString home = machine.homeFolder();
+    const QString config = machine.configFolder();
+    write(home + QStringLiteral("/86Box VMs/Box95/86box.cfg"), box86Cfg(QStringLiteral("../../disks/box95.img")));
+    write(home + QStringLiteral("/.pcem/configs/Pcem95.cfg"), pcemCfg(home + QStringLiteral("/disks/pcem95.img")));
+    write(config + QStringLiteral("/dosbox-x/dosbox95.conf"), dosboxXConf(home + QStringLiteral("/disks/dosbox95.img")));
+    write(home + QStringLiteral("/.bochsrc"), bochsrc(QStringLiteral("disks/bochs95.img"), QStringLiteral("flat")));
+    const QString growing = home + QStringLiteral("/bochs/Grown");
+    write(growing + QStringLiteral("/.bochsrc"), bochsrc(QStringLiteral("c.img"), QStringLiteral("growing")));
+    write(growing + QStringLiteral("/c.img"), QByteArray(1 << 20, '\0'));
+    const struct {
+        const char *name, *disk;
+    } machines[] = {
+        {"Box95", "box95.img"}, {"Pcem95", "pcem95.img"}, {"dosbox95", "dosbox95.img"}, {"bochs95", "bochs95.img"},
+    };
+    for (const auto &m : machines)
+        ASSERT_TRUE(makeWindowsDisk(home + QStringLiteral("/disks/") + QLatin1String(m.disk)));
+
+    const Result refused = bootcurator({QStringLiteral("--machine"), QStringLiteral("Grown"), QStringLiteral("--in"),
+                                        home + QStringLiteral("/bochs"), QStringLiteral("/random")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains(QLatin1String("is a growing image, which cannot be written (Bochs' own format)")))
+        << refused.errors.toStdString();
+
+    for (const auto &m : machines) {
+        const QString name = QString::fromUtf8(m.name);
+        const QString image = home + QStringLiteral("/disks/") + QLatin1String(m.disk);
+        const Result first = bootcurator({QStringLiteral("--machine"), name, QStringLiteral("/random")});
+        ASSERT_EQ(first.exitCode, 0) << m.name << ": " << first.errors.toStdString();
+        // The organizer's folder drive, after the machine's disks and CD-ROM drives.
+        const QString folder = machine.dataFolder() + QStringLiteral("/bootcurator/machines/") + name;
+        QFile settings(folder + QStringLiteral("/machine.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << m.name;
+        const QRegularExpressionMatch drive =
+            QRegularExpression(QStringLiteral("^([D-Z])=\\1\r?$"), QRegularExpression::MultilineOption).match(QString::fromUtf8(settings.readAll()));
+        ASSERT_TRUE(drive.hasMatch()) << m.name;
+        const QString library = folder + QLatin1Char('/') + drive.captured(1) + QStringLiteral("/Bootcur");
+        for (const char *picture : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"})
+            write(library + QStringLiteral("/Moonlit/") + QLatin1String(picture), "BM Moonlit " + QByteArray(picture));
+        write(library + QStringLiteral("/bootcur.ini"), "[Options]\r\nStartUpDrive=C\r\nDefaultLogoSet=Win95 default\r\n");
+        const Result random = bootcurator({QStringLiteral("--machine"), name, QStringLiteral("/random")});
+        ASSERT_EQ(random.exitCode, 0) << m.name << ": " << random.errors.toStdString();
+        EXPECT_EQ(diskimages::fileBytes(image, diskimages::partitionOffset, QStringLiteral("::/LOGO.SYS")),
+                  QByteArray("BM Moonlit LOGO.SYS"))
+            << m.name;
+        EXPECT_EQ(diskimages::fileBytes(image, diskimages::partitionOffset, QStringLiteral("::/WINDOWS/LOGOS.SYS")),
+                  QByteArray("BM Moonlit LOGOS.SYS"))
+            << m.name;
+        EXPECT_EQ(diskimages::fsckProblems(image, diskimages::partitionOffset), QString()) << m.name;
+    }
+}
+
+// A first start where nobody can answer the chooser (random mode, Qt drawing off screen)
+// opens the demo machine and says how to reach the machines found; --choose without a
+// display says it needs one; neither remembers anything.
+TEST_F(MachineCommands, WithoutADisplayTheChooserIsNeverShown)
+{
+    const Result random = bootcurator({QStringLiteral("/random")});
+    EXPECT_EQ(random.exitCode, 0) << random.errors.toStdString();
+    EXPECT_TRUE(random.errors.contains(QLatin1String("opening the demo machine; 2 Windows machine(s)")))
+        << random.errors.toStdString();
+    EXPECT_TRUE(random.errors.contains(QLatin1String("bootcurator --machines lists them"))) << random.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(machine.dataFolder() + QStringLiteral("/bootcurator/machine")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(machine.configFolder() + QStringLiteral("/bootcurator/machine")));
+    // Not a first start any more: nothing more is said.
+    const Result again = bootcurator({QStringLiteral("/random")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_FALSE(again.errors.contains(QLatin1String("--machines"))) << again.errors.toStdString();
+
+    const Result chooser = bootcurator({QStringLiteral("--choose")});
+    EXPECT_EQ(chooser.exitCode, 1);
+    EXPECT_TRUE(chooser.errors.contains(QLatin1String("--choose shows a window: run it in a desktop session")))
+        << chooser.errors.toStdString();
+    const Result wrong = bootcurator({QStringLiteral("--choose"), QStringLiteral("--all")});
+    EXPECT_EQ(wrong.exitCode, 2);
+}

@@ -17,42 +17,15 @@ using namespace foundmachines;
 
 namespace {
 
-class MachineSearchTest : public ::testing::Test {
+class MachineSearchTest : public SearchTest {
 protected:
-    void SetUp() override
-    {
-        if (!diskimages::toolsPresent())
-            GTEST_SKIP() << "mtools, dosfstools or sfdisk missing";
-        home = machine.homeFolder();
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/run")));
-        qunsetenv("VBOX_USER_HOME");
-    }
 
     const platform::FoundMachine *offered(const platform::MachineSearch &search, const QString &name)
     {
-        for (const platform::FoundMachine &machine : search.offered)
-            if (machine.name == name)
-                return &machine;
-        return nullptr;
+        return offeredNamed(search, name);
     }
-    QString leftOut(const platform::MachineSearch &search, const QString &name)
-    {
-        for (const platform::FoundMachine &machine : search.leftOut)
-            if (machine.name == name)
-                return machine.leftOut;
-        return QStringLiteral("(not listed)");
-    }
-    QString everything(const platform::MachineSearch &search)
-    {
-        QString lines;
-        for (const auto *list : {&search.offered, &search.leftOut})
-            for (const platform::FoundMachine &machine : *list)
-                lines += platform::machineLine(machine) + QLatin1Char('\n');
-        return lines;
-    }
-
-    TestMachine machine;
-    QString home;
+    QString leftOut(const platform::MachineSearch &search, const QString &name) { return leftOutNamed(search, name); }
+    QString everything(const platform::MachineSearch &search) { return searchLines(search); }
 };
 
 // One Windows 95 machine of each emulator, each on the disk format it keeps, each with
@@ -203,6 +176,7 @@ TEST_F(MachineSearchTest, RunningMachinesAreListedAsRunning)
     ASSERT_TRUE(holder.waitForReadyRead(10000));
 
     const platform::MachineSearch search = platform::searchMachines();
+    const qint64 holderId = holder.processId();
     holder.kill();
     holder.waitForFinished();
     for (const char *name : {"Locked", "pid", "held"}) {
@@ -213,7 +187,9 @@ TEST_F(MachineSearchTest, RunningMachinesAreListedAsRunning)
     }
     EXPECT_TRUE(offered(search, QStringLiteral("Locked"))->running.contains(QLatin1String("Locked.vmx.lck")));
     EXPECT_TRUE(offered(search, QStringLiteral("pid"))->running.contains(QLatin1String("pid.pid")));
-    EXPECT_TRUE(offered(search, QStringLiteral("held"))->running.contains(QLatin1String("/sleep) has its disk open")))
+    // The holder is named by its pid: it may be the shell yet, or sleep already.
+    EXPECT_TRUE(offered(search, QStringLiteral("held"))->running.startsWith(QStringLiteral("process %1 (").arg(holderId))
+                && offered(search, QStringLiteral("held"))->running.endsWith(QLatin1String(") has its disk open")))
         << offered(search, QStringLiteral("held"))->running.toStdString();
 }
 
