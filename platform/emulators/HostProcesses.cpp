@@ -91,7 +91,7 @@ FileHolders::FileHolders(const QStringList &files)
                 continue;
             const QPair<quint64, quint64> key(target.st_dev, target.st_ino);
             if (wanted.contains(key) && !m_holders.contains(key))
-                m_holders.insert(key, ImageHolder{pid, commandName(base)});
+                m_holders.insert(key, ImageHolder{pid, commandName(base), {}});
         }
     });
 }

@@ -41,7 +41,8 @@ struct Shown {
     {
         chooser.show();
         chooser.activateWindow();
-        QTest::qWaitForWindowExposed(&chooser);
+        if (!QTest::qWaitForWindowExposed(&chooser))
+            qWarning("the chooser was never exposed");
     }
     QPoint centreOf(int index) const { return chooser.Machines->visualItemRect(chooser.Machines->item(index)).center(); }
     toolkit::MachineChooser chooser;
