@@ -5,12 +5,17 @@
 #include "tests/support/TestMachine.h"
 #include "tests/support/TestPictures.h"
 #include "ui/logotool/LogoScreen.h"
+#include "toolkit/Modal.h"
 #include "ui/logotool/LogoViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -40,6 +45,21 @@ void keepLook(QWidget *window, const QString &name)
         window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Delivers a drop of the URLs onto the widget as the window system would: enter, then drop.
+bool dropUrls(QWidget *target, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class LogoViewerTest : public QObject {
@@ -55,7 +75,11 @@ private slots:
         driver = put(QStringLiteral("HIMEM.SYS"), testbitmaps::driverLike());
         wide = put(QStringLiteral("wide.bmp"), testbitmaps::bitmap(640, 480, 8));
     }
-    void cleanup() { machine.reset(); }
+    void cleanup()
+    {
+        toolkit::setModalHook(nullptr);
+        machine.reset();
+    }
 
     void playsFromTheFirstFrameAndTheKeysDriveIt()
     {
@@ -204,6 +228,69 @@ private slots:
         QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("File not found")));
         QCOMPARE(viewer.size(), size);
         keepLook(&viewer, QStringLiteral("viewer-long-reason"));
+    }
+
+    // Started without a file, as its menu entry starts it, it says how to open one.
+    void withoutAFileItSaysHowToOpenOne()
+    {
+        ui::LogoViewer viewer({});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QVERIFY2(viewer.FileStatus->text().contains(QStringLiteral("press O to open")),
+                 qPrintable(viewer.FileStatus->text()));
+        QVERIFY(!viewer.viewedFile().logo);
+        // The keys that move between files have nothing to move to, and break nothing.
+        QTest::keyClick(&viewer, Qt::Key_N);
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QVERIFY(viewer.viewedFile().path.isEmpty());
+    }
+
+    // The Open dialog offers boot pictures first; a file chosen there is shown, and
+    // Cancel leaves the window as it was.
+    void theOpenDialogChoosesTheFiles()
+    {
+        ui::LogoViewer viewer({});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QStringList offered;
+        toolkit::setModalHook([&](QWidget *window) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(window))
+                offered = dialog->nameFilters();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(&viewer, Qt::Key_O);
+        QVERIFY(!offered.isEmpty());
+        QVERIFY2(offered.first().contains(QStringLiteral("*.sys")) && offered.first().contains(QStringLiteral("*.bmp")),
+                 qPrintable(offered.join(QLatin1Char('|'))));
+        QVERIFY(viewer.viewedFile().path.isEmpty());
+
+        toolkit::setModalHook([&](QWidget *window) {
+            auto *dialog = qobject_cast<QFileDialog *>(window);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->setDirectory(folder);
+            dialog->selectFile(QStringLiteral("LOGO.SYS"));
+            // What the dialog's Open button does.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            return dialog->result();
+        });
+        viewer.openFiles();
+        QCOMPARE(QFileInfo(viewer.viewedFile().path).fileName(), QStringLiteral("LOGO.SYS"));
+        QVERIFY(viewer.viewedFile().logo);
+    }
+
+    // Local files dropped on the window take the place of those shown; anything else is
+    // refused at the door.
+    void droppedFilesAreShown()
+    {
+        ui::LogoViewer viewer({driver});
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QVERIFY(!dropUrls(&viewer, {QUrl(QStringLiteral("https://example.org/logo.sys"))}));
+        QCOMPARE(viewer.viewedFile().path, driver);
+        QVERIFY(dropUrls(&viewer, {QUrl::fromLocalFile(logo), QUrl::fromLocalFile(wide)}));
+        QCOMPARE(viewer.viewedFile().path, logo);
+        QVERIFY(viewer.FileStatus->text().contains(QStringLiteral("(1 of 2)")));
     }
 
 private:

@@ -62,8 +62,8 @@ private slots:
     void exitKeepsHiddenAndSystemWhenItWritesTheSwitch();
     void endSignalsSaveTheSettings_data();
     void endSignalsSaveTheSettings();
+    void fileSizeLimitIsAnErrorNotADeath_data();
     void fileSizeLimitIsAnErrorNotADeath();
-    void fileSizeLimitThatStopsEveryPictureRecordsNothing();
     void noDisplayTellsStandardError();
 };
 
@@ -183,20 +183,32 @@ void ProgramApplyAndExitTest::endSignalsSaveTheSettings()
              QByteArray("[Options]\r\nDefaultLogoSet=Alpha\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
 }
 
-// Under ulimit -f 100 Beta's large pictures cannot be written, nor the large MSDOS.SYS:
-// those steps fail as a full disk does and the others still run.
+void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath_data()
+{
+    QTest::addColumn<int>("startUpBytes"); // Beta's LOGO.SYS; its other two never fit
+    QTest::addColumn<int>("exitCode");
+    // One picture fits: Beta is the default, the others stay, and the exit's write of
+    // MSDOS.SYS, made writable for it, fails with its bytes standing.
+    QTest::newRow("one picture fits") << 50 * 1024 << 0;
+    // None fits: Windows keeps its pictures, so the settings keep their default, and the
+    // run says so and fails.
+    QTest::newRow("none fits") << 200 * 1024 << 1;
+}
+
+// A file-size limit below the pictures is an error the run reports, never its death.
 void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
 {
+    QFETCH(int, startUpBytes);
+    QFETCH(int, exitCode);
     WindowMachine machine;
     QByteArray msdos = msdosSys("Logo=0\r\n");
     msdos += largeFile(";", 150 * 1024) + "\r\n";
     // Written before it is made read-only, as Windows keeps it: only root could write after.
     QVERIFY(prepare(machine, msdos));
     machine.makeFolder(QStringLiteral("C/Bootcur/Beta"));
-    // The start-up picture fits under the limit, the other two do not.
     for (const QString &file : WindowMachine::allPictures())
         machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file,
-                          largeFile(file.toLatin1(), file == QLatin1String("LOGO.SYS") ? 50 * 1024 : 200 * 1024));
+                          largeFile(file.toLatin1(), file == QLatin1String("LOGO.SYS") ? startUpBytes : 200 * 1024));
     const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
 
     InstalledProgram program(machine);
@@ -204,37 +216,20 @@ void ProgramApplyAndExitTest::fileSizeLimitIsAnErrorNotADeath()
     QVERIFY(program.start({QStringLiteral("/random")}));
     QVERIFY2(program.waitForEnd(), qPrintable(program.errors()));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.exitCode(), exitCode);
 
-    // MSDOS.SYS was made writable for its write, which failed: its bytes stand.
     const TreeSnapshot after = TreeSnapshot::of(surroundings(machine));
+    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdos);
+    if (exitCode != 0) {
+        QVERIFY2(program.errors().contains(QStringLiteral("The logos were not changed: Disk full")), qPrintable(program.errors()));
+        QCOMPARE(after.differencesFrom(before), QStringList());
+        return;
+    }
     QCOMPARE(after.differencesFrom(before, {Settings, QStringLiteral("machine/C/MSDOS.SYS"), QStringLiteral("machine/C/LOGO.SYS")}),
              QStringList());
     QCOMPARE(machine.readFile(QStringLiteral("C/LOGO.SYS")), machine.readFile(QStringLiteral("C/Bootcur/Beta/LOGO.SYS")));
-    QCOMPARE(machine.readFile(QStringLiteral("C/MSDOS.SYS")), msdos);
     QCOMPARE(machine.readFile(QStringLiteral("C/Bootcur/bootcur.ini")),
              QByteArray("[Options]\r\nDefaultLogoSet=Beta\r\nSearchLogoPath=C:\\Bootcur\\\r\nStartUpDrive=C\r\n"));
-}
-
-// Not one picture of the drawn set fits under the file-size limit: Windows keeps its
-// pictures, so the settings keep their default, and the run says so and fails.
-void ProgramApplyAndExitTest::fileSizeLimitThatStopsEveryPictureRecordsNothing()
-{
-    WindowMachine machine;
-    QVERIFY(prepare(machine));
-    machine.makeFolder(QStringLiteral("C/Bootcur/Beta"));
-    for (const QString &file : WindowMachine::allPictures())
-        machine.writeFile(QStringLiteral("C/Bootcur/Beta/") + file, largeFile(file.toLatin1(), 200 * 1024));
-    const TreeSnapshot before = TreeSnapshot::of(surroundings(machine));
-
-    InstalledProgram program(machine);
-    program.setFileSizeLimit(100 * 1024);
-    QVERIFY(program.start({QStringLiteral("/random")}));
-    QVERIFY2(program.waitForEnd(), qPrintable(program.errors()));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    QVERIFY2(program.errors().contains(QStringLiteral("The logos were not changed: Disk full")), qPrintable(program.errors()));
-    QCOMPARE(TreeSnapshot::of(surroundings(machine)).differencesFrom(before), QStringList());
 }
 
 // A machine that cannot be opened, and nobody to read the message: it goes to standard
