@@ -72,7 +72,7 @@ ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<
     m_volumeChecked = true;
     // What killed replaces left goes when the machine opens.
     Listing *root = nullptr;
-    if (m_lock && folderListing(QString(), &root) == 0)
+    if ((m_lock || m_served) && folderListing(QString(), &root) == 0)
         removeLeftovers(root);
 }
 
@@ -101,19 +101,23 @@ void ImageDrive::checkImage()
     m_content.clear();
 }
 
-void ImageDrive::wroteImage()
+int ImageDrive::wroteImage(int error)
 {
-    // What QEMU holds of a change reaches the image file before the next step.
-    if (m_served)
-        m_served->flush();
+    // What QEMU holds of a change reaches the image file before the next step; a flush
+    // that fails (the helpers have gone) loses what was written since the last one.
+    if (m_served) {
+        if (const int flushed = m_served->flush(); error == 0)
+            error = flushed != 0 ? EIO : 0;
+    }
     struct stat status {};
     if (::stat(m_imageBytes.constData(), &status) != 0)
-        return;
+        return error;
     m_state.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     m_state.changed = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     m_state.size = status.st_size;
     m_contentKey.clear();
     m_content.clear();
+    return error;
 }
 
 bool ImageDrive::ready() const
@@ -444,13 +448,13 @@ int ImageDrive::replaceFile(const QString &path, const ByteSource &source, const
         ? old.attributes & settableAttributes
         : options.attributes & (settableAttributes & ~AttributeReadOnly);
     bool stagingLeft = false;
-    const int error = m_tools.replaceThroughStaging(staging, host.path(), temporary, path,
+    int error = m_tools.replaceThroughStaging(staging, host.path(), temporary, path,
                                                     wanted != AttributeArchive ? int(wanted) : -1, &stagingLeft);
     // The folder goes, with what a full volume let through of the copy; one that stays
     // is found by the root's next listing.
     if (stagingLeft)
         stagingLeft = !removeStaging(staging);
-    wroteImage();
+    error = wroteImage(error);
     touched(folder);
     if (error != 0 || !isOwnAlias(nameOf(path)) || stagingLeft) {
         m_listings.erase(folded(folder));
@@ -478,8 +482,7 @@ int ImageDrive::removeFile(const QString &path)
         return error;
     if (found.folder)
         return EISDIR;
-    const int error = m_tools.remove(path);
-    wroteImage();
+    const int error = wroteImage(m_tools.remove(path));
     touched(parentOf(path));
     if (error != 0) {
         m_listings.erase(folded(parentOf(path)));
@@ -502,8 +505,7 @@ int ImageDrive::makeFolder(const QString &path)
     if (find(path, &existing) == 0)
         return EEXIST;
     // A name taken meanwhile is skipped, never replaced.
-    const int error = m_tools.makeFolder(path);
-    wroteImage();
+    const int error = wroteImage(m_tools.makeFolder(path));
     touched(folder);
     forgetUnder(path);
     m_listings.erase(folded(folder));
@@ -529,8 +531,7 @@ int ImageDrive::removeFolder(const QString &path)
         return ENOTEMPTY;
     if (const int error = mayWrite())
         return error;
-    const int error = m_tools.removeFolder(path);
-    wroteImage();
+    const int error = wroteImage(m_tools.removeFolder(path));
     forgetUnder(path);
     touched(parentOf(path));
     m_listings.erase(folded(parentOf(path)));
@@ -569,7 +570,7 @@ int ImageDrive::rename(const QString &from, const QString &to)
     } else {
         error = m_tools.rename(from, to);
     }
-    wroteImage();
+    error = wroteImage(error);
     forgetUnder(from);
     forgetUnder(to);
     touched(parentOf(from));
@@ -595,8 +596,7 @@ int ImageDrive::setAttributes(const QString &path, unsigned attributes)
         return 0;
     if (const int error = mayWrite())
         return error;
-    const int error = m_tools.setAttributes(path, wanted);
-    wroteImage();
+    const int error = wroteImage(m_tools.setAttributes(path, wanted));
     touched(parentOf(path));
     if (error != 0) {
         m_listings.erase(folded(parentOf(path)));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <sys/types.h>
 
 // Who else has an image open, to name it when the image is busy, and the words for it.
@@ -14,6 +15,9 @@ struct ImageHolder {
 // asked so); leaving out, when asked so, the tools this process started, which are its
 // own business.
 ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false, bool leaveOutOurChildren = false);
+// The same for any of the files an image is kept in (its extents, its backing chain),
+// leaving out the processes of a session of ours (the helpers that serve it).
+ImageHolder imageHolder(const QStringList &imageFiles, bool writersOnly, pid_t leaveOutSession);
 
 // "…is in use by a running emulator", naming the holder when one is given.
 QString emulatorBusyProblem(const QString &imageFile, const ImageHolder &holder = {});

@@ -13,7 +13,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <functional>
@@ -272,3 +274,193 @@ TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The process of a helper whose command line names a path, by its program's name; 0
+// when none.
+pid_t helperOf(const QString &path, const QByteArray &program)
+{
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile command("/proc/" + pid + "/cmdline"), name("/proc/" + pid + "/comm");
+        if (pid.toInt() > 0 && command.open(QIODevice::ReadOnly) && command.readAll().contains(QFile::encodeName(path))
+            && name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == program)
+            return pid.toInt();
+    }
+    return 0;
+}
+
+// The helpers' folders in a runtime folder, and the FUSE mounts of ours anywhere.
+QString foldersAndMountsIn(const QString &runtime)
+{
+    QString found = QDir(runtime).entryList({"bootcur-served-*"}, QDir::AllEntries | QDir::Hidden).join(' ');
+    QFile mounts("/proc/self/mounts");
+    if (mounts.open(QIODevice::ReadOnly) && mounts.readAll().contains(QFile::encodeName(runtime)))
+        found += " a mount";
+    return found;
+}
+
+// Waits for a condition that is met once the helpers' ends have been seen to.
+template <typename Left> QString leftAfterWaiting(Left left)
+{
+    QString found;
+    for (int waited = 0; waited < 200; ++waited) {
+        if ((found = left()).isEmpty())
+            break;
+        QThread::msleep(50);
+    }
+    return found;
+}
+
+// A runtime folder short enough for the helpers' sockets, of this test alone.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : m_saved(qgetenv("XDG_RUNTIME_DIR")), m_folder("/tmp/bcrun-XXXXXX")
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_saved.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QByteArray m_saved;
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// A helper killed while the machine is open: the keeper ends the other, unmounts the view
+// and removes its folder; a write fails rather than seeming done, and the next open works.
+TEST_F(ServedImages, AKilledHelperTakesTheViewAwayAndWritesFail)
+{
+    for (const QByteArray helper : {QByteArray("nbdfuse"), QByteArray("qemu-nbd")}) {
+        SCOPED_TRACE(helper.constData());
+        const RuntimeFolder runtime;
+        const QString image = machine.hostPath("win95.qcow2");
+        ASSERT_TRUE(servedimages::make("qcow2", image));
+        name(image);
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        ASSERT_TRUE(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok());
+        const pid_t pid = helperOf(runtime.path(), helper);
+        ASSERT_GT(pid, 0);
+        kill(pid, SIGKILL);
+        EXPECT_EQ(leftAfterWaiting([&] { return leftovers(image) + foldersAndMountsIn(runtime.path()); }), "");
+        machine.writeFile("D/Bootcur/newer.sys", "newer picture");
+        EXPECT_FALSE(FileCopy("D:\\Bootcur\\newer.sys", "C:\\LOGO.SYS").ok());
+        EXPECT_EQ(servedimages::problems("qcow2", image), "");
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        QByteArray bytes;
+        EXPECT_TRUE(readFile("C:\\LOGO.SYS", &bytes).ok());
+        EXPECT_EQ(bytes, "new picture");
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        EXPECT_EQ(leftAfterWaiting([&] { return foldersAndMountsIn(runtime.path()); }), "");
+    }
+}
+
+// SIGKILL of the program while its helpers start, from the moment their folder exists:
+// the keeper still ends them and removes the folder.
+TEST_F(ServedImages, AProgramKilledWhileTheHelpersStartLeavesNoFolder)
+{
+    const RuntimeFolder runtime;
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    name(image);
+    for (int round = 0; round < 5; ++round) {
+        const pid_t program = fork();
+        if (program == 0) {
+            machine.open();
+            _exit(0);
+        }
+        // Killed as soon as the folder shows, before the helpers have reported.
+        while (QDir(runtime.path()).entryList({"bootcur-served-*"}, QDir::Dirs).isEmpty()
+               && waitpid(program, nullptr, WNOHANG) == 0) {
+        }
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        EXPECT_EQ(leftAfterWaiting([&] { return leftovers(image) + foldersAndMountsIn(runtime.path()); }), "")
+            << "round " << round;
+    }
+    EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+    machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+    machine.open();
+    EXPECT_EQ(leftAfterWaiting([&] { return foldersAndMountsIn(runtime.path()); }), "");
+}
+
+// An image cut short would read as zeros where its data was, and grow back when written.
+TEST_F(ServedImages, AnImageCutShortIsRefusedAsDamaged)
+{
+    for (const char *format : {"vdi", "vpc"}) {
+        SCOPED_TRACE(format);
+        const QString image = machine.hostPath(QStringLiteral("win95.") + format);
+        ASSERT_TRUE(servedimages::make(format, image));
+        // A picture's worth of data, so that the cut takes some of it.
+        name(image);
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        machine.writeFile("D/Bootcur/big.sys", QByteArray(3 << 20, 'x'));
+        ASSERT_TRUE(FileCopy("D:\\Bootcur\\big.sys", "C:\\BIG.SYS").ok());
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        QFile file(image);
+        ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+        const QString problem = expectRefused(image, "damaged");
+        EXPECT_FALSE(problem.contains("emulator")) << problem.toStdString();
+    }
+}
+
+// Another program writing a file the image is kept in, not the one machine.ini names.
+TEST_F(ServedImages, AWriterOfAnotherFileOfTheImageIsNamed)
+{
+    struct Case {
+        const char *format, *file;
+    };
+    for (const Case c : {Case{"vmdk", "win95-s001.vmdk"}, Case{"qcow2-backing", "base.qcow2"}}) {
+        SCOPED_TRACE(c.format);
+        const QString image = machine.hostPath(QStringLiteral("win95.") + c.format);
+        ASSERT_TRUE(servedimages::make(c.format, image));
+        ASSERT_TRUE(QFileInfo::exists(machine.hostPath(c.file)));
+        QProcess writer;
+        writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", machine.hostPath(c.file)});
+        ASSERT_TRUE(writer.waitForStarted());
+        QThread::msleep(200);
+        expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
+        writer.kill();
+        writer.waitForFinished();
+    }
+}
+
+// Two drive letters on two partitions of one image are served once for both.
+TEST_F(ServedImages, TwoPartitionsOfOneImageAreServedOnce)
+{
+    const QString raw = machine.hostPath("two.raw"), image = machine.hostPath("two.qcow2");
+    {
+        QFile file(raw);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(64) << 20));
+    }
+    ASSERT_TRUE(diskimages::run("sfdisk", {"-q", raw}, "start=2048, size=61440, type=06\nstart=63488, type=06\n").ok);
+    ASSERT_TRUE(diskimages::run("mkfs.fat", {"-F", "16", "--offset", "2048", raw, "30720"}).ok);
+    ASSERT_TRUE(diskimages::run("mkfs.fat", {"-F", "16", "--offset", "63488", raw, "32256"}).ok);
+    ASSERT_TRUE(diskimages::run("qemu-img", {"convert", "-O", "qcow2", raw, image}).ok);
+    machine.writeFile("machine.ini", "[Drives]\r\nC=two.qcow2\r\nD=D\r\nE=two.qcow2\r\n[Partitions]\r\nC=1\r\nE=2\r\n");
+    ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+    machine.writeFile("D/Bootcur/other.sys", "other picture");
+    ASSERT_TRUE(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok());
+    ASSERT_TRUE(FileCopy("D:\\Bootcur\\other.sys", "E:\\LOGO.SYS").ok());
+    QByteArray onC, onE;
+    EXPECT_TRUE(readFile("C:\\LOGO.SYS", &onC).ok());
+    EXPECT_TRUE(readFile("E:\\LOGO.SYS", &onE).ok());
+    EXPECT_EQ(onC, "new picture");
+    EXPECT_EQ(onE, "other picture");
+    machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+    machine.open();
+    const QString back = machine.hostPath("back.raw");
+    ASSERT_TRUE(diskimages::run("qemu-img", {"convert", "-O", "raw", image, back}).ok);
+    EXPECT_EQ(diskimages::fsckProblems(back, 2048 * 512), "");
+    EXPECT_EQ(diskimages::fsckProblems(back, qint64(63488) * 512), "");
+}
