@@ -1,6 +1,7 @@
 #include "core/Library.h"
 #include "common/Blanks.h"
 #include "common/FileExists.h"
+#include "common/MessageBox.h"
 #include "common/Pointer.h"
 #include "core/CountText.h"
 #include "core/DefaultSet.h"
@@ -115,13 +116,28 @@ void SetdefaultButton_Click(MainView &view)
     common::HourglassScope hourglass;
 
     const QString name = view.listEntry(index);
+    const QString before = organizer().DefaultSetName;
     setDefaultSetName(view, name);
 
     // Each system picture is replaced whole or not at all: one the set lacks, or whose
     // copy fails, stays as it was. The copy itself refuses a source that is the target's
-    // own file, however a link spells it.
-    for (int picture = 0; picture < PictureCount; ++picture)
-        platform::FileCopy(setPicturePath(name, picture), systemPicturePath(picture));
+    // own file, however a link spells it. A drive that failed (a disk image whose
+    // helpers went) is said, and the set does not become the default.
+    QString driveFailures;
+    for (int picture = 0; picture < PictureCount; ++picture) {
+        const platform::Status copied = platform::FileCopy(setPicturePath(name, picture), systemPicturePath(picture));
+        if (copied.kind == platform::ErrorKind::DiskNotReady || copied.kind == platform::ErrorKind::DeviceIO)
+            driveFailures += QStringLiteral("\n%1: %2").arg(systemPicturePath(picture), platform::errorDescription(copied.kind));
+    }
+    if (!driveFailures.isEmpty()) {
+        organizer().WriteFailed = true;
+        setDefaultSetName(view, before);
+        common::MsgBox(QStringLiteral("The boot pictures of %1 could not all be written, as their drive failed:%2\n\n"
+                                      "Each picture there is whole, old or new; %1 did not become the default set.")
+                           .arg(name, driveFailures),
+                       common::MessageButtons::Ok, common::MessageIcon::Critical);
+        return;
+    }
     storeDefaultSetName();
 }
 
