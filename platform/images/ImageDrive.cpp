@@ -2,6 +2,7 @@
 #include "platform/drives/Descriptor.h"
 #include "platform/images/FatVolume.h"
 #include "platform/images/ImageLock.h"
+#include "platform/images/LostClusters.h"
 #include "platform/images/MtoolsListing.h"
 #include "platform/images/ScratchFile.h"
 #include "platform/images/ServedImage.h"
@@ -67,6 +68,12 @@ ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<
     , m_lock(std::move(lock))
     , m_served(std::move(served))
 {
+    // A write torn when the image was last served leaves clusters no folder reaches.
+    if (m_served && m_served->torn()) {
+        const Descriptor view(::open(m_imageBytes.constData(), O_RDWR | O_CLOEXEC));
+        if (view.fd() >= 0 && freeLostClusters(view.fd(), m_offset) >= 0 && ::fsync(view.fd()) == 0)
+            m_served->reclaimed();
+    }
     checkImage();
     // The factory checked the volume just now, under the lock this drive holds.
     m_volumeChecked = true;

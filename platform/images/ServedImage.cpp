@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +182,8 @@ QByteArray runtimeBase()
 }
 
 constexpr char folderTemplate[] = "/bootcur-served-XXXXXX";
+// The mark a torn write leaves on the image, until its lost clusters are freed.
+constexpr char tornMark[] = "user.bootcur.torn";
 constexpr int suffixSize = 6;
 
 } // namespace
@@ -604,10 +607,15 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
             if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
                 break;
         }
-        if (polled > 0 && (watched[1].revents != 0 || watched[2].revents != 0))
+        const bool helperEnded = polled > 0 ? watched[1].revents != 0 || watched[2].revents != 0
+                                            : !polling && (ended(view, 0) || (server > 0 && ::kill(server, 0) != 0));
+        if (helperEnded) {
+            // What was written since the last flush may be torn: the next open frees
+            // what it left.
+            if (plan.ownLock >= 0)
+                ::fsetxattr(plan.ownLock, tornMark, "1", 1, 0);
             break;
-        if (!polling && (ended(view, 0) || (server > 0 && ::kill(server, 0) != 0)))
-            break;
+        }
     }
     endAll(plan, view, server, serverFd);
 }
@@ -695,6 +703,7 @@ std::shared_ptr<ServedImage> ServedImage::begin(const QString &imageFile, const 
     served->m_ownLock = std::move(ownLock);
     if (served->m_problem = servingToolsProblem(imageFile, formatName, tools); !served->m_problem.isEmpty())
         return served;
+    served->m_torn = ::getxattr(QFile::encodeName(imageFile).constData(), tornMark, nullptr, 0) >= 0;
     served->m_together = opensWithoutWriting(imageFile, format);
     served->startChecks(served->m_together);
     if (served->m_together)
@@ -939,6 +948,12 @@ int ServedImage::flush() const
     const int result = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return result;
+}
+
+void ServedImage::reclaimed()
+{
+    if (m_torn && m_ownLock)
+        ::fremovexattr(m_ownLock->descriptor(), tornMark);
 }
 
 ServedImage::~ServedImage() { end(); }

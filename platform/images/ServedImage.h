@@ -62,6 +62,11 @@ public:
     // Asks QEMU to write what it holds to the image file: 0 or an errno (the helpers
     // have gone: what was written since the last flush may be lost).
     int flush() const;
+    // Whether a write into the image was torn when it was last served (a helper ended
+    // while a program of ours had it open): its volumes may hold lost clusters, which
+    // the drives free when they open. reclaimed() says they have.
+    bool torn() const { return m_torn; }
+    void reclaimed();
 
 private:
     ServedImage();
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<KeeperPlan> m_plan;
     std::unique_ptr<QemuRun[]> m_checks; // check, map, info
     bool m_checksRunning = false;
+    bool m_torn = false;
     // Whether the helpers start before the checks have ended.
     bool m_together = false;
     int m_lifeLine = -1;

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -312,6 +313,11 @@ template <typename Left> QString leftAfterWaiting(Left left)
     return found;
 }
 
+bool tornMarkOn(const QString &image)
+{
+    return getxattr(QFile::encodeName(image).constData(), "user.bootcur.torn", nullptr, 0) >= 0;
+}
+
 // A runtime folder short enough for the helpers' sockets, of this test alone.
 class RuntimeFolder {
 public:
@@ -351,6 +357,7 @@ TEST_F(ServedImages, AKilledHelperTakesTheViewAwayAndWritesFail)
         ASSERT_GT(pid, 0);
         kill(pid, SIGKILL);
         EXPECT_EQ(leftAfterWaiting([&] { return leftovers(image) + foldersAndMountsIn(runtime.path()); }), "");
+        EXPECT_TRUE(tornMarkOn(image)) << "the next open is not told to look for lost clusters";
         machine.writeFile("D/Bootcur/newer.sys", "newer picture");
         EXPECT_FALSE(FileCopy("D:\\Bootcur\\newer.sys", "C:\\LOGO.SYS").ok());
         EXPECT_EQ(servedimages::problems("qcow2", image), "");
@@ -358,9 +365,43 @@ TEST_F(ServedImages, AKilledHelperTakesTheViewAwayAndWritesFail)
         QByteArray bytes;
         EXPECT_TRUE(readFile("C:\\LOGO.SYS", &bytes).ok());
         EXPECT_EQ(bytes, "new picture");
+        EXPECT_FALSE(tornMarkOn(image));
         machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
         machine.open();
         EXPECT_EQ(leftAfterWaiting([&] { return foldersAndMountsIn(runtime.path()); }), "");
+    }
+}
+
+// The clusters a torn write left (an entry gone, its chain not freed) are freed when the
+// image opens next; lost clusters of an image no torn write of ours left are not ours.
+TEST_F(ServedImages, TheLostClustersOfATornWriteAreFreedAtTheNextOpen)
+{
+    for (const bool torn : {true, false}) {
+        SCOPED_TRACE(torn ? "torn" : "not torn");
+        const QString raw = machine.hostPath("disk.raw"), image = machine.hostPath("win95.qcow2");
+        QFile::remove(raw);
+        QFile::remove(image);
+        ASSERT_TRUE(diskimages::makePartitionedFat16(raw));
+        ASSERT_TRUE(diskimages::putFile(raw, diskimages::partitionOffset, "::/LOGO.SYS", QByteArray(129078, 'o')));
+        ASSERT_TRUE(diskimages::putFile(raw, diskimages::partitionOffset, "::/LOST.SYS", QByteArray(129078, 'l')));
+        QFile file(raw);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 entry = file.readAll().indexOf("LOST    SYS");
+        ASSERT_GT(entry, 0);
+        ASSERT_TRUE(file.seek(entry) && file.write("\xE5", 1) == 1);
+        file.close();
+        ASSERT_TRUE(diskimages::run("qemu-img", {"convert", "-O", "qcow2", raw, image}).ok);
+        if (torn)
+            ASSERT_EQ(setxattr(QFile::encodeName(image).constData(), "user.bootcur.torn", "1", 1, 0), 0);
+        name(image);
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        if (torn)
+            EXPECT_EQ(servedimages::problems("qcow2", image), "");
+        else
+            EXPECT_NE(servedimages::problems("qcow2", image), "");
+        EXPECT_FALSE(tornMarkOn(image));
     }
 }
 
