@@ -358,6 +358,9 @@ pid_t startHelper(const KeeperPlan &plan, char *const *argv)
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != keeper)
         ::_exit(127);
+    // A group of its own, which the qemu-nbd nbdfuse starts joins: the keeper ends both
+    // through it, also a qemu-nbd whose nbdfuse died before it could tell its process.
+    ::setpgid(0, 0);
     const int errors = ::open(plan.errors.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (errors >= 0)
         ::dup2(errors, 2);
@@ -391,35 +394,20 @@ void endHelper(pid_t pid, int seconds)
 
 int pidfdOf(pid_t pid) { return pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1; }
 
-// Whether a process that is not the keeper's child (qemu-nbd, nbdfuse's) is gone
-// within the time.
-bool gone(pid_t pid, int pidfd, int seconds)
+// Whether the view's process group (nbdfuse and the qemu-nbd it started) is empty
+// within the time. The keeper reaps on the way: a qemu-nbd whose nbdfuse has gone is
+// its child.
+bool groupGone(pid_t group, int seconds)
 {
-    if (pid <= 0)
-        return true;
-    if (pidfd >= 0) {
-        pollfd end{pidfd, POLLIN, 0};
-        int polled;
-        do
-            polled = ::poll(&end, 1, seconds * 1000);
-        while (polled < 0 && errno == EINTR);
-        return polled != 0;
-    }
-    for (int waited = 0; waited <= seconds * 2000; ++waited) {
-        if (::kill(pid, 0) != 0 && errno == ESRCH)
+    for (int waited = 0;; ++waited) {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (::killpg(group, 0) != 0 && errno == ESRCH)
             return true;
+        if (waited >= seconds * 2000)
+            return false;
         sleepUs(500);
     }
-    return false;
-}
-
-void endServer(pid_t pid, int pidfd)
-{
-    if (gone(pid, pidfd, endSeconds))
-        return;
-    ::kill(pid, SIGTERM);
-    if (!gone(pid, pidfd, endSeconds))
-        ::kill(pid, SIGKILL);
 }
 
 // qemu-nbd's process id, from the file it wrote; 0 when there is none.
@@ -431,10 +419,16 @@ pid_t serverOf(const KeeperPlan &plan)
     char text[32];
     const ssize_t got = ::read(fd, text, sizeof text);
     ::close(fd);
+    // Whole once its line has ended.
     pid_t pid = 0;
-    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (ssize_t i = 0; i < got; ++i) {
+        if (text[i] == '\n')
+            return pid;
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
         pid = pid * 10 + (text[i] - '0');
-    return pid;
+    }
+    return 0;
 }
 
 void report(const KeeperPlan &plan, const char *bytes, size_t count)
@@ -483,21 +477,31 @@ void removeFolder(const KeeperPlan &plan)
     ::rmdir(plan.folder.constData());
 }
 
-// Ends both helpers, view first, unmounts what is left and removes the folder.
-[[noreturn]] void endAll(const KeeperPlan &plan, pid_t view, pid_t server, int serverFd)
+// Ends both helpers, view first, unmounts what is left and removes the folder. Helpers
+// that were still starting have nothing to flush and go at once.
+[[noreturn]] void endAll(const KeeperPlan &plan, pid_t view, bool starting = false)
 {
-    if (view > 0 && !ended(view, 0)) {
+    if (view > 0) {
         // nbdfuse unmounts on SIGTERM and leaves the export; qemu-nbd, which serves
         // one client, flushes the image and ends.
-        ::kill(view, SIGTERM);
-        if (!ended(view, endSeconds)) {
-            ::kill(view, SIGKILL);
-            ended(view, endSeconds);
+        if (!ended(view, 0)) {
+            ::kill(view, starting ? SIGKILL : SIGTERM);
+            if (!ended(view, endSeconds)) {
+                ::kill(view, SIGKILL);
+                ended(view, endSeconds);
+            }
+        }
+        // A qemu-nbd still starting may have missed a SIGTERM before its exec.
+        if (starting)
+            ::killpg(view, SIGKILL);
+        if (!groupGone(view, endSeconds)) {
+            ::killpg(view, SIGTERM);
+            if (!groupGone(view, endSeconds)) {
+                ::killpg(view, SIGKILL);
+                groupGone(view, endSeconds);
+            }
         }
     }
-    if (server == 0)
-        server = serverOf(plan);
-    endServer(server, serverFd >= 0 ? serverFd : pidfdOf(server));
     unmount(plan);
     removeFolder(plan);
     ::_exit(0);
@@ -529,6 +533,8 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setsid();
+    // A qemu-nbd whose nbdfuse died is the keeper's to end and to reap.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const int nothing = ::open("/dev/null", O_RDWR);
     for (int standard = 0; standard < 3; ++standard)
         ::dup2(nothing, standard);
@@ -572,10 +578,11 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
 
     // nbdfuse starts qemu-nbd itself, on a socket of its own.
     const pid_t view = startHelper(plan, plan.viewArgv.data());
+    pid_t server = 0;
     for (const qint64 until = nowMs() + startSeconds * 1000;
-         !(exists(plan.viewPid.constData()) && exists(plan.serverPid.constData()));) {
+         !(exists(plan.viewPid.constData()) && (server = serverOf(plan)) > 0);) {
         if (lifeEnded(plan, 1))
-            endAll(plan, view, 0, -1);
+            endAll(plan, view, true);
         if (view < 0 || ended(view, 0) || nowMs() > until) {
             report(plan, nowMs() > until ? "T" : "V", 1);
             // What the helpers said, before it goes with the folder.
@@ -584,7 +591,7 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
             const ssize_t got = errors >= 0 ? ::read(errors, said, sizeof said) : 0;
             if (got > 0)
                 report(plan, said, size_t(got));
-            endAll(plan, view, 0, -1);
+            endAll(plan, view, true);
         }
     }
     report(plan, "R", 1);
@@ -593,7 +600,6 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
     // Until the program and every tool it gave the line to have gone, or a helper ends
     // on its own: then the other goes too and the view with its folder, so that no
     // dead mount is left and every later use of the view fails.
-    const pid_t server = serverOf(plan);
     const int viewFd = pidfdOf(view), serverFd = pidfdOf(server);
     pollfd watched[3] = {{plan.lifeRead, POLLIN, 0}, {viewFd, POLLIN, 0}, {serverFd, POLLIN, 0}};
     for (;;) {
@@ -617,7 +623,7 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
             break;
         }
     }
-    endAll(plan, view, server, serverFd);
+    endAll(plan, view);
 }
 
 std::vector<std::weak_ptr<ServedImage>> &servedImages()

@@ -192,20 +192,6 @@ TEST_F(ServedImages, QemusLocksOfAnotherUsersEmulatorRefuseTheImage)
     close(fd);
 }
 
-TEST_F(ServedImages, AnImageAnotherProgramHasOpenForWritingIsRefusedNamingIt)
-{
-    const QString image = machine.hostPath("win95.vmdk");
-    ASSERT_TRUE(servedimages::make("vmdk", image));
-    // As VirtualBox or VMware keep their disks, without QEMU's locks.
-    QProcess writer;
-    writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", image});
-    ASSERT_TRUE(writer.waitForStarted());
-    QThread::msleep(200);
-    expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
-    writer.kill();
-    writer.waitForFinished();
-}
-
 TEST_F(ServedImages, TwoOfOurProgramsNeverServeOneImage)
 {
     const QString image = machine.hostPath("win95.vdi");
@@ -455,21 +441,29 @@ TEST_F(ServedImages, AnImageCutShortIsRefusedAsDamaged)
     }
 }
 
-// Another program writing a file the image is kept in, not the one machine.ini names.
-TEST_F(ServedImages, AWriterOfAnotherFileOfTheImageIsNamed)
+// Another program with a file of the image open for writing, as VirtualBox or VMware
+// keep their disks, without QEMU's locks: the file machine.ini names, an extent of a
+// split VMDK, the backing file of a qcow2.
+TEST_F(ServedImages, AnotherProgramWritingAFileOfTheImageIsNamed)
 {
     struct Case {
         const char *format, *file;
     };
-    for (const Case c : {Case{"vmdk", "win95-s001.vmdk"}, Case{"qcow2-backing", "base.qcow2"}}) {
-        SCOPED_TRACE(c.format);
+    for (const Case c : {Case{"vmdk", "win95.vmdk"}, Case{"vmdk", "win95-s001.vmdk"},
+                         Case{"qcow2-backing", "base.qcow2"}}) {
+        SCOPED_TRACE(c.file);
         const QString image = machine.hostPath(QStringLiteral("win95.") + c.format);
         ASSERT_TRUE(servedimages::make(c.format, image));
         ASSERT_TRUE(QFileInfo::exists(machine.hostPath(c.file)));
         QProcess writer;
         writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", machine.hostPath(c.file)});
         ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(200);
+        // Once it is sleep, the file is open.
+        ASSERT_EQ(leftAfterWaiting([&] {
+                      QFile name(QStringLiteral("/proc/%1/comm").arg(writer.processId()));
+                      return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "sleep" ? QString() : "bash";
+                  }),
+                  "");
         expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
         writer.kill();
         writer.waitForFinished();
