@@ -368,9 +368,23 @@ pid_t startHelper(const KeeperPlan &plan, char *const *argv)
     ::_exit(127);
 }
 
-// Whether a child ended within the time; reaps it.
+int pidfdOf(pid_t pid) { return pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1; }
+
+// Whether a child ended within the time; reaps it. Its end is waited for, not polled.
 bool ended(pid_t pid, int seconds)
 {
+    if (const pid_t done = ::waitpid(pid, nullptr, WNOHANG); done == pid || (done < 0 && errno == ECHILD))
+        return true;
+    if (const int end = seconds > 0 ? pidfdOf(pid) : -1; end >= 0) {
+        pollfd ending{end, POLLIN, 0};
+        int polled;
+        do
+            polled = ::poll(&ending, 1, seconds * 1000);
+        while (polled < 0 && errno == EINTR);
+        ::close(end);
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        return done == pid || (done < 0 && errno == ECHILD);
+    }
     for (int waited = 0;; ++waited) {
         const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
         if (done == pid || (done < 0 && errno == ECHILD))
@@ -391,8 +405,6 @@ void endHelper(pid_t pid, int seconds)
     ::kill(pid, SIGKILL);
     ended(pid, seconds);
 }
-
-int pidfdOf(pid_t pid) { return pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1; }
 
 // Whether the view's process group (nbdfuse and the qemu-nbd it started) is empty
 // within the time. The keeper reaps on the way: a qemu-nbd whose nbdfuse has gone is
@@ -711,9 +723,10 @@ std::shared_ptr<ServedImage> ServedImage::begin(const QString &imageFile, const 
         return served;
     served->m_torn = ::getxattr(QFile::encodeName(imageFile).constData(), tornMark, nullptr, 0) >= 0;
     served->m_together = opensWithoutWriting(imageFile, format);
-    served->startChecks(served->m_together);
+    // The helpers take longest: they go first.
     if (served->m_together)
         served->m_problem = served->startKeeper();
+    served->startChecks(served->m_together);
     return served;
 }
 
