@@ -192,8 +192,8 @@ constexpr int suffixSize = 6;
 // holds the folder's template, which the keeper fills once it has made the folder.
 struct KeeperPlan {
     QByteArray folder, serverPid, viewPid, errors, mount;
-    std::vector<QByteArray> viewArguments, unmountArguments;
-    std::vector<char *> viewArgv, unmountArgv;
+    std::vector<QByteArray> viewArguments, unmountArguments, lazyUnmountArguments;
+    std::vector<char *> viewArgv, unmountArgv, lazyUnmountArgv;
     std::vector<char *> templated; // every buffer that holds the folder's template
     int lifeRead = -1, statusWrite = -1, ownLock = -1;
     // The parent's ends, which the keeper must not keep.
@@ -467,18 +467,27 @@ bool mounted(const KeeperPlan &plan)
     return ::stat(plan.folder.constData(), &folder) == 0 && view.st_dev != folder.st_dev;
 }
 
-void unmount(const KeeperPlan &plan)
+void runUnmount(char *const *argv)
 {
-    if (!mounted(plan) || ::umount2(plan.mount.constData(), MNT_DETACH) == 0)
-        return;
-    // Not root: the FUSE way, lazily, as a busy view cannot go at once.
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::execv(plan.unmountArgv[0], plan.unmountArgv.data());
+        ::execv(argv[0], argv);
         ::_exit(127);
     }
     if (pid > 0)
         endHelper(pid, endSeconds);
+}
+
+// At once, or lazily where a tool still has the view open; as root by the kernel's
+// call, else the FUSE way.
+void unmount(const KeeperPlan &plan)
+{
+    if (!mounted(plan) || ::umount2(plan.mount.constData(), 0) == 0
+        || ::umount2(plan.mount.constData(), MNT_DETACH) == 0)
+        return;
+    runUnmount(plan.unmountArgv.data());
+    if (mounted(plan))
+        runUnmount(plan.lazyUnmountArgv.data());
 }
 
 void removeFolder(const KeeperPlan &plan)
@@ -756,12 +765,15 @@ std::shared_ptr<ServedImage> ServedImage::serve(const QString &imageFile, const 
     std::vector<std::shared_ptr<ServedImage>> &started = startedImages();
     const auto begun = std::find_if(started.begin(), started.end(),
                                     [&](const std::shared_ptr<ServedImage> &image) { return image->m_image == imageFile; });
-    if (begun != started.end() && (*begun)->m_format == format) {
+    if (begun != started.end()) {
         served = *begun;
         started.erase(begun);
-    } else {
-        served = begin(imageFile, format, formatName, std::move(ownLock));
     }
+    // One begun as another format ends before the image is served as this one.
+    if (served && served->m_format != format)
+        served.reset();
+    if (!served)
+        served = begin(imageFile, format, formatName, std::move(ownLock));
     *problem = served->finish();
     if (!problem->isEmpty())
         return nullptr;
@@ -887,12 +899,14 @@ QString ServedImage::startKeeper()
     plan.viewArguments = {QFile::encodeName(tools.nbdfuse), "-P", plan.viewPid, plan.mount, "[",
                           QFile::encodeName(tools.qemuNbd), "--format=" + m_format.toLatin1(),
                           "--pid-file=" + plan.serverPid, "--cache=writeback", QFile::encodeName(m_image), "]"};
-    plan.unmountArguments = {QFile::encodeName(tools.fusermount), "-u", "-z", plan.mount};
+    plan.unmountArguments = {QFile::encodeName(tools.fusermount), "-u", plan.mount};
+    plan.lazyUnmountArguments = {QFile::encodeName(tools.fusermount), "-u", "-z", plan.mount};
     plan.viewArgv = argvOf(plan.viewArguments);
     plan.unmountArgv = argvOf(plan.unmountArguments);
+    plan.lazyUnmountArgv = argvOf(plan.lazyUnmountArguments);
     for (QByteArray *path : {&plan.folder, &plan.serverPid, &plan.viewPid, &plan.errors, &plan.mount})
         plan.templated.push_back(path->data());
-    for (std::vector<QByteArray> *arguments : {&plan.viewArguments, &plan.unmountArguments}) {
+    for (std::vector<QByteArray> *arguments : {&plan.viewArguments, &plan.unmountArguments, &plan.lazyUnmountArguments}) {
         for (QByteArray &argument : *arguments) {
             if (argument.contains(folderTemplate))
                 plan.templated.push_back(argument.data());
