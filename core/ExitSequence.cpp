@@ -44,7 +44,7 @@ void exitSequence(MainView &view)
     writeStartUpDrive();
     writeDefaultLogoSet();
 
-    common::endProcess(0);
+    common::endProcess(run.WriteFailed ? 1 : 0);
 }
 
 } // namespace core

@@ -136,14 +136,21 @@ bool SetdefaultButton_Click(MainView &view)
         view.addListEntry(applied.savedSet);
         view.setNumLogoText(countText(view.listCount()));
     }
-    // Windows got none of it: the default stays the set whose pictures it still shows,
-    // and the user is told, rather than shown a default that is not there.
-    if (applied.nothingApplied()) {
+    // Windows got none of it, or a drive failed under it (a disk image whose helpers
+    // went): the default stays the set whose pictures Windows still shows, the run ends
+    // with 1, and the user is told, rather than shown a default that is not there.
+    if (applied.nothingApplied() || !applied.driveFailures.isEmpty()) {
+        organizer().WriteFailed = true;
         setDefaultSetName(view, previous);
-        // What the host did inside a disk image says it best; else the first refusal.
+        // What the host did inside a disk image says it best; else what failed.
         if (!common::tellImageFaults())
-            common::MsgBox(QStringLiteral("The logos were not changed: %1 (%2).")
-                               .arg(platform::errorDescription(applied.firstFailure), applied.firstFailure.path),
+            common::MsgBox(applied.driveFailures.isEmpty()
+                               ? QStringLiteral("The logos were not changed: %1 (%2).")
+                                     .arg(platform::errorDescription(applied.firstFailure), applied.firstFailure.path)
+                               : QStringLiteral("The boot pictures of %1 could not all be written, as their drive "
+                                                "failed:%2\n\nEach picture there is whole, old or new; %1 did not "
+                                                "become the default set.")
+                                     .arg(name, applied.driveFailures),
                            common::MessageButtons::Ok, common::MessageIcon::Critical);
         return false;
     }

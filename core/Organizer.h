@@ -20,6 +20,8 @@ struct Organizer {
     QString DefaultSetName = UnknownDefaultName;
     bool DefaultSetNameRead = false;
     bool RandomMode = false;
+    // A drive failed under an apply: the run ends with status 1.
+    bool WriteFailed = false;
 };
 
 // The one instance of the run.

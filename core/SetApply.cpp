@@ -100,6 +100,8 @@ AppliedPictures applySetPictures(const QString &name, const QString &previous)
             continue;
         if (applied.failed++ == 0)
             applied.firstFailure = status;
+        if (status.kind == platform::ErrorKind::DiskNotReady || status.kind == platform::ErrorKind::DeviceIO)
+            applied.driveFailures += QStringLiteral("\n%1: %2").arg(status.path, platform::errorDescription(status.kind));
     }
     return applied;
 }

@@ -16,6 +16,8 @@ struct AppliedPictures {
     int changes = 0;    // pictures replaced or removed, or meant to be
     int failed = 0;     // of those, the ones that stayed as they were
     platform::Status firstFailure = platform::Status::success();
+    // A line for each picture whose drive failed (not ready, a device error), "\n" first.
+    QString driveFailures;
 
     // Windows got nothing of the set: every change it needed failed.
     bool nothingApplied() const { return changes > 0 && failed == changes; }

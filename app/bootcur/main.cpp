@@ -27,6 +27,8 @@ int main(int argc, char *argv[])
     const QString arguments = core::argumentText(argc, argv);
     platform::ignoreFileSizeSignal();
     platform::provideRuntimeFolder();
+    // The helpers of a disk image QEMU serves come up while Qt does.
+    platform::startMachineImages();
     const bool randomMode = core::isRandomArgument(arguments);
     // Qt aborts where its display cannot be reached. Random mode shows nothing, so it
     // draws into memory and says what it must on standard error; the window cannot.

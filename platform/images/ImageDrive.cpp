@@ -5,6 +5,7 @@
 #include "platform/images/HostRoom.h"
 #include "platform/images/ImageFaults.h"
 #include "platform/images/ImageLock.h"
+#include "platform/images/LostClusters.h"
 #include "platform/images/MtoolsListing.h"
 #include "platform/images/ScratchFile.h"
 #include "platform/images/ServedImage.h"
@@ -69,12 +70,18 @@ ImageDrive::ImageDrive(const QString &imageFile, qint64 offset, std::shared_ptr<
     , m_served(std::move(served))
 {
     nameImageFile(m_image, m_served ? m_served->imageFile() : m_image);
+    // A write torn when the image was last served leaves clusters no folder reaches.
+    if (m_served && m_served->torn()) {
+        const Descriptor view(::open(m_imageBytes.constData(), O_RDWR | O_CLOEXEC));
+        if (view.fd() >= 0 && freeLostClusters(view.fd(), m_offset) >= 0 && ::fsync(view.fd()) == 0)
+            m_served->reclaimed();
+    }
     checkImage();
     // The factory checked the volume just now, under the lock this drive holds.
     m_volumeChecked = true;
     // What killed replaces left goes when the machine opens.
     Listing *root = nullptr;
-    if (m_lock && folderListing(QString(), &root) == 0)
+    if ((m_lock || m_served) && folderListing(QString(), &root) == 0)
         removeLeftovers(root);
 }
 
@@ -107,21 +114,25 @@ void ImageDrive::checkImage()
     m_imageFile.reset();
 }
 
-void ImageDrive::wroteImage()
+int ImageDrive::wroteImage(int error)
 {
-    // What QEMU holds of a change reaches the image file before the next step.
-    if (m_served)
-        m_served->flush();
+    // What QEMU holds of a change reaches the image file before the next step; a flush
+    // that fails (the helpers have gone) loses what was written since the last one.
+    if (m_served) {
+        if (const int flushed = m_served->flush(); error == 0)
+            error = flushed != 0 ? EIO : 0;
+    }
     struct stat status {};
     // What the reader holds of the volume is old now, even when the image is gone.
     m_reader.reset();
     if (::stat(m_imageBytes.constData(), &status) != 0)
-        return;
+        return error;
     m_state.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     m_state.changed = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     m_state.size = status.st_size;
     m_contentKey.clear();
     m_content.clear();
+    return error;
 }
 
 bool ImageDrive::ready() const
@@ -445,8 +456,8 @@ int ImageDrive::write(const QStringList &folders, const std::function<int()> &to
     // The one place this drive asks whether the volume may be written.
     if (const int error = mayWrite(bytes))
         return error;
-    const int error = tools();
-    wroteImage();
+    // A flush that fails (the helpers of a served image have gone) fails the write.
+    const int error = wroteImage(tools());
     for (const QString &folder : folders)
         touched(folder);
     // What the tools did is not known in full: those folders are listed again.

@@ -63,8 +63,9 @@ private:
     // Forgets everything when something other than this drive changed the image; every
     // operation starts with it, and nothing below it forgets a listing unasked.
     void checkImage();
-    // After a change of this drive's own: what the image is now.
-    void wroteImage();
+    // After a change of this drive's own: what the image is now. Returns error, or
+    // EIO when what was written cannot be made to reach the image.
+    int wroteImage(int error = 0);
     int folderListing(const QString &folder, Listing **listing);
     // The entry at a path, from its folder's listing; its index there in *index.
     int find(const QString &path, DriveEntry *entry, Listing **folder = nullptr, size_t *index = nullptr);

@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <cerrno>
@@ -69,12 +72,15 @@ bool commandNames(const QByteArray &command, const QByteArray &file)
     return false;
 }
 
-} // namespace
-
-ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOutOurChildren)
+ImageHolder holderOf(const QStringList &imageFiles, bool writersOnly, bool leaveOutOurChildren, pid_t leaveOutSession)
 {
-    struct stat image {};
-    if (::stat(QFile::encodeName(imageFile).constData(), &image) != 0)
+    std::vector<std::pair<dev_t, ino_t>> files;
+    for (const QString &imageFile : imageFiles) {
+        struct stat image {};
+        if (::stat(QFile::encodeName(imageFile).constData(), &image) == 0)
+            files.emplace_back(image.st_dev, image.st_ino);
+    }
+    if (files.empty())
         return {};
     const pid_t self = ::getpid();
     DIR *processes = ::opendir("/proc");
@@ -84,16 +90,20 @@ ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOu
     while (const dirent *process = ::readdir(processes)) {
         bool number = false;
         const pid_t pid = QByteArray(process->d_name).toInt(&number);
-        if (!number || pid == self)
+        if (!number || pid == self || (leaveOutSession > 0 && ::getsid(pid) == leaveOutSession))
             continue;
         const QByteArray base = "/proc/" + QByteArray(process->d_name);
         DIR *descriptors = ::opendir((base + "/fd").constData());
         if (descriptors == nullptr) {
             // Another user's: its open files are not to be seen, only what it was asked to
             // open, which tells a holder to name but not a writer.
-            if (errno == EACCES && !writersOnly
-                && commandNames(readSmallFile(base + "/cmdline"), QFile::encodeName(imageFile)))
-                return holderAt(pid, base);
+            if (errno == EACCES && !writersOnly) {
+                const QByteArray command = readSmallFile(base + "/cmdline");
+                for (const QString &imageFile : imageFiles) {
+                    if (commandNames(command, QFile::encodeName(imageFile)))
+                        return holderAt(pid, base);
+                }
+            }
             continue;
         }
         const std::unique_ptr<DIR, int (*)(DIR *)> fdCloser(descriptors, ::closedir);
@@ -103,7 +113,7 @@ ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOu
             // Within the open folder: no walk down /proc for each descriptor.
             struct stat target {};
             if (::fstatat(::dirfd(descriptors), descriptor->d_name, &target, 0) != 0
-                || target.st_dev != image.st_dev || target.st_ino != image.st_ino)
+                || std::find(files.begin(), files.end(), std::pair(target.st_dev, target.st_ino)) == files.end())
                 continue;
             if (writersOnly) {
                 bool octal = false;
@@ -119,6 +129,8 @@ ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOu
     }
     return {};
 }
+
+} // namespace
 
 ImageHolder processHolder(pid_t pid)
 {
@@ -156,6 +168,16 @@ QString holderWords(const ImageHolder &holder)
     if (!holder.user.isEmpty())
         words += QStringLiteral(" of the user %1").arg(holder.user);
     return words;
+}
+
+ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOutOurChildren)
+{
+    return holderOf({imageFile}, writersOnly, leaveOutOurChildren, 0);
+}
+
+ImageHolder imageHolder(const QStringList &imageFiles, bool writersOnly, pid_t leaveOutSession)
+{
+    return holderOf(imageFiles, writersOnly, false, leaveOutSession);
 }
 
 QString emulatorBusyProblem(const QString &imageFile, const ImageHolder &holder)

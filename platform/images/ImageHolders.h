@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <sys/types.h>
 
 // Who else has an image open, to name it when the image is busy, and the words for it.
@@ -21,6 +22,9 @@ ImageHolder imageHolder(const QString &imageFile, bool writersOnly = false, bool
 ImageHolder processHolder(pid_t pid);
 // Whether a process has the file open.
 bool holdsOpen(pid_t pid, const QString &file);
+// The same for any of the files an image is kept in (its extents, its backing chain),
+// leaving out the processes of a session of ours (the helpers that serve it).
+ImageHolder imageHolder(const QStringList &imageFiles, bool writersOnly, pid_t leaveOutSession);
 
 // "/usr/bin/qemu-system-i386, process 4242 (of the user ann)"; "" for no process.
 QString holderWords(const ImageHolder &holder);

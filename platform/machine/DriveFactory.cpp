@@ -92,6 +92,22 @@ MadeDrive made(const QString &hostPath, int partition)
 
 } // namespace
 
+void startDrive(const QString &hostPath)
+{
+    const QFileInfo medium(hostPath);
+    if (!medium.isFile())
+        return;
+    const QString image = medium.canonicalFilePath();
+    QString problem;
+    std::shared_ptr<ImageLock> lock = ImageLock::takeOwn(image, &problem);
+    if (!lock)
+        return;
+    // The format only: which partition holds the drive is the view's to say.
+    const ImageLayout layout = imageLayout(image, 0);
+    if (!layout.servedFormat.isEmpty() && writeProblem(image).isEmpty())
+        ServedImage::start(image, layout.servedFormat, layout.formatName, lock);
+}
+
 MadeDrive makeDrive(const QString &hostPath, int partition, bool readOnly)
 {
     MadeDrive drive = made(hostPath, partition);

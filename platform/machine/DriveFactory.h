@@ -16,5 +16,8 @@ struct MadeDrive {
 // image file; partition is the [Partitions] number, 0 for the first FAT partition. A
 // read-only drive may be read by every service and changed by none (the host root).
 MadeDrive makeDrive(const QString &hostPath, int partition, bool readOnly = false);
+// Begins what making the drive of a disk image QEMU serves waits for (its helpers and
+// QEMU's checks), so that it goes on while the program starts; makeDrive finishes it.
+void startDrive(const QString &hostPath);
 
 } // namespace platform

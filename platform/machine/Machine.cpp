@@ -208,6 +208,41 @@ QString rememberedMachineFolder()
 
 QString rememberedMachineFile() { return configHome() + QStringLiteral("/bootcurator/machine"); }
 
+namespace {
+
+// The folder BOOTCUR_MACHINE names, or the user's default machine folder.
+QString namedMachineFolder()
+{
+    QString folder = qEnvironmentVariable("BOOTCUR_MACHINE");
+    if (folder.isEmpty())
+        folder = defaultMachineFolder();
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+ProfileDocument machineSettingsIn(const QString &folder)
+{
+    QByteArray settingsBytes;
+    QFile settingsFile(folder + QStringLiteral("/machine.ini"));
+    // Only a regular file is read: a pipe in its place would block the start.
+    if (QFileInfo(settingsFile.fileName()).isFile() && settingsFile.open(QIODevice::ReadOnly))
+        settingsBytes = settingsFile.read(4 * 1024 * 1024);
+    return machineSettings(std::move(settingsBytes));
+}
+
+} // namespace
+
+void startMachineImages()
+{
+    const QString folder = namedMachineFolder();
+    if (!QFileInfo(folder + QStringLiteral("/machine.ini")).isFile())
+        return;
+    const QString machine = canonicalOrAbsolute(folder);
+    // A line refused is said when the machine opens.
+    QString refused;
+    for (const auto &[letter, path] : driveFolders(machine, machineSettingsIn(machine), &refused))
+        startDrive(QDir::cleanPath(path));
+}
+
 Status openMachine()
 {
     OpenMachine &open = machine();
@@ -215,10 +250,7 @@ Status openMachine()
         forgetListingsOf(*drive.drive);
     open = OpenMachine{};
 
-    QString folder = qEnvironmentVariable("BOOTCUR_MACHINE");
-    if (folder.isEmpty())
-        folder = defaultMachineFolder();
-    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString folder = namedMachineFolder();
 
     Status status = Status::success();
     if (wantsDemoMachine(folder))
@@ -231,12 +263,7 @@ Status openMachine()
     if (status.ok() && !QFileInfo(open.folder).isDir())
         return Status::failure(ErrorKind::PathNotFound, folder);
 
-    QByteArray settingsBytes;
-    QFile settingsFile(open.folder + QStringLiteral("/machine.ini"));
-    // Only a regular file is read: a pipe in its place would block the start.
-    if (QFileInfo(settingsFile.fileName()).isFile() && settingsFile.open(QIODevice::ReadOnly))
-        settingsBytes = settingsFile.read(4 * 1024 * 1024);
-    const ProfileDocument settings = machineSettings(std::move(settingsBytes));
+    const ProfileDocument settings = machineSettingsIn(open.folder);
 
     std::map<QChar, QString> folders = driveFolders(open.folder, settings, &open.problem);
     if (!open.problem.isEmpty() && status.ok())

@@ -10,6 +10,10 @@ namespace platform {
 // folder), creating the demo machine when the folder is missing or holds only C/Bootcur.
 // Opening again re-reads the environment and the machine, which is how tests switch.
 Status openMachine();
+// Begins serving the machine's disk images that QEMU keeps, so that their helpers and
+// checks start while the program does; openMachine then waits only for what is left.
+// Nothing is opened for the program's use and nothing is said: openMachine says it.
+void startMachineImages();
 // The host folder of the open machine.
 QString machineFolder();
 // The user's data folder, where the default machine lies: $XDG_DATA_HOME, or

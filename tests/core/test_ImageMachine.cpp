@@ -108,6 +108,32 @@ TEST_F(OrganizerOnAnImage, AppliesASetAndSwitchesTheLogoInsideTheImage)
     EXPECT_TRUE(machine.readFile("D/Bootcur/bootcur.ini").contains("DefaultLogoSet=Beta\r\n"));
 }
 
+// The drive itself failing under an apply (its image gone, as when a served image's
+// helpers die) is said where the apply runs; the set does not become the default and the
+// run ends with status 1.
+TEST_F(OrganizerOnAnImage, AnApplyWhoseDriveFailsSaysSoAndEndsWithStatusOne)
+{
+    machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString before = view.defaultLogoText();
+    ASSERT_TRUE(QFile::rename(machine.image(), machine.image() + ".away"));
+    ScriptedResponder responder;
+    responder.expect({"The boot pictures of Beta could not all be written, as their drive failed:\n"
+                      "C:\\LOGO.SYS: Disk not ready\nC:\\WINDOWS\\LOGOW.SYS: Disk not ready\n"
+                      "C:\\WINDOWS\\LOGOS.SYS: Disk not ready\n\n"
+                      "Each picture there is whole, old or new; Beta did not become the default set.",
+                      std::nullopt, common::MessageButtons::Ok, common::MessageIcon::Critical});
+    view.setListIndex(view.entries().indexOf("Beta"));
+    core::SetdefaultButton_Click(view);
+    EXPECT_TRUE(responder.verifyAllAsked());
+    EXPECT_EQ(view.defaultLogoText(), before);
+    view.closeWindow();
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_FALSE(machine.readFile("D/Bootcur/bootcur.ini").contains("DefaultLogoSet=Beta"));
+    ASSERT_TRUE(QFile::rename(machine.image() + ".away", machine.image()));
+    EXPECT_EQ(setInTheImage(), "");
+}
+
 TEST_F(OrganizerOnAnImage, RandomModeChangesThePicturesInsideTheImage)
 {
     machine.writeFile("D/Bootcur/bootcur.ini", "[Options]\r\nDefaultLogoSet=Alpha\r\n");

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cstring>
 #include <sched.h>
@@ -253,25 +254,6 @@ TEST_F(ServedImages, QemusLocksOfAnotherUsersEmulatorRefuseTheImage)
     close(fd);
 }
 
-TEST_F(ServedImages, AnImageAnotherProgramHasOpenForWritingIsRefusedNamingIt)
-{
-    const QString image = machine.hostPath("win95.vmdk");
-    ASSERT_TRUE(servedimages::make("vmdk", image));
-    // As VirtualBox or VMware keep their disks, without QEMU's locks.
-    QProcess writer;
-    writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", image});
-    ASSERT_TRUE(writer.waitForStarted());
-    // Once it is sleep, it holds the image.
-    const QString process = "/proc/" + QString::number(writer.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QFile command(process + "/comm");
-        return command.open(QIODevice::ReadOnly) && command.readAll() == "sleep\n";
-    }, 20000));
-    expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
-    writer.kill();
-    writer.waitForFinished();
-}
-
 TEST_F(ServedImages, TwoOfOurProgramsNeverServeOneImage)
 {
     const QString image = machine.hostPath("win95.vdi");
@@ -443,3 +425,242 @@ TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The process of a helper whose command line names a path, by its program's name; 0
+// when none.
+pid_t helperOf(const QString &path, const QByteArray &program)
+{
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile command("/proc/" + pid + "/cmdline"), name("/proc/" + pid + "/comm");
+        if (pid.toInt() > 0 && command.open(QIODevice::ReadOnly) && command.readAll().contains(QFile::encodeName(path))
+            && name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == program)
+            return pid.toInt();
+    }
+    return 0;
+}
+
+// The helpers' folders in a runtime folder, and the FUSE mounts of ours anywhere.
+QString foldersAndMountsIn(const QString &runtime)
+{
+    QString found = QDir(runtime).entryList({"bootcur-served-*"}, QDir::AllEntries | QDir::Hidden).join(' ');
+    QFile mounts("/proc/self/mounts");
+    if (mounts.open(QIODevice::ReadOnly) && mounts.readAll().contains(QFile::encodeName(runtime)))
+        found += " a mount";
+    return found;
+}
+
+// Waits for a condition that is met once the helpers' ends have been seen to.
+template <typename Left> QString leftAfterWaiting(Left left)
+{
+    QString found;
+    for (int waited = 0; waited < 200; ++waited) {
+        if ((found = left()).isEmpty())
+            break;
+        QThread::msleep(50);
+    }
+    return found;
+}
+
+bool tornMarkOn(const QString &image)
+{
+    return getxattr(QFile::encodeName(image).constData(), "user.bootcur.torn", nullptr, 0) >= 0;
+}
+
+// A runtime folder short enough for the helpers' sockets, of this test alone.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : m_saved(qgetenv("XDG_RUNTIME_DIR")), m_folder("/tmp/bcrun-XXXXXX")
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_saved.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QByteArray m_saved;
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// A helper killed while the machine is open: the keeper ends the other, unmounts the view
+// and removes its folder; a write fails rather than seeming done, and the next open works.
+TEST_F(ServedImages, AKilledHelperTakesTheViewAwayAndWritesFail)
+{
+    for (const char *helper : {"nbdfuse", "qemu-nbd"}) {
+        SCOPED_TRACE(helper);
+        const RuntimeFolder runtime;
+        const QString image = machine.hostPath("win95.qcow2");
+        ASSERT_TRUE(servedimages::make("qcow2", image));
+        name(image);
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        ASSERT_TRUE(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok());
+        const pid_t pid = helperOf(runtime.path(), helper);
+        ASSERT_GT(pid, 0);
+        kill(pid, SIGKILL);
+        EXPECT_EQ(leftAfterWaiting([&] { return leftovers(image) + foldersAndMountsIn(runtime.path()); }), "");
+        EXPECT_TRUE(tornMarkOn(image)) << "the next open is not told to look for lost clusters";
+        machine.writeFile("D/Bootcur/newer.sys", "newer picture");
+        EXPECT_FALSE(FileCopy("D:\\Bootcur\\newer.sys", "C:\\LOGO.SYS").ok());
+        EXPECT_EQ(servedimages::problems("qcow2", image), "");
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        QByteArray bytes;
+        EXPECT_TRUE(readFile("C:\\LOGO.SYS", &bytes).ok());
+        EXPECT_EQ(bytes, "new picture");
+        EXPECT_FALSE(tornMarkOn(image));
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        EXPECT_EQ(leftAfterWaiting([&] { return foldersAndMountsIn(runtime.path()); }), "");
+    }
+}
+
+// The clusters a torn write left (an entry gone, its chain not freed) are freed when the
+// image opens next; lost clusters of an image no torn write of ours left are not ours.
+TEST_F(ServedImages, TheLostClustersOfATornWriteAreFreedAtTheNextOpen)
+{
+    for (const bool torn : {true, false}) {
+        SCOPED_TRACE(torn ? "torn" : "not torn");
+        const QString raw = machine.hostPath("disk.raw"), image = machine.hostPath("win95.qcow2");
+        QFile::remove(raw);
+        QFile::remove(image);
+        ASSERT_TRUE(diskimages::makePartitionedFat16(raw));
+        ASSERT_TRUE(diskimages::putFile(raw, diskimages::partitionOffset, "::/LOGO.SYS", QByteArray(129078, 'o')));
+        ASSERT_TRUE(diskimages::putFile(raw, diskimages::partitionOffset, "::/LOST.SYS", QByteArray(129078, 'l')));
+        QFile file(raw);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 entry = file.readAll().indexOf("LOST    SYS");
+        ASSERT_GT(entry, 0);
+        ASSERT_TRUE(file.seek(entry) && file.write("\xE5", 1) == 1);
+        file.close();
+        ASSERT_TRUE(diskimages::run("qemu-img", {"convert", "-O", "qcow2", raw, image}).ok);
+        if (torn) {
+            ASSERT_EQ(setxattr(QFile::encodeName(image).constData(), "user.bootcur.torn", "1", 1, 0), 0);
+        }
+        name(image);
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        if (torn)
+            EXPECT_EQ(servedimages::problems("qcow2", image), "");
+        else
+            EXPECT_NE(servedimages::problems("qcow2", image), "");
+        EXPECT_FALSE(tornMarkOn(image));
+    }
+}
+
+// SIGKILL of the program while its helpers start, from the moment their folder exists:
+// the keeper still ends them and removes the folder.
+TEST_F(ServedImages, AProgramKilledWhileTheHelpersStartLeavesNoFolder)
+{
+    const RuntimeFolder runtime;
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    name(image);
+    for (int round = 0; round < 5; ++round) {
+        const pid_t program = fork();
+        if (program == 0) {
+            machine.open();
+            _exit(0);
+        }
+        // Killed as soon as the folder shows, before the helpers have reported.
+        while (QDir(runtime.path()).entryList({"bootcur-served-*"}, QDir::Dirs).isEmpty()
+               && waitpid(program, nullptr, WNOHANG) == 0) {
+        }
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        EXPECT_EQ(leftAfterWaiting([&] { return leftovers(image) + foldersAndMountsIn(runtime.path()); }), "")
+            << "round " << round;
+    }
+    EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+    machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+    machine.open();
+    EXPECT_EQ(leftAfterWaiting([&] { return foldersAndMountsIn(runtime.path()); }), "");
+}
+
+// An image cut short would read as zeros where its data was, and grow back when written.
+TEST_F(ServedImages, AnImageCutShortIsRefusedAsDamaged)
+{
+    for (const char *format : {"vdi", "vpc"}) {
+        SCOPED_TRACE(format);
+        const QString image = machine.hostPath(QStringLiteral("win95.") + format);
+        ASSERT_TRUE(servedimages::make(format, image));
+        // A picture's worth of data, so that the cut takes some of it.
+        name(image);
+        ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+        machine.writeFile("D/Bootcur/big.sys", QByteArray(3 << 20, 'x'));
+        ASSERT_TRUE(FileCopy("D:\\Bootcur\\big.sys", "C:\\BIG.SYS").ok());
+        machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+        machine.open();
+        QFile file(image);
+        ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+        const QString problem = expectRefused(image, "damaged");
+        EXPECT_FALSE(problem.contains("emulator")) << problem.toStdString();
+    }
+}
+
+// Another program with a file of the image open for writing, as VirtualBox or VMware
+// keep their disks, without QEMU's locks: the file machine.ini names, an extent of a
+// split VMDK, the backing file of a qcow2.
+TEST_F(ServedImages, AnotherProgramWritingAFileOfTheImageIsNamed)
+{
+    struct Case {
+        const char *format, *file;
+    };
+    for (const Case c : {Case{"vmdk", "win95.vmdk"}, Case{"vmdk", "win95-s001.vmdk"},
+                         Case{"qcow2-backing", "base.qcow2"}}) {
+        SCOPED_TRACE(c.file);
+        const QString image = machine.hostPath(QStringLiteral("win95.") + c.format);
+        ASSERT_TRUE(servedimages::make(c.format, image));
+        ASSERT_TRUE(QFileInfo::exists(machine.hostPath(c.file)));
+        QProcess writer;
+        writer.start("bash", {"-c", "exec 3<>\"$0\"; exec sleep 30", machine.hostPath(c.file)});
+        ASSERT_TRUE(writer.waitForStarted());
+        // Once it is sleep, the file is open.
+        ASSERT_EQ(leftAfterWaiting([&] {
+                      QFile name(QStringLiteral("/proc/%1/comm").arg(writer.processId()));
+                      return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "sleep" ? QString() : "bash";
+                  }),
+                  "");
+        expectRefused(image, QStringLiteral("sleep, process %1").arg(writer.processId()));
+        writer.kill();
+        writer.waitForFinished();
+    }
+}
+
+// Two drive letters on two partitions of one image are served once for both.
+TEST_F(ServedImages, TwoPartitionsOfOneImageAreServedOnce)
+{
+    const QString raw = machine.hostPath("two.raw"), image = machine.hostPath("two.qcow2");
+    {
+        QFile file(raw);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(64) << 20));
+    }
+    ASSERT_TRUE(diskimages::run("sfdisk", {"-q", raw}, "start=2048, size=61440, type=06\nstart=63488, type=06\n").ok);
+    ASSERT_TRUE(diskimages::run("mkfs.fat", {"-F", "16", "--offset", "2048", raw, "30720"}).ok);
+    ASSERT_TRUE(diskimages::run("mkfs.fat", {"-F", "16", "--offset", "63488", raw, "32256"}).ok);
+    ASSERT_TRUE(diskimages::run("qemu-img", {"convert", "-O", "qcow2", raw, image}).ok);
+    machine.writeFile("machine.ini", "[Drives]\r\nC=two.qcow2\r\nD=D\r\nE=two.qcow2\r\n[Partitions]\r\nC=1\r\nE=2\r\n");
+    ASSERT_TRUE(machine.open()) << machineProblem().toStdString();
+    machine.writeFile("D/Bootcur/other.sys", "other picture");
+    ASSERT_TRUE(FileCopy("D:\\Bootcur\\new.sys", "C:\\LOGO.SYS").ok());
+    ASSERT_TRUE(FileCopy("D:\\Bootcur\\other.sys", "E:\\LOGO.SYS").ok());
+    QByteArray onC, onE;
+    EXPECT_TRUE(readFile("C:\\LOGO.SYS", &onC).ok());
+    EXPECT_TRUE(readFile("E:\\LOGO.SYS", &onE).ok());
+    EXPECT_EQ(onC, "new picture");
+    EXPECT_EQ(onE, "other picture");
+    machine.writeFile("machine.ini", "[Drives]\r\nD=D\r\n");
+    machine.open();
+    const QString back = machine.hostPath("back.raw");
+    ASSERT_TRUE(diskimages::run("qemu-img", {"convert", "-O", "raw", image, back}).ok);
+    EXPECT_EQ(diskimages::fsckProblems(back, 2048 * 512), "");
+    EXPECT_EQ(diskimages::fsckProblems(back, qint64(63488) * 512), "");
+}
