@@ -3,6 +3,7 @@
 #include "platform/images/ImageHolders.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -81,6 +82,19 @@ bool isFlockOf(const QByteArray &line, const QByteArray &file, pid_t *taker)
         return false;
     *taker = pid_t(fields.at(4).toInt());
     return true;
+}
+
+// How long a start waits for the keeper of an ended program to let go of the image.
+constexpr qint64 keeperEndWaitMs = 5000;
+
+// Whether the process is the keeper of a served image, which may be ending the helpers
+// of a program that has just gone.
+bool isKeeper(pid_t pid)
+{
+    if (pid <= 0)
+        return false;
+    QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+    return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == keeperName;
 }
 
 // The process that took the flock(2) lock on an image, from the kernel's table of
@@ -174,6 +188,18 @@ std::shared_ptr<ImageLock> ImageLock::takeOwn(const QString &imageFile, QString 
         error = taken ? 0 : errno;
         if (taken || error != EWOULDBLOCK || (holder = flockHolderOf(image)) > 0)
             break;
+    }
+    // The keeper of a program that has just ended still flushes and lets go of its
+    // helpers (a few milliseconds, seconds at worst): the next start waits a moment for
+    // a keeper rather than take it for another program at work.
+    const qint64 until = QDateTime::currentMSecsSinceEpoch() + keeperEndWaitMs;
+    while (!taken && error == EWOULDBLOCK && isKeeper(flockKeeperOf(image))
+           && QDateTime::currentMSecsSinceEpoch() < until) {
+        ::usleep(10000);
+        taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        error = taken ? 0 : errno;
+        if (!taken && error == EWOULDBLOCK)
+            holder = flockHolderOf(image);
     }
     if (!taken && error != EWOULDBLOCK) {
         *problem = QStringLiteral("The disk image %1 cannot be locked for Bootcurator: %2.\n\n"

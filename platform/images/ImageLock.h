@@ -14,6 +14,11 @@
 // 201), so a QEMU started meanwhile finds the image in use.
 namespace platform {
 
+// The name the keeper of a served image goes by: it holds our lock for its program, and
+// for a moment after that program has gone, while it ends the helpers.
+inline constexpr char keeperName[] = "bootcur keeper";
+
+
 class ImageLock {
 public:
     ~ImageLock();

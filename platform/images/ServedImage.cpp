@@ -555,6 +555,9 @@ bool lifeEnded(const KeeperPlan &plan, int timeoutMs)
 // The keeper, in the child of a fork: only calls that are safe there.
 [[noreturn]] void keep(const KeeperPlan &plan)
 {
+    // A start meanwhile tells the keeper, whose lock goes soon once its program has
+    // gone, from a program at work (ImageLock).
+    ::prctl(PR_SET_NAME, keeperName);
     // The program's handlers are not the keeper's; a parent gone mid-report is no
     // reason to die (SIGPIPE), and nothing blocks the ends it is sent.
     struct sigaction action {};

@@ -23,6 +23,7 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -377,13 +378,18 @@ TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
     name(image);
     const pid_t program = programThatOpens(machine);
     ASSERT_GT(program, 0);
-    const QList<pid_t> servers = processesNaming(QFile::encodeName(image));
-    ASSERT_EQ(servers.size(), 1);
-    const QByteArray status = procFile(servers.first(), "status");
+    // The keeper starts nbdfuse, which starts the qemu-nbd that serves the image.
+    QList<pid_t> views;
+    for (const pid_t pid : processesNaming(QFile::encodeName(image))) {
+        if (procFile(pid, "comm").startsWith("nbdfuse"))
+            views.append(pid);
+    }
+    if (views.size() != 1)
+        kill(program, SIGKILL);
+    ASSERT_EQ(views.size(), 1);
+    const QByteArray status = procFile(views.first(), "status");
     const qsizetype at = status.indexOf("PPid:");
     const pid_t keeper = pid_t(status.mid(at + 5, status.indexOf('\n', at) - at - 5).trimmed().toInt());
-    const QList<pid_t> views = processesNaming("nbdfuse", keeper);
-    ASSERT_EQ(views.size(), 1);
     // The view stopped: the keeper waits for it, holding the image, once the program is gone.
     ASSERT_EQ(kill(views.first(), SIGSTOP), 0);
     kill(program, SIGKILL);
@@ -397,6 +403,36 @@ TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
     for (int waited = 0; waited < 300 && (kill(keeper, 0) == 0 || !processesNaming(QFile::encodeName(image)).isEmpty()); ++waited)
         QThread::msleep(100);
     EXPECT_TRUE(machine.open()) << machineProblem().toStdString();
+}
+
+// A start right after a program ended waits for the keeper, which still lets go of the
+// helpers, rather than take it for another program at work.
+TEST_F(ServedImages, AStartWaitsForTheKeeperOfAnEndedProgram)
+{
+    const QString image = machine.hostPath("win95.qcow2");
+    ASSERT_TRUE(servedimages::make("qcow2", image));
+    name(image);
+    const pid_t program = programThatOpens(machine);
+    ASSERT_GT(program, 0);
+    QList<pid_t> views;
+    for (const pid_t pid : processesNaming(QFile::encodeName(image))) {
+        if (procFile(pid, "comm").startsWith("nbdfuse"))
+            views.append(pid);
+    }
+    if (views.size() != 1)
+        kill(program, SIGKILL);
+    ASSERT_EQ(views.size(), 1);
+    // The view slow to end: it goes on a moment after the next start asked for the image.
+    ASSERT_EQ(kill(views.first(), SIGSTOP), 0);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    std::thread resume([view = views.first()] {
+        QThread::msleep(500);
+        kill(view, SIGCONT);
+    });
+    const bool opened = machine.open();
+    resume.join();
+    EXPECT_TRUE(opened) << machineProblem().toStdString();
 }
 
 TEST_F(ServedImages, AKilledProgramLeavesNoHelperAndTheImageOpensAgain)
