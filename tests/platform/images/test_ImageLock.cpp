@@ -220,7 +220,18 @@ TEST_F(ImageLock, TheHolderOfARawImageIsNamedByItsProgramsPath)
         const char *user;
     };
     QList<Case> cases{{"qemu-io", qemuIo, {}, nullptr}, {"long name", emulator, {}, nullptr}};
-    if (::getuid() == 0) {
+    // Whether everyone may pass every folder on the way to the image (a checkout under
+    // /root keeps others out, whatever the test opens up below it).
+    const auto othersReach = [](const QString &file) {
+        for (QString folder = QFileInfo(file).absolutePath(); folder != QLatin1String("/");
+             folder = QFileInfo(folder).absolutePath()) {
+            struct stat facts {};
+            if (::stat(QFile::encodeName(folder).constData(), &facts) != 0 || !(facts.st_mode & S_IXOTH))
+                return false;
+        }
+        return true;
+    };
+    if (::getuid() == 0 && othersReach(machine.folder())) {
         // Another user's QEMU, whose open files this user could not see; nobody must reach the image.
         for (const QString &on : {machine.folder(), machine.hostPath("bin")})
             ::chmod(QFile::encodeName(on).constData(), 0755);
