@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -113,10 +114,12 @@ pid_t flockHolderOf(const struct stat &image)
     return 0;
 }
 
-// The process that holds the lock now: one whose descriptor the lock is on (a child
-// that inherited it outlives the process that took it); 0 when none is found.
-pid_t flockKeeperOf(const struct stat &image)
+// The processes that hold the lock now: those whose descriptor the lock is on (children
+// that inherited it outlive the process that took it: a served image's keeper and its
+// helpers).
+std::vector<pid_t> flockHoldersOf(const struct stat &image)
 {
+    std::vector<pid_t> holders;
     const QByteArray file = lockedFileName(image);
     for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -124,19 +127,31 @@ pid_t flockKeeperOf(const struct stat &image)
         if (!number || pid == ::getpid())
             continue;
         const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+        bool holds = false;
         for (const QString &descriptor : QDir(fdinfo).entryList(QDir::Files)) {
             QFile info(fdinfo + QLatin1Char('/') + descriptor);
-            if (!info.open(QIODevice::ReadOnly))
+            if (holds || !info.open(QIODevice::ReadOnly))
                 continue;
             pid_t taker = 0;
             // "lock:\t1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"
-            for (const QByteArray &line : info.readAll().split('\n')) {
-                if (line.startsWith("lock:") && isFlockOf(line.mid(5), file, &taker))
-                    return pid;
-            }
+            for (const QByteArray &line : info.readAll().split('\n'))
+                holds = holds || (line.startsWith("lock:") && isFlockOf(line.mid(5), file, &taker));
         }
+        if (holds)
+            holders.push_back(pid);
     }
-    return 0;
+    return holders;
+}
+
+// The one to name of those that hold the lock: the keeper, where one does; 0 for none.
+pid_t flockKeeperOf(const struct stat &image)
+{
+    const std::vector<pid_t> holders = flockHoldersOf(image);
+    for (const pid_t pid : holders) {
+        if (isKeeper(pid))
+            return pid;
+    }
+    return holders.empty() ? 0 : holders.front();
 }
 
 // Who holds our own lock: the kernel names the process that took it, which may have
@@ -193,8 +208,12 @@ std::shared_ptr<ImageLock> ImageLock::takeOwn(const QString &imageFile, QString 
     // helpers (a few milliseconds, seconds at worst): the next start waits a moment for
     // a keeper rather than take it for another program at work.
     const qint64 until = QDateTime::currentMSecsSinceEpoch() + keeperEndWaitMs;
-    while (!taken && error == EWOULDBLOCK && isKeeper(flockKeeperOf(image))
-           && QDateTime::currentMSecsSinceEpoch() < until) {
+    // A lock nobody is found holding was let go meanwhile: asked for again too.
+    const auto worthWaiting = [&image] {
+        const pid_t holder = flockKeeperOf(image);
+        return holder == 0 || isKeeper(holder);
+    };
+    while (!taken && error == EWOULDBLOCK && worthWaiting() && QDateTime::currentMSecsSinceEpoch() < until) {
         ::usleep(10000);
         taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         error = taken ? 0 : errno;
