@@ -6,6 +6,7 @@
 #include "logotool/ConvertCommand.h"
 #include "logotool/ToolFiles.h"
 #include "platform/files/FileServices.h"
+#include "platform/emulators/MachineByName.h"
 #include "platform/machine/Machine.h"
 #include "platform/machine/MachineStart.h"
 
@@ -67,13 +68,12 @@ bool parsed(const QStringList &arguments, ImportCommandLine *line, QString *erro
 // could, else why not.
 QString openLibrary(const QString &machineName)
 {
-    // The machine a name chooses is the one `bootcurator --machine NAME` opens; until the
-    // machines found on the host can be opened by name, only BOOTCUR_MACHINE and the
-    // default machine are.
-    if (!machineName.isEmpty())
-        return QStringLiteral("--machine %1: machines are opened by name only by bootcurator --machine; "
-                              "set BOOTCUR_MACHINE to the machine's folder instead")
-            .arg(machineName);
+    // The machine a name chooses is the one `bootcurator --machine NAME` opens.
+    if (!machineName.isEmpty()) {
+        if (const QString problem = platform::openMachineNamed(platform::searchMachines(), machineName);
+            !problem.isEmpty())
+            return problem;
+    }
     if (const QString why = platform::openMachineSayingWhy(); !why.isEmpty())
         return why;
     platform::Status failed;

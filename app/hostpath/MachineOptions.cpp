@@ -1,5 +1,6 @@
 #include "MachineOptions.h"
 #include "platform/emulators/FoundMachineFolder.h"
+#include "platform/emulators/MachineByName.h"
 #include "platform/emulators/MachineSearch.h"
 #include "platform/machine/Machine.h"
 #include "toolkit/DisplayReach.h"
@@ -15,22 +16,6 @@ namespace {
 void say(FILE *stream, const QString &line) { std::fprintf(stream, "%s\n", line.toLocal8Bit().constData()); }
 
 void complain(const QString &message) { say(stderr, QStringLiteral("bootcurator: ") + message); }
-
-// The machines whose name (or machine folder's name) NAME is, else starts with; the exact
-// match wins, letter case aside.
-std::vector<const platform::FoundMachine *> named(const std::vector<platform::FoundMachine> &machines,
-                                                 const QString &name)
-{
-    std::vector<const platform::FoundMachine *> exact, starting;
-    for (const platform::FoundMachine &machine : machines) {
-        const QString folder = QFileInfo(platform::existingMachineFolderOf(machine)).fileName();
-        if (machine.name.compare(name, Qt::CaseInsensitive) == 0 || (!folder.isEmpty() && folder == name))
-            exact.push_back(&machine);
-        else if (machine.name.startsWith(name, Qt::CaseInsensitive))
-            starting.push_back(&machine);
-    }
-    return exact.empty() ? starting : exact;
-}
 
 int listMachines(const platform::MachineSearch &search, bool all)
 {
@@ -94,31 +79,11 @@ int choose(const platform::MachineSearch &search)
 
 int openNamed(const platform::MachineSearch &search, const QString &name)
 {
-    const std::vector<const platform::FoundMachine *> offered = named(search.offered, name);
-    if (offered.size() > 1) {
-        QStringList names;
-        for (const platform::FoundMachine *machine : offered)
-            names << QStringLiteral("%1 (%2)").arg(machine->name, machine->emulator);
-        complain(QStringLiteral("\"%1\" names several machines: %2. Give more of the name.").arg(name, names.join(QStringLiteral(", "))));
+    if (const QString problem = platform::openMachineNamed(search, name); !problem.isEmpty()) {
+        complain(problem);
         return 1;
     }
-    if (offered.empty()) {
-        // A machine folder made before, whose machine is not found now, still opens as it is.
-        const QString folder = platform::foundMachinesFolder() + QLatin1Char('/') + name;
-        if (!name.contains(QLatin1Char('/')) && name != QLatin1String("..") && name != QLatin1String(".")
-            && QFileInfo(folder + QStringLiteral("/machine.ini")).isFile()) {
-            platform::rememberMachineFolder(folder);
-            qputenv("BOOTCUR_MACHINE", QFile::encodeName(folder));
-            return -1;
-        }
-        const std::vector<const platform::FoundMachine *> left = named(search.leftOut, name);
-        if (!left.empty())
-            complain(QStringLiteral("%1 (%2) cannot be opened: %3.").arg(left.front()->name, left.front()->emulator, left.front()->leftOut));
-        else
-            complain(QStringLiteral("no machine found is called \"%1\"; bootcurator --machines lists them.").arg(name));
-        return 1;
-    }
-    return openFound(*offered.front());
+    return -1;
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(Installed, ManPagesAreMadeAndAgreeWithTheHelp)
     EXPECT_EQ(matches(help.out, QStringLiteral("^ +(--[a-z-]+)")), matches(options, QStringLiteral("^\\\\fB(--[a-z-]+)")));
     const QString helpCommands = help.out.section(QStringLiteral("\nCommands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
     EXPECT_EQ(matches(helpCommands, QStringLiteral("^  ([a-z]+) ")), matches(commands, QStringLiteral("^\\\\fB([a-z]+)\\\\fR")));
-    EXPECT_EQ(matches(help.out, QStringLiteral("^ +(--[a-z-]+)")).size(), 7);
+    EXPECT_EQ(matches(help.out, QStringLiteral("^ +(--[a-z-]+)")).size(), 8);
 }
 
 TEST_F(Installed, OneVersionEverywhere)

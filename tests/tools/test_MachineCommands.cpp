@@ -1,6 +1,7 @@
 // bootcurator --machines and --machine NAME, as the installed command and tools/run start
 // them (hostpath --start-organizer): the list, a running machine refused, and the
 // organizer's random mode changing the pictures inside a VirtualBox machine's own disk.
+#include "platform/pictures/BitmapWriter.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/FoundMachines.h"
 #include "tests/support/ServedImages.h"
@@ -196,6 +197,40 @@ TEST_F(MachineCommands, RandomModeChangesThePicturesInsideEachRetroMachine)
             << m.name;
         EXPECT_EQ(diskimages::fsckProblems(image, diskimages::partitionOffset), QString()) << m.name;
     }
+}
+
+// logotool import --machine NAME brings a pack into the library of the machine that
+// bootcurator --machine NAME opens.
+TEST_F(MachineCommands, LogotoolImportsIntoTheMachineItIsNamed)
+{
+    platform::IndexedBitmap bitmap(320, 400);
+    bitmap.palette[1] = 0x808080;
+    const QString pack = machine.hostPath(QStringLiteral("pack/e1-logo.sys"));
+    write(pack, platform::writeBitmap(bitmap, 236));
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("BOOTCUR_MACHINE"));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(BOOTCUR_DIST_DIR "/logotool"), {QStringLiteral("import"), QStringLiteral("--machine"),
+                                                             QStringLiteral("win"), pack});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 0) << said.toStdString();
+    const QString library = machine.dataFolder() + QStringLiteral("/bootcurator/machines/Win95/E/Bootcur");
+    const QStringList sets = QDir(library).entryList({QStringLiteral("*.sls")}, QDir::Dirs);
+    ASSERT_EQ(sets.size(), 1) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(library + QLatin1Char('/') + sets.front() + QStringLiteral("/LOGO.SYS")));
+
+    const QString unknown = [&] {
+        QProcess again;
+        again.setProcessEnvironment(environment);
+        again.start(QStringLiteral(BOOTCUR_DIST_DIR "/logotool"),
+                    {QStringLiteral("import"), QStringLiteral("--machine"), QStringLiteral("nosuch"), pack});
+        again.waitForFinished(120000);
+        EXPECT_EQ(again.exitCode(), 1);
+        return QString::fromLocal8Bit(again.readAllStandardError());
+    }();
+    EXPECT_TRUE(unknown.contains(QLatin1String("no machine found is called \"nosuch\""))) << unknown.toStdString();
 }
 
 // A first start where nobody can answer the chooser (random mode, Qt drawing off screen)
