@@ -22,7 +22,9 @@ QString organizerFolder(Status *failure)
     program += QStringLiteral("Bootcur");
     unsigned attributes = 0;
     if (!GetAttr(program, &attributes).ok()) {
-        if (const Status made = MkDir(program); !made.ok()) {
+        // Another of our programs may make it at the same moment: then it is there.
+        if (const Status made = MkDir(program);
+            !made.ok() && !(GetAttr(program, &attributes).ok() && (attributes & AttributeDirectory))) {
             *failure = made;
             return QString();
         }

@@ -201,8 +201,8 @@ TEST_F(Import, TwoAtOnceEachMakeTheirOwnSets)
     two.start(QStringLiteral(BOOTCUR_DIST_DIR "/logotool"), {"import", second});
     ASSERT_TRUE(one.waitForFinished(60000));
     ASSERT_TRUE(two.waitForFinished(60000));
-    EXPECT_EQ(one.exitCode(), 0) << one.readAllStandardOutput().toStdString();
-    EXPECT_EQ(two.exitCode(), 0) << two.readAllStandardOutput().toStdString();
+    EXPECT_EQ(one.exitCode(), 0) << one.readAllStandardOutput().toStdString() << one.readAllStandardError().toStdString();
+    EXPECT_EQ(two.exitCode(), 0) << two.readAllStandardOutput().toStdString() << two.readAllStandardError().toStdString();
     const QStringList sets = library();
     ASSERT_EQ(sets.size(), 40) << sets.join('\n').toStdString();
     for (const QString &set : sets) {
