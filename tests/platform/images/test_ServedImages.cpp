@@ -74,6 +74,51 @@ TEST(ServingTools, EachMissingPieceIsNamedWithItsPackage)
     }
 }
 
+// A program of ours that opens the machine in a child and waits there to be killed; its
+// pid once it has opened (and done what more asks), or -1.
+pid_t programThatOpens(TestMachine &machine, const std::function<bool()> &more = [] { return true; })
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t program = fork();
+    if (program == 0) {
+        const char said = machine.open() && more() ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    const bool opened = read(ready[0], &said, 1) == 1 && said == 'y';
+    close(ready[0]);
+    if (!opened && program > 0) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    return opened ? program : -1;
+}
+
+QByteArray procFile(pid_t pid, const char *name)
+{
+    QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processes whose command line holds a text, and whose parent is parent when given.
+QList<pid_t> processesNaming(const QByteArray &text, pid_t parent = 0)
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const pid_t pid = pid_t(entry.toInt());
+        if (pid <= 0 || pid == getpid() || !procFile(pid, "cmdline").contains(text))
+            continue;
+        if (parent == 0 || procFile(pid, "status").contains("\nPPid:\t" + QByteArray::number(parent) + "\n"))
+            found.append(pid);
+    }
+    return found;
+}
+
 class ServedImages : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,6 +148,23 @@ protected:
         machine.open();
         EXPECT_EQ(digestOf(image), before) << "the refused image was written";
         return problem;
+    }
+
+    // A program of ours that has the qcow2 image open, and the view that serves it: the keeper
+    // starts nbdfuse, which starts the qemu-nbd that serves the image.
+    void serveInAProgram(const QString &image, pid_t *program, QList<pid_t> *views)
+    {
+        ASSERT_TRUE(servedimages::make("qcow2", image));
+        name(image);
+        *program = programThatOpens(machine);
+        ASSERT_GT(*program, 0);
+        for (const pid_t pid : processesNaming(QFile::encodeName(image))) {
+            if (procFile(pid, "comm").startsWith("nbdfuse"))
+                views->append(pid);
+        }
+        if (views->size() != 1)
+            kill(*program, SIGKILL);
+        ASSERT_EQ(views->size(), 1);
     }
 
     TestMachine machine;
@@ -311,31 +373,6 @@ TEST_F(ServedImages, AForkTheHostRefusesIsSaidWithItsReason)
     EXPECT_TRUE(outcome.said.contains(strerror(EAGAIN))) << outcome.said.toStdString();
 }
 
-// A program of ours that opens the machine in a child and waits there to be killed; its
-// pid once it has opened (and done what more asks), or -1.
-pid_t programThatOpens(TestMachine &machine, const std::function<bool()> &more = [] { return true; })
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t program = fork();
-    if (program == 0) {
-        const char said = machine.open() && more() ? 'y' : 'n';
-        (void)!write(ready[1], &said, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char said = 0;
-    const bool opened = read(ready[0], &said, 1) == 1 && said == 'y';
-    close(ready[0]);
-    if (!opened && program > 0) {
-        kill(program, SIGKILL);
-        waitpid(program, nullptr, 0);
-    }
-    return opened ? program : -1;
-}
-
 // What of the helpers is left for an image: processes naming it, FUSE mounts of ours.
 QString leftovers(const QString &image)
 {
@@ -349,44 +386,14 @@ QString leftovers(const QString &image)
     return found;
 }
 
-QByteArray procFile(pid_t pid, const char *name)
-{
-    QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The processes whose command line holds a text, and whose parent is parent when given.
-QList<pid_t> processesNaming(const QByteArray &text, pid_t parent = 0)
-{
-    QList<pid_t> found;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        const pid_t pid = pid_t(entry.toInt());
-        if (pid <= 0 || pid == getpid() || !procFile(pid, "cmdline").contains(text))
-            continue;
-        if (parent == 0 || procFile(pid, "status").contains("\nPPid:\t" + QByteArray::number(parent) + "\n"))
-            found.append(pid);
-    }
-    return found;
-}
-
 // Our program killed while the keeper of its served image still holds our lock (its view
 // slow to end): the refusal names the keeper, which holds it, not the program that took it.
 TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
 {
     const QString image = machine.hostPath("win95.qcow2");
-    ASSERT_TRUE(servedimages::make("qcow2", image));
-    name(image);
-    const pid_t program = programThatOpens(machine);
-    ASSERT_GT(program, 0);
-    // The keeper starts nbdfuse, which starts the qemu-nbd that serves the image.
+    pid_t program = 0;
     QList<pid_t> views;
-    for (const pid_t pid : processesNaming(QFile::encodeName(image))) {
-        if (procFile(pid, "comm").startsWith("nbdfuse"))
-            views.append(pid);
-    }
-    if (views.size() != 1)
-        kill(program, SIGKILL);
-    ASSERT_EQ(views.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(serveInAProgram(image, &program, &views));
     const QByteArray status = procFile(views.first(), "status");
     const qsizetype at = status.indexOf("PPid:");
     const pid_t keeper = pid_t(status.mid(at + 5, status.indexOf('\n', at) - at - 5).trimmed().toInt());
@@ -410,18 +417,9 @@ TEST_F(ServedImages, AKeeperThatOutlivesItsProgramIsNamedAsTheHolder)
 TEST_F(ServedImages, AStartWaitsForTheKeeperOfAnEndedProgram)
 {
     const QString image = machine.hostPath("win95.qcow2");
-    ASSERT_TRUE(servedimages::make("qcow2", image));
-    name(image);
-    const pid_t program = programThatOpens(machine);
-    ASSERT_GT(program, 0);
+    pid_t program = 0;
     QList<pid_t> views;
-    for (const pid_t pid : processesNaming(QFile::encodeName(image))) {
-        if (procFile(pid, "comm").startsWith("nbdfuse"))
-            views.append(pid);
-    }
-    if (views.size() != 1)
-        kill(program, SIGKILL);
-    ASSERT_EQ(views.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(serveInAProgram(image, &program, &views));
     // The view slow to end: it goes on a moment after the next start asked for the image.
     ASSERT_EQ(kill(views.first(), SIGSTOP), 0);
     kill(program, SIGKILL);
