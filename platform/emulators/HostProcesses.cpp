@@ -66,40 +66,4 @@ std::vector<HostCommand> hostCommands()
     return commands;
 }
 
-FileHolders::FileHolders(const QStringList &files)
-{
-    QSet<QPair<quint64, quint64>> wanted;
-    for (const QString &file : files) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(file).constData(), &status) != 0)
-            continue;
-        const QPair<quint64, quint64> key(status.st_dev, status.st_ino);
-        m_files.insert(file, key);
-        wanted.insert(key);
-    }
-    if (wanted.isEmpty())
-        return;
-    eachProcess([&](pid_t pid, const QByteArray &base) {
-        const Directory descriptors(::opendir((base + "/fd").constData()), ::closedir);
-        if (!descriptors)
-            return;
-        while (const dirent *descriptor = ::readdir(descriptors.get())) {
-            if (descriptor->d_name[0] == '.')
-                continue;
-            struct stat target {};
-            if (::fstatat(::dirfd(descriptors.get()), descriptor->d_name, &target, 0) != 0)
-                continue;
-            const QPair<quint64, quint64> key(target.st_dev, target.st_ino);
-            if (wanted.contains(key) && !m_holders.contains(key))
-                m_holders.insert(key, ImageHolder{pid, commandName(base), {}});
-        }
-    });
-}
-
-ImageHolder FileHolders::holderOf(const QString &file) const
-{
-    const auto key = m_files.constFind(file);
-    return key == m_files.constEnd() ? ImageHolder{} : m_holders.value(*key);
-}
-
 } // namespace platform

@@ -1,14 +1,11 @@
 #pragma once
-#include "platform/images/ImageHolders.h"
-#include <QHash>
-#include <QSet>
-#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 #include <vector>
 
-// The user's processes, each read once from /proc for a whole search: which of them has
-// any of the machines' disks open, and how emulators were started.
+// The user's processes, each read once from /proc for a whole search: how emulators
+// were started (who has a disk open: FileHolders of ImageHolders.h).
 namespace platform {
 
 struct HostCommand {
@@ -19,17 +16,5 @@ struct HostCommand {
 
 // The commands of the user's processes other than this one.
 std::vector<HostCommand> hostCommands();
-
-// The holders of many files found in one walk over the processes' open files: a file's
-// holder by its path, ImageHolder{} for one nobody else has open.
-class FileHolders {
-public:
-    explicit FileHolders(const QStringList &files);
-    ImageHolder holderOf(const QString &file) const;
-
-private:
-    QHash<QPair<quint64, quint64>, ImageHolder> m_holders;
-    QHash<QString, QPair<quint64, quint64>> m_files;
-};
 
 } // namespace platform

@@ -72,20 +72,20 @@ bool commandNames(const QByteArray &command, const QByteArray &file)
     return false;
 }
 
-ImageHolder holderOf(const QStringList &imageFiles, bool writersOnly, bool leaveOutOurChildren, pid_t leaveOutSession)
+// The file's identity, as the processes' descriptors show it.
+using FileKey = std::pair<dev_t, ino_t>;
+
+// Calls open(pid, base, descriptor, file) for each descriptor of each process but this one
+// (and but those of a session left out) until it returns true, within each process's open
+// folder so that /proc is not walked down for every descriptor; unseen(pid, base) for a
+// process whose descriptors this user may not see. Returns whether it was stopped.
+template <typename Open, typename Unseen>
+bool eachOpenFile(pid_t leaveOutSession, Open open, Unseen unseen)
 {
-    std::vector<std::pair<dev_t, ino_t>> files;
-    for (const QString &imageFile : imageFiles) {
-        struct stat image {};
-        if (::stat(QFile::encodeName(imageFile).constData(), &image) == 0)
-            files.emplace_back(image.st_dev, image.st_ino);
-    }
-    if (files.empty())
-        return {};
     const pid_t self = ::getpid();
     DIR *processes = ::opendir("/proc");
     if (processes == nullptr)
-        return {};
+        return false;
     const std::unique_ptr<DIR, int (*)(DIR *)> closer(processes, ::closedir);
     while (const dirent *process = ::readdir(processes)) {
         bool number = false;
@@ -95,39 +95,68 @@ ImageHolder holderOf(const QStringList &imageFiles, bool writersOnly, bool leave
         const QByteArray base = "/proc/" + QByteArray(process->d_name);
         DIR *descriptors = ::opendir((base + "/fd").constData());
         if (descriptors == nullptr) {
-            // Another user's: its open files are not to be seen, only what it was asked to
-            // open, which tells a holder to name but not a writer.
-            if (errno == EACCES && !writersOnly) {
-                const QByteArray command = readSmallFile(base + "/cmdline");
-                for (const QString &imageFile : imageFiles) {
-                    if (commandNames(command, QFile::encodeName(imageFile)))
-                        return holderAt(pid, base);
-                }
-            }
+            if (errno == EACCES && unseen(pid, base))
+                return true;
             continue;
         }
         const std::unique_ptr<DIR, int (*)(DIR *)> fdCloser(descriptors, ::closedir);
         while (const dirent *descriptor = ::readdir(descriptors)) {
-            if (descriptor->d_name[0] == '.')
-                continue;
-            // Within the open folder: no walk down /proc for each descriptor.
             struct stat target {};
-            if (::fstatat(::dirfd(descriptors), descriptor->d_name, &target, 0) != 0
-                || std::find(files.begin(), files.end(), std::pair(target.st_dev, target.st_ino)) == files.end())
-                continue;
-            if (writersOnly) {
-                bool octal = false;
-                const int flags =
-                    fieldOf(readSmallFile(base + "/fdinfo/" + descriptor->d_name), "flags:").toInt(&octal, 8);
-                if (!octal || (flags & O_ACCMODE) == O_RDONLY)
-                    continue;
-            }
-            if (leaveOutOurChildren && fieldOf(readSmallFile(base + "/status"), "PPid:").toInt() == self)
-                break;
-            return holderAt(pid, base);
+            if (descriptor->d_name[0] != '.' && ::fstatat(::dirfd(descriptors), descriptor->d_name, &target, 0) == 0
+                && open(pid, base, descriptor->d_name, FileKey(target.st_dev, target.st_ino)))
+                return true;
         }
     }
-    return {};
+    return false;
+}
+
+ImageHolder holderOf(const QStringList &imageFiles, bool writersOnly, bool leaveOutOurChildren, pid_t leaveOutSession)
+{
+    std::vector<FileKey> files;
+    for (const QString &imageFile : imageFiles) {
+        struct stat image {};
+        if (::stat(QFile::encodeName(imageFile).constData(), &image) == 0)
+            files.emplace_back(image.st_dev, image.st_ino);
+    }
+    if (files.empty())
+        return {};
+    const pid_t self = ::getpid();
+    ImageHolder holder;
+    // A child of ours is passed over whole: its other descriptors are its own business too.
+    pid_t passedOver = 0;
+    eachOpenFile(
+        leaveOutSession,
+        [&](pid_t pid, const QByteArray &base, const char *descriptor, const FileKey &file) {
+            if (pid == passedOver || std::find(files.begin(), files.end(), file) == files.end())
+                return false;
+            if (writersOnly) {
+                bool octal = false;
+                const int flags = fieldOf(readSmallFile(base + "/fdinfo/" + descriptor), "flags:").toInt(&octal, 8);
+                if (!octal || (flags & O_ACCMODE) == O_RDONLY)
+                    return false;
+            }
+            if (leaveOutOurChildren && fieldOf(readSmallFile(base + "/status"), "PPid:").toInt() == self) {
+                passedOver = pid;
+                return false;
+            }
+            holder = holderAt(pid, base);
+            return true;
+        },
+        // Another user's: its open files are not to be seen, only what it was asked to open,
+        // which tells a holder to name but not a writer.
+        [&](pid_t pid, const QByteArray &base) {
+            if (writersOnly)
+                return false;
+            const QByteArray command = readSmallFile(base + "/cmdline");
+            for (const QString &imageFile : imageFiles) {
+                if (commandNames(command, QFile::encodeName(imageFile))) {
+                    holder = holderAt(pid, base);
+                    return true;
+                }
+            }
+            return false;
+        });
+    return holder;
 }
 
 } // namespace
@@ -178,6 +207,37 @@ ImageHolder imageHolder(const QString &imageFile, bool writersOnly, bool leaveOu
 ImageHolder imageHolder(const QStringList &imageFiles, bool writersOnly, pid_t leaveOutSession)
 {
     return holderOf(imageFiles, writersOnly, false, leaveOutSession);
+}
+
+FileHolders::FileHolders(const QStringList &files)
+{
+    for (const QString &file : files) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(file).constData(), &status) == 0)
+            m_files.insert(file, Key(status.st_dev, status.st_ino));
+    }
+    if (m_files.isEmpty())
+        return;
+    const QList<Key> wanted = m_files.values();
+    const uid_t user = ::getuid();
+    eachOpenFile(
+        0,
+        [&](pid_t pid, const QByteArray &base, const char *, const FileKey &file) {
+            const Key key(file.first, file.second);
+            if (!wanted.contains(key) || m_holders.contains(key))
+                return false;
+            struct stat owner {};
+            if (::stat(base.constData(), &owner) == 0 && owner.st_uid == user)
+                m_holders.insert(key, holderAt(pid, base));
+            return false;
+        },
+        [](pid_t, const QByteArray &) { return false; });
+}
+
+ImageHolder FileHolders::holderOf(const QString &file) const
+{
+    const auto key = m_files.constFind(file);
+    return key == m_files.constEnd() ? ImageHolder{} : m_holders.value(*key);
 }
 
 QString emulatorBusyProblem(const QString &imageFile, const ImageHolder &holder)

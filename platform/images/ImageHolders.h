@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
@@ -25,6 +27,19 @@ bool holdsOpen(pid_t pid, const QString &file);
 // The same for any of the files an image is kept in (its extents, its backing chain),
 // leaving out the processes of a session of ours (the helpers that serve it).
 ImageHolder imageHolder(const QStringList &imageFiles, bool writersOnly, pid_t leaveOutSession);
+
+// The holders of many files found in one walk over the user's processes' open files: a
+// file's holder by its path, ImageHolder{} for one nobody else has open.
+class FileHolders {
+public:
+    explicit FileHolders(const QStringList &files);
+    ImageHolder holderOf(const QString &file) const;
+
+private:
+    using Key = QPair<quint64, quint64>;
+    QHash<Key, ImageHolder> m_holders;
+    QHash<QString, Key> m_files;
+};
 
 // "/usr/bin/qemu-system-i386, process 4242 (of the user ann)"; "" for no process.
 QString holderWords(const ImageHolder &holder);
