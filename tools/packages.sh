@@ -13,9 +13,10 @@ BOOTCUR_DISPLAY_PACKAGES=(xvfb xauth)
 # two window managers (twm, the smallest, and openbox, one of the desktop standards) and
 # real input for the tests that cover windows and click, and the checkers of the
 # launchers and of the AppStream metadata, and the makers of the logo packs the import's
-# tests read (cab: gcab, lzh: jlha-utils; zip and 7z are made with Python and libarchive).
+# tests read (cab: gcab, lzh: jlha-utils; zip and 7z are made with Python and libarchive),
+# and ImageMagick's import, which takes a picture of another program's window.
 BOOTCUR_TEST_PACKAGES=("${BOOTCUR_DISPLAY_PACKAGES[@]}" twm openbox xfonts-base xdotool x11-utils
-                       desktop-file-utils appstream gcab jlha-utils python3)
+                       desktop-file-utils appstream gcab jlha-utils python3 imagemagick)
 # What tools/package adds: Debian's tools that build a package and check it, and the
 # compilers every package build requires (dpkg-buildpackage checks for build-essential).
 BOOTCUR_PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian)
