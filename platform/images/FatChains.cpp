@@ -1,5 +1,6 @@
 #include "platform/images/FatChains.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/images/FatReader.h"
 
 #include <QtEndian>
 #include <deque>
@@ -24,17 +25,7 @@ public:
         m_end = bits == 12 ? 0xFF8 : bits == 16 ? 0xFFF8 : 0x0FFFFFF8;
     }
     quint32 count() const { return m_count; }
-    quint32 at(quint32 cluster) const
-    {
-        const char *data = m_fat.constData();
-        if (m_bits == 16)
-            return qFromLittleEndian<quint16>(data + 2 * qsizetype(cluster));
-        if (m_bits == 32)
-            return qFromLittleEndian<quint32>(data + 4 * qsizetype(cluster)) & 0x0FFFFFFF;
-        const qsizetype at = qsizetype(cluster) * 3 / 2;
-        const quint16 pair = quint16(quint8(data[at]) | quint16(quint8(data[at + 1])) << 8);
-        return cluster & 1 ? pair >> 4 : pair & 0xFFF;
-    }
+    quint32 at(quint32 cluster) const { return fatEntry(m_fat, m_bits, cluster); }
     bool isEnd(quint32 value) const { return value >= m_end; }
     bool isBad(quint32 value) const { return value == m_end - 1; }
     bool isNext(quint32 value) const { return value >= 2 && value < m_count; }
@@ -45,46 +36,6 @@ private:
     quint32 m_count = 0;
     quint32 m_end = 0;
 };
-
-struct Geometry {
-    qint64 sector = 512;
-    qint64 cluster = 0;       // bytes
-    qint64 dataStart = 0;     // bytes from the volume's start
-    qint64 rootStart = 0;     // FAT12 and FAT16: the fixed root's bytes
-    qint64 rootBytes = 0;
-    quint32 rootCluster = 0;  // FAT32
-    quint32 clusters = 0;
-    quint8 media = 0;
-};
-
-Geometry geometryOf(const char *boot, int bits)
-{
-    Geometry geometry;
-    const quint16 sector = qFromLittleEndian<quint16>(boot + 11);
-    if (sector >= 512)
-        geometry.sector = sector;
-    const unsigned perCluster = quint8(boot[13]);
-    const quint64 reserved = qFromLittleEndian<quint16>(boot + 14);
-    const unsigned fats = quint8(boot[16]);
-    const quint64 rootEntries = qFromLittleEndian<quint16>(boot + 17);
-    const quint64 total16 = qFromLittleEndian<quint16>(boot + 19);
-    geometry.media = quint8(boot[21]);
-    const quint64 fat16Size = qFromLittleEndian<quint16>(boot + 22);
-    const quint64 total = total16 != 0 ? total16 : qFromLittleEndian<quint32>(boot + 32);
-    const quint64 fatSectors = fat16Size != 0 ? fat16Size : qFromLittleEndian<quint32>(boot + 36);
-    const quint64 rootSectors = (rootEntries * 32 + quint64(geometry.sector) - 1) / quint64(geometry.sector);
-    const quint64 data = reserved + fats * fatSectors + rootSectors;
-    if (perCluster == 0 || total <= data)
-        return geometry;
-    geometry.cluster = qint64(perCluster) * geometry.sector;
-    geometry.clusters = quint32((total - data) / perCluster);
-    geometry.dataStart = qint64(data) * geometry.sector;
-    geometry.rootStart = qint64(reserved + fats * fatSectors) * geometry.sector;
-    geometry.rootBytes = qint64(rootEntries) * 32;
-    if (bits == 32)
-        geometry.rootCluster = qFromLittleEndian<quint32>(boot + 44) & 0x0FFFFFFF;
-    return geometry;
-}
 
 // The FAT alone: every chain ends where it should, no two meet, none loops.
 QString brokenChains(const Fat &fat, std::vector<quint8> *incoming)
@@ -122,20 +73,20 @@ struct Folder {
 };
 
 // A folder's entries, cluster by cluster; false when one cannot be read.
-bool readFolder(int fd, qint64 offset, const Geometry &geometry, const Fat &fat, const Folder &folder,
+bool readFolder(int fd, qint64 offset, const FatGeometry &geometry, const Fat &fat, const Folder &folder,
                 QByteArray *entries)
 {
     if (folder.cluster == 0) {
         entries->resize(geometry.rootBytes);
-        return readAt(fd, offset + geometry.rootStart, entries->data(), entries->size()) == entries->size();
+        return readAt(fd, offset + geometry.rootOffset, entries->data(), entries->size()) == entries->size();
     }
     entries->clear();
     quint32 count = 0;
     for (quint32 cluster = folder.cluster; fat.isNext(cluster) && count < fat.count(); cluster = fat.at(cluster), ++count) {
         const qsizetype at = entries->size();
-        entries->resize(at + geometry.cluster);
-        const qint64 where = offset + geometry.dataStart + qint64(cluster - 2) * geometry.cluster;
-        if (readAt(fd, where, entries->data() + at, geometry.cluster) != geometry.cluster)
+        entries->resize(at + geometry.clusterBytes);
+        const qint64 where = offset + geometry.dataOffset + qint64(cluster - 2) * geometry.clusterBytes;
+        if (readAt(fd, where, entries->data() + at, geometry.clusterBytes) != geometry.clusterBytes)
             return false;
     }
     return true;
@@ -143,10 +94,10 @@ bool readFolder(int fd, qint64 offset, const Geometry &geometry, const Fat &fat,
 
 } // namespace
 
-QString brokenFatChains(int fd, qint64 offset, const char *boot, const QByteArray &fat, int bits)
+QString brokenFatChains(int fd, qint64 offset, const FatGeometry &geometry, const QByteArray &fat)
 {
-    const Geometry geometry = geometryOf(boot, bits);
-    if (geometry.cluster == 0)
+    const int bits = geometry.bits;
+    if (bits == 0)
         return QString();
     const Fat table(fat, bits, geometry.clusters);
     if (table.count() < 2)
@@ -162,10 +113,11 @@ QString brokenFatChains(int fd, qint64 offset, const char *boot, const QByteArra
     std::unordered_set<quint32> starts;
     std::deque<Folder> folders;
     if (bits == 32) {
-        if (!table.isNext(geometry.rootCluster) || table.at(geometry.rootCluster) == 0)
+        const quint32 root = geometry.rootCluster & 0x0FFFFFFF;
+        if (!table.isNext(root) || table.at(root) == 0)
             return QStringLiteral("its root folder lies outside its clusters in use");
-        starts.insert(geometry.rootCluster);
-        folders.push_back({geometry.rootCluster, 0});
+        starts.insert(root);
+        folders.push_back({root, 0});
     } else {
         folders.push_back({0, 0});
     }

@@ -11,9 +11,11 @@
 // damages what it touches, or never ends.
 namespace platform {
 
+struct FatGeometry;
+
 // What is broken, as a phrase ("a chain ends in a free cluster"); "" when nothing is.
-// boot: the volume's boot sector; fat: its FAT in use, of bits 12, 16 or 32, at least
-// the entries of its clusters; fd and offset: the image and where the volume starts.
-QString brokenFatChains(int fd, qint64 offset, const char *boot, const QByteArray &fat, int bits);
+// geometry: the volume's, from its boot sector; fat: its FAT in use, at least the entries
+// of its clusters; fd and offset: the image and where the volume starts.
+QString brokenFatChains(int fd, qint64 offset, const FatGeometry &geometry, const QByteArray &fat);
 
 } // namespace platform

@@ -77,13 +77,28 @@ FatGeometry fatGeometry(const char *boot)
     geometry.rootBytes = qint64(rootSectors) * sectorBytes;
     geometry.dataOffset = qint64(meta) * sectorBytes;
     geometry.clusters = quint32(clusters);
+    geometry.media = byte(21);
     if (bits == 32) {
         const unsigned extended = qFromLittleEndian<quint16>(boot + 40);
         geometry.mirrored = (extended & 0x80) == 0;
         geometry.activeFat = extended & 0x0F;
         geometry.rootCluster = qFromLittleEndian<quint32>(boot + 44);
+        const unsigned fsInfo = qFromLittleEndian<quint16>(boot + 48);
+        if (fsInfo != 0 && fsInfo != 0xFFFF && fsInfo < reserved)
+            geometry.fsInfoOffset = qint64(fsInfo) * sectorBytes;
     }
     return geometry;
+}
+
+quint32 fatEntry(const QByteArray &fat, int bits, quint32 cluster)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(fat.constData());
+    if (bits == 32)
+        return qFromLittleEndian<quint32>(bytes + 4 * qsizetype(cluster)) & 0x0FFFFFFF;
+    if (bits == 16)
+        return qFromLittleEndian<quint16>(bytes + 2 * qsizetype(cluster));
+    const quint16 pair = qFromLittleEndian<quint16>(bytes + qsizetype(cluster) * 3 / 2);
+    return cluster % 2 == 0 ? pair & 0x0FFF : pair >> 4;
 }
 
 int FatReader::open()

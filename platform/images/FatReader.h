@@ -28,11 +28,17 @@ struct FatGeometry {
     quint32 rootCluster = 0; // FAT32: the first cluster of the root folder
     qint64 dataOffset = 0; // of cluster 2
     quint32 clusters = 0; // data clusters, numbered from 2
+    unsigned char media = 0; // the media byte, which entry 0 of the FAT repeats
+    qint64 fsInfoOffset = 0; // FAT32: its count of free clusters, where it keeps one
     // The highest cluster number the FAT and the volume both hold.
     quint32 lastCluster() const;
 };
 
 FatGeometry fatGeometry(const char *bootSector);
+
+// The entry of a cluster in a FAT of those bits held whole in memory (FAT32's top four
+// bits, which are reserved, left out).
+quint32 fatEntry(const QByteArray &fat, int bits, quint32 cluster);
 
 class FatReader {
 public:

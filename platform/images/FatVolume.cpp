@@ -21,32 +21,23 @@ bool readWhole(int fd, qint64 offset, char *buffer, qint64 count)
     return readAt(fd, offset, buffer, count) == count;
 }
 
+// What the checks need of a volume: its geometry, and more from its boot sector.
 struct Layout {
-    int bits = 0; // 12, 16 or 32
-    qint64 fatOffset = 0; // of the first FAT, from the volume's start
-    qint64 fatBytes = 0; // of each FAT
+    FatGeometry geometry; // bits 0: no FAT volume
     qint64 usedBytes = 0; // of each FAT, the entries of its clusters
-    unsigned fats = 0;
-    bool mirrored = true;
-    unsigned activeFat = 0;
     bool markedDirty = false; // by the boot sector's flag, as Windows NT and Linux set it
 };
 
 Layout layoutOf(const char *boot)
 {
     Layout layout;
-    const FatGeometry geometry = fatGeometry(boot);
+    layout.geometry = fatGeometry(boot);
+    const FatGeometry &geometry = layout.geometry;
     if (geometry.bits == 0)
         return layout;
-    layout.bits = geometry.bits;
-    layout.fats = geometry.fats;
-    layout.fatOffset = geometry.fatOffset;
-    layout.fatBytes = geometry.fatBytes;
-    layout.usedBytes = qMin(layout.fatBytes, (qint64(geometry.clusters + 2) * layout.bits + 7) / 8);
-    layout.mirrored = geometry.mirrored;
-    layout.activeFat = geometry.activeFat;
+    layout.usedBytes = qMin(geometry.fatBytes, (qint64(geometry.clusters + 2) * geometry.bits + 7) / 8);
     // The extended boot record of FAT12 and FAT16, and FAT32's further on.
-    const int flags = layout.bits == 32 ? 64 : 36;
+    const int flags = geometry.bits == 32 ? 64 : 36;
     const auto byte = [&](int at) { return static_cast<unsigned char>(boot[at]); };
     // Only an extended boot record has the flag byte; older volumes have code there.
     if (byte(flags + 2) == 0x29 || byte(flags + 2) == 0x28)
@@ -69,27 +60,27 @@ QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
     if (!readWhole(fd, offset, boot, sectorSize))
         return needsChecking(imageFile, QStringLiteral("its boot sector cannot be read"));
     const Layout layout = layoutOf(boot);
-    if (layout.bits == 0 || layout.fats == 0)
+    if (layout.geometry.bits == 0 || layout.geometry.fats == 0)
         return needsChecking(imageFile, QStringLiteral("its boot sector describes no FAT drive"));
     if (layout.markedDirty)
         return needsChecking(imageFile, QStringLiteral("it is marked as not shut down properly"));
     // With mirroring off only the active FAT is in use; the others may say anything.
-    const bool compares = layout.bits != 32 || layout.mirrored;
-    const unsigned first = compares ? 0 : layout.activeFat;
-    if (first >= layout.fats)
+    const bool compares = layout.geometry.bits != 32 || layout.geometry.mirrored;
+    const unsigned first = compares ? 0 : layout.geometry.activeFat;
+    if (first >= layout.geometry.fats)
         return needsChecking(imageFile, QStringLiteral("its boot sector names a FAT it does not have"));
     QByteArray fat(layout.usedBytes, Qt::Uninitialized);
-    if (!readWhole(fd, offset + layout.fatOffset + first * layout.fatBytes, fat.data(), fat.size()))
+    if (!readWhole(fd, offset + layout.geometry.fatOffset + first * layout.geometry.fatBytes, fat.data(), fat.size()))
         return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
     // Windows clears these bits of FAT entry 1 while the volume is in use or once it met
     // a disk error, and sets them again after a clean shut-down; FAT12 has none.
-    if (layout.bits == 16) {
+    if (layout.geometry.bits == 16) {
         const quint16 entry = qFromLittleEndian<quint16>(fat.constData() + 2);
         if ((entry & 0x8000) == 0)
             return needsChecking(imageFile, QStringLiteral("it is marked as not shut down properly"));
         if ((entry & 0x4000) == 0)
             return needsChecking(imageFile, QStringLiteral("it is marked as having had disk errors"));
-    } else if (layout.bits == 32) {
+    } else if (layout.geometry.bits == 32) {
         const quint32 entry = qFromLittleEndian<quint32>(fat.constData() + 4);
         if ((entry & 0x08000000) == 0)
             return needsChecking(imageFile, QStringLiteral("it is marked as not shut down properly"));
@@ -97,14 +88,14 @@ QString fatVolumeProblem(int fd, qint64 offset, const QString &imageFile)
             return needsChecking(imageFile, QStringLiteral("it is marked as having had disk errors"));
     }
     QByteArray copy(layout.usedBytes, Qt::Uninitialized);
-    for (unsigned other = 1; compares && other < layout.fats; ++other) {
-        if (!readWhole(fd, offset + layout.fatOffset + other * layout.fatBytes, copy.data(), copy.size()))
+    for (unsigned other = 1; compares && other < layout.geometry.fats; ++other) {
+        if (!readWhole(fd, offset + layout.geometry.fatOffset + other * layout.geometry.fatBytes, copy.data(), copy.size()))
             return needsChecking(imageFile, QStringLiteral("its FAT cannot be read whole"));
         if (copy != fat)
             return needsChecking(imageFile, QStringLiteral("its copies of the FAT differ"));
     }
     // Copies that agree can still be wrong alike.
-    if (const QString broken = brokenFatChains(fd, offset, boot, fat, layout.bits); !broken.isEmpty())
+    if (const QString broken = brokenFatChains(fd, offset, layout.geometry, fat); !broken.isEmpty())
         return needsChecking(imageFile, broken);
     return QString();
 }

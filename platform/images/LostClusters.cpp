@@ -1,5 +1,6 @@
 #include "platform/images/LostClusters.h"
 #include "platform/drives/Descriptor.h"
+#include "platform/images/FatReader.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -11,67 +12,22 @@ namespace platform {
 
 namespace {
 
-struct Volume {
-    int bits = 0;
-    qint64 sectorBytes = 0, clusterBytes = 0;
-    qint64 fatOffset = 0, fatBytes = 0;
-    unsigned fats = 0, firstFat = 0, lastFat = 0;
-    qint64 rootOffset = 0, rootBytes = 0; // the fixed root of FAT12 and FAT16
-    quint32 rootCluster = 0;              // FAT32's root chain
-    qint64 fsInfoOffset = 0;              // FAT32's count of free clusters, when it has one
-    qint64 dataOffset = 0;
-    quint32 clusters = 0;
+// The volume as the reader sees it, and the FAT copies in use: all of them, or the
+// active one of a FAT32 with mirroring off.
+struct Volume : FatGeometry {
+    unsigned firstFat = 0, lastFat = 0;
 };
 
-bool volumeOf(const uchar *boot, Volume *volume)
+bool volumeOf(const char *boot, Volume *volume)
 {
-    volume->sectorBytes = qFromLittleEndian<quint16>(boot + 11);
-    const unsigned perCluster = boot[13];
-    const unsigned reserved = qFromLittleEndian<quint16>(boot + 14);
-    volume->fats = boot[16];
-    const unsigned rootEntries = qFromLittleEndian<quint16>(boot + 17);
-    const quint32 total16 = qFromLittleEndian<quint16>(boot + 19);
-    const quint32 fat16Size = qFromLittleEndian<quint16>(boot + 22);
-    const quint64 total = total16 != 0 ? total16 : qFromLittleEndian<quint32>(boot + 32);
-    const quint64 fatSectors = fat16Size != 0 ? fat16Size : qFromLittleEndian<quint32>(boot + 36);
-    if (volume->sectorBytes < 512 || perCluster == 0 || volume->fats == 0 || fatSectors == 0)
+    static_cast<FatGeometry &>(*volume) = fatGeometry(boot);
+    if (volume->bits == 0)
         return false;
-    const quint64 rootSectors = (quint64(rootEntries) * 32 + volume->sectorBytes - 1) / volume->sectorBytes;
-    const quint64 meta = reserved + volume->fats * fatSectors + rootSectors;
-    if (total <= meta)
-        return false;
-    volume->clusters = quint32((total - meta) / perCluster);
-    volume->bits = fat16Size == 0 ? 32 : volume->clusters < 4085 ? 12 : 16;
-    volume->clusterBytes = qint64(perCluster) * volume->sectorBytes;
-    volume->fatOffset = qint64(reserved) * volume->sectorBytes;
-    volume->fatBytes = qint64(fatSectors) * volume->sectorBytes;
-    volume->rootOffset = volume->fatOffset + volume->fats * volume->fatBytes;
-    volume->rootBytes = qint64(rootSectors) * volume->sectorBytes;
-    volume->dataOffset = qint64(meta) * volume->sectorBytes;
-    volume->lastFat = volume->fats - 1;
-    if (volume->bits == 32) {
-        volume->rootCluster = qFromLittleEndian<quint32>(boot + 44);
-        const unsigned fsInfo = qFromLittleEndian<quint16>(boot + 48);
-        if (fsInfo != 0 && fsInfo != 0xFFFF && fsInfo < reserved)
-            volume->fsInfoOffset = qint64(fsInfo) * volume->sectorBytes;
-        // With mirroring off only the active FAT is in use.
-        const unsigned extended = qFromLittleEndian<quint16>(boot + 40);
-        if ((extended & 0x80) != 0)
-            volume->firstFat = volume->lastFat = extended & 0x0F;
-    }
+    volume->rootCluster &= 0x0FFFFFFF;
+    volume->firstFat = volume->mirrored ? 0 : volume->activeFat;
+    volume->lastFat = volume->mirrored ? volume->fats - 1 : volume->activeFat;
     return volume->firstFat < volume->fats
         && qint64((quint64(volume->clusters) + 2) * volume->bits / 8) <= volume->fatBytes;
-}
-
-quint32 entryOf(const QByteArray &fat, int bits, quint32 cluster)
-{
-    const auto *bytes = reinterpret_cast<const uchar *>(fat.constData());
-    if (bits == 32)
-        return qFromLittleEndian<quint32>(bytes + 4 * cluster) & 0x0FFFFFFF;
-    if (bits == 16)
-        return qFromLittleEndian<quint16>(bytes + 2 * cluster);
-    const quint16 pair = qFromLittleEndian<quint16>(bytes + cluster * 3 / 2);
-    return cluster % 2 == 0 ? pair & 0x0FFF : pair >> 4;
 }
 
 void freeEntry(QByteArray &fat, int bits, quint32 cluster)
@@ -157,7 +113,7 @@ private:
                 if (readAt(m_fd, from, contents->data() + at, m_volume.clusterBytes) != m_volume.clusterBytes)
                     return false;
             }
-            const quint32 next = entryOf(m_fat, m_volume.bits, cluster);
+            const quint32 next = fatEntry(m_fat, m_volume.bits, cluster);
             if (next >= chainEnd(m_volume.bits))
                 return true;
             if (next == 0 || next == badCluster(m_volume.bits))
@@ -177,9 +133,9 @@ private:
 
 int freeLostClusters(int fd, qint64 offset)
 {
-    uchar boot[512];
+    char boot[512];
     Volume volume;
-    if (readAt(fd, offset, reinterpret_cast<char *>(boot), sizeof boot) != qint64(sizeof boot) || !volumeOf(boot, &volume))
+    if (readAt(fd, offset, boot, sizeof boot) != qint64(sizeof boot) || !volumeOf(boot, &volume))
         return -1;
     QByteArray fat(volume.fatBytes, Qt::Uninitialized);
     const auto fatAt = [&](unsigned copy) { return offset + volume.fatOffset + copy * volume.fatBytes; };
@@ -190,7 +146,7 @@ int freeLostClusters(int fd, qint64 offset)
         return -1;
     std::vector<quint32> lost;
     for (quint32 cluster = 2; cluster < volume.clusters + 2; ++cluster) {
-        const quint32 entry = entryOf(fat, volume.bits, cluster);
+        const quint32 entry = fatEntry(fat, volume.bits, cluster);
         if (entry != 0 && entry != badCluster(volume.bits) && !walk.reached(cluster))
             lost.push_back(cluster);
     }
